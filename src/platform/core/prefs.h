@@ -1,0 +1,31 @@
+#pragma once
+// Persistent key-value preferences: integers, floats and texts under text keys, kept in one
+// file ("prefs.json") in the persistent data directory. Every change is written through at
+// once, atomically, so a kill never loses or tears a stored value.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace korvane::Prefs {
+
+// A missing key, or one holding another type, gives the default.
+int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+float GetFloat(std::string_view key, float defaultValue = 0.0f);
+std::string GetString(std::string_view key, std::string_view defaultValue = "");
+
+void SetInt(std::string_view key, int32_t value);
+void SetFloat(std::string_view key, float value);
+void SetString(std::string_view key, std::string_view value);
+
+bool HasKey(std::string_view key);
+void DeleteKey(std::string_view key);
+void DeleteAll();
+
+// Writes the file now (changes are already written through; this retries a failed write).
+bool Save();
+
+// Forgets what was read so the next access reads the file of the current data directory.
+// Used when the data directory changes and by tests.
+void Reload();
+
+}  // namespace korvane::Prefs
