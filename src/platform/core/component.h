@@ -1,0 +1,114 @@
+#pragma once
+// The base of every game class: the engine calls it at creation (Awake), when enabled and
+// disabled, before its first frame (Start), each frame (Update), after the frame's updates
+// (LateUpdate), each physics step (FixedUpdate), on contact and trigger entry, and when it
+// is destroyed. Each concrete class puts KORVANE_COMPONENT(Name) in its body.
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace korvane {
+
+class GameObject;
+class Transform;
+class Component;
+struct Collision;
+class Collider;
+
+// An operation that can be invoked by name ("fireBalls"); each class lists its own.
+struct NamedMethod {
+  std::string_view name;
+  void (*call)(Component&);
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  // Copies field values only: the copy belongs to no object until it is attached.
+  Component(const Component& other);
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual std::string_view TypeName() const = 0;
+  virtual std::span<const NamedMethod> Methods() const { return {}; }
+
+  // Invocation by name in game time. An unknown name logs one warning and does nothing.
+  void Invoke(std::string_view method, float delaySeconds);
+  void InvokeRepeating(std::string_view method, float delaySeconds, float rateSeconds);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+
+  // Runs the routine at once up to its first wait; it then resumes from the frame loop and
+  // stops when this component is destroyed or its object is switched off.
+  void StartCoroutine(Routine routine);
+  void StopAllCoroutines();
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ public:
+  // Physics delivers these after each step; public so that the physics layer can call them.
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  void CallEnable();
+  void CallDisable();
+
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyPending_ = false;
+  size_t liveIndex_ = 0;  // place in the engine's list of awake components
+};
+
+}  // namespace korvane
+
+// Gives a component class its copy operation and type name.
+#define KORVANE_COMPONENT(Type)                                                    \
+ public:                                                                           \
+  std::unique_ptr<::korvane::Component> Clone() const override {                   \
+    return std::make_unique<Type>(*this);                                          \
+  }                                                                                \
+  std::string_view TypeName() const override { return #Type; }                     \
+                                                                                   \
+ private:
+
+// Lists the operations of a class that can be invoked by name:
+//   KORVANE_METHODS(AutoFire, KORVANE_METHOD(AutoFire, fireBalls))
+#define KORVANE_METHOD(Type, method) \
+  ::korvane::NamedMethod { #method, [](::korvane::Component& c) { static_cast<Type&>(c).method(); } }
+#define KORVANE_METHODS(Type, ...)                                             \
+ public:                                                                       \
+  std::span<const ::korvane::NamedMethod> Methods() const override {           \
+    static const ::korvane::NamedMethod kMethods[] = {__VA_ARGS__};            \
+    return kMethods;                                                           \
+  }                                                                            \
+                                                                               \
+ private:

@@ -1,0 +1,55 @@
+#include "platform/core/math.h"
+
+namespace korvane {
+
+Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
+  Vector3 n = axis.Normalized();
+  float half = degrees * kDeg2Rad * 0.5f;
+  float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quaternion Quaternion::Euler(Vector3 d) {
+  // z first, then x, then y: q = qy * qx * qz
+  return AngleAxis(d.y, {0, 1, 0}) * AngleAxis(d.x, {1, 0, 0}) * AngleAxis(d.z, {0, 0, 1});
+}
+
+Quaternion Quaternion::operator*(const Quaternion& o) const {
+  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vector3 Quaternion::operator*(Vector3 v) const {
+  Vector3 u{x, y, z};
+  Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * w + Vector3::Cross(u, t);
+}
+
+namespace {
+float Wrap360(float deg) {
+  float r = std::fmod(deg, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (r >= 360.0f) r -= 360.0f;
+  return r;
+}
+}  // namespace
+
+Vector3 Quaternion::EulerAngles() const {
+  // Inverse of Euler(): rotation matrix of q = qy * qx * qz.
+  float sinX = 2.0f * (w * x - y * z);
+  sinX = Mathf::Clamp(sinX, -1.0f, 1.0f);
+  float ex, ey, ez;
+  if (std::fabs(sinX) > 0.9999f) {
+    ex = std::copysign(90.0f, sinX);
+    ey = std::atan2(2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * kRad2Deg;
+    ey = -ey;
+    ez = 0;
+  } else {
+    ex = std::asin(sinX) * kRad2Deg;
+    ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * kRad2Deg;
+    ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRad2Deg;
+  }
+  return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
+}
+
+}  // namespace korvane

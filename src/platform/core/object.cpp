@@ -1,0 +1,82 @@
+#include "platform/core/object.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace korvane {
+namespace {
+
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+
+// Slot 0 is never handed out, so the all-zero handle is always null.
+struct SlotTable {
+  std::vector<Slot> slots{Slot{}};
+  std::vector<uint32_t> free;
+  int nextId = 1;
+};
+
+SlotTable& Table() {
+  static SlotTable table;
+  return table;
+}
+
+ObjectHandle Register(Object* o) {
+  SlotTable& t = Table();
+  uint32_t index;
+  if (!t.free.empty()) {
+    index = t.free.back();
+    t.free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back({});
+  }
+  t.slots[index].object = o;
+  return {index, t.slots[index].generation};
+}
+
+}  // namespace
+
+Object::Object() : handle_(Register(this)), id_(Table().nextId++) {}
+Object::Object(const Object&) : Object() {}
+
+Object::~Object() {
+  SlotTable& t = Table();
+  Slot& s = t.slots[handle_.index];
+  s.object = nullptr;
+  // Generation 0 is the null mark; skip it on wrap-around.
+  if (++s.generation == 0) s.generation = 1;
+  t.free.push_back(handle_.index);
+}
+
+Object* Object::Resolve(ObjectHandle h) {
+  if (h.IsNull()) return nullptr;
+  const SlotTable& t = Table();
+  if (h.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[h.index];
+  return s.generation == h.generation ? s.object : nullptr;
+}
+
+CloneContext::CloneContext() : outer_(active_) { active_ = this; }
+CloneContext::~CloneContext() { active_ = outer_; }
+
+void CloneContext::Remap() {
+  for (ObjectHandle* slot : noted_) {
+    for (const Pair& p : map_) {
+      if (p.from == *slot) {
+        *slot = p.to;
+        break;
+      }
+    }
+  }
+  noted_.clear();
+}
+
+void FailMissingReference() {
+  std::fprintf(stderr, "error: a missing object was used through a reference\n");
+  std::abort();
+}
+
+}  // namespace korvane

@@ -1,0 +1,66 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent, and the ordered
+// children, whose order is also the draw order of sprites and UI.
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace korvane {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion world);
+  Vector3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+  Vector3 lossyScale() const;
+
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+  Transform* parent() const;
+  // Re-parents; with keepWorld the world position, rotation and scale stay, otherwise the
+  // local values do. A null parent makes this a root. Cycles are refused.
+  void SetParent(Transform* newParent, bool keepWorld = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<GameObject*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform* ancestor) const;
+  Transform* Find(std::string_view childName) const;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace korvane
