@@ -65,6 +65,8 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Runs on every awake component when the application ends, before the scene is torn down.
+  virtual void OnApplicationQuit() {}
 
  public:
   // Physics delivers these after each step; public so that the physics layer can call them.
@@ -97,6 +99,7 @@ class Component : public Object {
     return std::make_unique<Type>(*this);                                          \
   }                                                                                \
   std::string_view TypeName() const override { return #Type; }                     \
+  static constexpr std::string_view StaticTypeName() { return #Type; }             \
                                                                                    \
  private:
 

@@ -104,6 +104,13 @@ void Engine::Frame(float unscaledDeltaSeconds) {
   inFrame_ = false;
 }
 
+void Engine::Quit() {
+  if (quit_) return;
+  quit_ = true;
+  for (size_t i = 0; i < live_.size(); ++i)
+    if (Component* c = live_[i]) c->OnApplicationQuit();
+}
+
 void Engine::RunFixedSteps() {
   auto& clock = detail::Clock();
   // A tiny tolerance keeps float sums such as 3 × 0.02 from dropping a step.

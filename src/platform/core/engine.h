@@ -33,6 +33,9 @@ class Engine {
 
   // Runs one frame that took this much unscaled time.
   void Frame(float unscaledDeltaSeconds);
+  // The application is ending: OnApplicationQuit on every awake component, once.
+  void Quit();
+  bool quitting() const { return quit_; }
 
   // Handlers run at their phase of every frame, in the order added (FixedStep: each step).
   void AddPhaseHandler(FramePhase phase, std::function<void()> handler);
@@ -133,6 +136,7 @@ class Engine {
   int sceneLoads_ = 0;
   std::vector<std::function<void()>> trimHandlers_;
   bool inFrame_ = false;
+  bool quit_ = false;
   bool compactRequested_ = false;
 };
 

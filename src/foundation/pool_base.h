@@ -1,0 +1,17 @@
+#pragma once
+// What every pool does to an instance, whatever kind it pools.
+#include "foundation/pool_instance.h"
+#include "platform/core/component.h"
+
+namespace korvane {
+
+class PoolBase : public Component {
+ public:
+  // Resets the instance's local position, marks it resting and switches it off; its parent
+  // stays as it is.
+  virtual void DestroyPoolInstance(PoolInstance* instance);
+  // Moves an instance in use back under the pool's own object, keeping its local values.
+  virtual void RestoreParentToInstance(PoolInstance* instance);
+};
+
+}  // namespace korvane
