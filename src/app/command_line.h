@@ -1,0 +1,31 @@
+#pragma once
+// The game's command line; kept stable because scripts and checks use it.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+struct CommandLine {
+  bool headless = false;
+  long long frames = -1;   // -1: not given
+  double seconds = -1;     // -1: not given
+  std::optional<unsigned long long> seed;
+  bool bot = false;
+  std::string dataDir;
+  int width = 540;
+  int height = 960;
+  std::string screenshot;
+  std::string report;
+  bool help = false;
+};
+
+struct ParseResult {
+  CommandLine options;
+  std::string error;  // empty on success; one line otherwise
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace korvane
