@@ -1,4 +1,6 @@
 #pragma once
+// The replacement pairs malloc with free on purpose; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Replaces the global allocator of a benchmark program with one that counts calls, so that a
 // benchmark can report heap allocations per frame. Include from exactly one file per program.
 #include <atomic>
