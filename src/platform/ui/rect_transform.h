@@ -1,0 +1,20 @@
+#pragma once
+// The layout of a UI element inside its parent rectangle: anchors (fractions of the parent),
+// the anchored position of the pivot relative to the anchors, the size added to the
+// anchors' span, and the pivot (a fraction of the element's own size).
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace korvane {
+
+class RectTransform : public Component {
+  KORVANE_COMPONENT(RectTransform)
+ public:
+  Vector2 anchorMin{0.5f, 0.5f};
+  Vector2 anchorMax{0.5f, 0.5f};
+  Vector2 anchoredPosition;
+  Vector2 sizeDelta{100, 100};
+  Vector2 pivot{0.5f, 0.5f};
+};
+
+}  // namespace korvane
