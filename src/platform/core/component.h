@@ -38,6 +38,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
+  // Destroy was called; the component still exists until the end of the frame.
+  bool destroyPending() const { return destroyPending_; }
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual std::string_view TypeName() const = 0;
