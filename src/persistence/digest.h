@@ -1,0 +1,31 @@
+#pragma once
+// MD5 (RFC 1321), SHA-256 and standard Base64 (RFC 4648: padded, no line breaks), from
+// OpenSSL's libcrypto. Digests are returned as raw bytes.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+std::string Md5(std::string_view data);
+std::string Sha256(std::string_view data);
+
+// An MD5 fed piece by piece, for digests of many files.
+class Md5Stream {
+ public:
+  Md5Stream();
+  void Update(std::string_view data);
+  std::string Finish();  // the 16-byte digest; the stream cannot be fed afterwards
+
+ private:
+  std::unique_ptr<void, void (*)(void*)> context_;
+};
+
+std::string Base64Encode(std::string_view bytes);
+// Nothing for text that is not padded standard Base64 (whitespace included).
+std::optional<std::string> Base64Decode(std::string_view text);
+
+std::string ToHex(std::string_view bytes, bool upperCase);
+
+}  // namespace korvane

@@ -1,0 +1,176 @@
+#include <exception>
+
+#include "persistence/digest.h"
+#include "persistence/nrbf_reader.h"
+#include "persistence/nrbf_writer.h"
+#include "persistence/save_slots.h"
+#include "persistence/utilities.h"
+#include "platform/core/app_info.h"
+
+namespace korvane::Utilities {
+namespace {
+
+SaveSlots Resolve(std::string_view key, const Location& location, const Extension& extension) {
+  return SlotsFor(key, location ? *location : SavePath(), extension ? *extension : SaveExtensionName);
+}
+
+std::string Describe(const char* layer, const nrbf::ReadError& e) {
+  return std::string(layer) + " message at byte " + std::to_string(e.offset) + ": " + e.reason;
+}
+
+// Decodes a file of the binary layout: the inner message and the id its tail carries.
+std::optional<nrbf::Message> ParseBinary(std::string_view content, std::string* id, std::string* why) {
+  size_t end = 0;
+  nrbf::ReadError error;
+  std::optional<nrbf::Message> outer = nrbf::ReadMessage(content, &end, &error);
+  if (!outer) {
+    *why = Describe("outer", error);
+    return std::nullopt;
+  }
+  const nrbf::Object& root = outer->Root();
+  if (root.kind != nrbf::ObjectKind::String) {
+    *why = "the outer message's root is not a string";
+    return std::nullopt;
+  }
+  std::optional<std::string> innerBytes = Base64Decode(root.text);
+  if (!innerBytes) {
+    *why = "the outer string is not Base64";
+    return std::nullopt;
+  }
+  std::optional<nrbf::Message> inner = nrbf::ReadMessage(*innerBytes, nullptr, &error);
+  if (!inner) {
+    *why = Describe("inner", error);
+    return std::nullopt;
+  }
+  *id = IntegrityId(content.substr(end));
+  return inner;
+}
+
+// What CommitSave and CheckSlot need of the binary layout; keeps the decoded message.
+ContentId BinaryId(std::optional<nrbf::Message>* decoded = nullptr) {
+  return [decoded](std::string_view content, std::string* why) -> std::optional<std::string> {
+    std::string id;
+    std::optional<nrbf::Message> inner = ParseBinary(content, &id, why);
+    if (!inner) return std::nullopt;
+    if (decoded) *decoded = std::move(inner);
+    return id;
+  };
+}
+
+ContentId WholeFileId() {
+  return [](std::string_view content, std::string*) -> std::optional<std::string> { return IntegrityId(content); };
+}
+
+// Writes the outer message over the current file without shortening it, as the layout demands.
+void SaveBinary(const nrbf::Message& inner, const SaveSlots& slots, std::string* base64) {
+  std::string text = Base64Encode(nrbf::WriteMessage(inner));
+  std::string content = nrbf::WriteMessage(nrbf::StringMessage(text));
+  std::string tail = ReadTail(slots.main.file, content.size());
+  std::string id = IntegrityId(tail);
+  content += tail;
+  CommitSave(slots, content, id, BinaryId());
+  if (base64) *base64 = std::move(text);
+}
+
+// Tries the main slot, then the last good copy.
+template <class Decode>
+bool LoadSlots(const SaveSlots& slots, const Decode& decode, LoadReport& report) {
+  SlotCheck main = decode(slots.main);
+  if (main.ok) return true;
+  report.failure = main.failure;
+  if (decode(slots.lastGood).ok) {
+    report.fromLastGoodCopy = true;
+    return true;
+  }
+  return false;
+}
+
+std::string StripByteOrderMarks(std::string text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  size_t begin = 0;
+  while (text.compare(begin, kBom.size(), kBom) == 0) begin += kBom.size();
+  size_t end = text.size();
+  while (end >= begin + kBom.size() && text.compare(end - kBom.size(), kBom.size(), kBom) == 0) end -= kBom.size();
+  return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::filesystem::path SavePath() { return AppInfo::PersistentDataPath() / "Save"; }
+
+std::string IntegrityId(std::string_view bytes) { return GenerateUniqueId(nrbf::ByteArrayMessage(Md5(bytes))); }
+
+std::string GenerateUniqueId(const nrbf::Message& value) {
+  std::string digest = Sha256(nrbf::WriteMessage(value));
+  uint64_t n = 0;
+  for (int i = 0; i < 6; ++i) n = (n << 8) | static_cast<uint8_t>(digest[static_cast<size_t>(i)]);
+  return std::to_string(n);
+}
+
+std::string ObjectToByteArray(const nrbf::Message& data) { return nrbf::WriteMessage(data); }
+
+std::optional<nrbf::Message> ByteArrayToObject(std::string_view bytes) { return nrbf::ReadMessage(bytes); }
+
+void Save(const nrbf::Message& data, std::string_view key, const Location& location, const Extension& extension) {
+  SaveBinary(data, Resolve(key, location, extension), nullptr);
+}
+
+LoadReport LoadWithReport(std::string_view key, const Location& location, const Extension& extension) {
+  LoadReport report;
+  try {
+    std::optional<nrbf::Message> decoded;
+    auto decode = [&](const SaveSlot& slot) { return CheckSlot(slot, BinaryId(&decoded)); };
+    if (LoadSlots(Resolve(key, location, extension), decode, report)) report.data = std::move(decoded);
+  } catch (const std::exception& e) {
+    report.data.reset();
+    report.failure = std::string("malformed: ") + e.what();
+  }
+  return report;
+}
+
+std::optional<nrbf::Message> Load(std::string_view key, const Location& location, const Extension& extension) {
+  return LoadWithReport(key, location, extension).data;
+}
+
+std::string SaveJson(std::string_view data, std::string_view key, const Location& location,
+                     const Extension& extension) {
+  SaveSlots slots = Resolve(key, location, extension);
+  if (DataSaveType == ESaveTypes::Unreadable) {
+    std::string base64;
+    SaveBinary(nrbf::StringMessage(std::string(data)), slots, &base64);
+    return base64;
+  }
+  CommitSave(slots, data, IntegrityId(data), WholeFileId());
+  return std::string(data);
+}
+
+std::optional<std::string> LoadJsonData(std::string_view key, const Location& location, const Extension& extension) {
+  try {
+    SaveSlots slots = Resolve(key, location, extension);
+    LoadReport report;
+    std::optional<std::string> text;
+    if (DataSaveType == ESaveTypes::Readable) {
+      auto decode = [&](const SaveSlot& slot) {
+        SlotCheck check = CheckSlot(slot, WholeFileId());
+        if (check.ok) text = std::move(check.content);
+        return check;
+      };
+      if (!LoadSlots(slots, decode, report)) return std::nullopt;
+    } else {
+      std::optional<nrbf::Message> decoded;
+      auto decode = [&](const SaveSlot& slot) {
+        SlotCheck check = CheckSlot(slot, BinaryId(&decoded));
+        // A text was stored as the root string; any other root holds no text.
+        if (check.ok && decoded->Root().kind != nrbf::ObjectKind::String) check.ok = false;
+        return check;
+      };
+      if (!LoadSlots(slots, decode, report)) return std::nullopt;
+      text = decoded->Root().text;
+    }
+    return StripByteOrderMarks(std::move(*text));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace korvane::Utilities
