@@ -1,0 +1,11 @@
+#include "platform/physics/box_collider.h"
+
+namespace korvane {
+
+void BoxCollider::SetSize(Vector3 size) {
+  if (CheckFinite("BoxCollider.size", size, true)) size_ = size;
+}
+
+Collider::Shape BoxCollider::LocalShape() const { return {Shape::Kind::Box, center(), size_}; }
+
+}  // namespace korvane

@@ -1,0 +1,661 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace korvane::detail {
+namespace {
+
+std::unique_ptr<PhysicsWorld>& Instance() {
+  static std::unique_ptr<PhysicsWorld> world;
+  return world;
+}
+
+// Shapes are never thinner than this (half extent): the solver needs an area, and a pickup that
+// shrinks to nothing keeps its trigger until it goes back to its pool.
+constexpr float kMinHalfExtent = b2_linearSlop;
+// A kinematic body sweeps to its transform's new pose, so that it pushes what it meets; a longer
+// jump in one step (an object placed anew) is a teleport.
+constexpr float kKinematicSweepUnits = 1.0f;
+constexpr float kKinematicSweepRadians = 0.25f * kPi;
+constexpr int32 kVelocityIterations = 8;
+constexpr int32 kPositionIterations = 3;
+
+float WrapPi(float radians) { return std::remainder(radians, 2.0f * kPi); }
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-4f * (1.0f + std::max(std::fabs(a), std::fabs(b))); }
+
+float CombineValues(PhysicsMaterial::Combine ca, PhysicsMaterial::Combine cb, float a, float b) {
+  switch (std::max(ca, cb)) {
+    case PhysicsMaterial::Combine::Average: return 0.5f * (a + b);
+    case PhysicsMaterial::Combine::Minimum: return std::min(a, b);
+    case PhysicsMaterial::Combine::Multiply: return a * b;
+    case PhysicsMaterial::Combine::Maximum: return std::max(a, b);
+  }
+  return 0.5f * (a + b);
+}
+
+uint32_t SlotOf(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
+uint32_t SlotOf(b2Body* b) { return static_cast<uint32_t>(b->GetUserData().pointer); }
+
+}  // namespace
+
+PlanePose PoseOf(const Transform& t) {
+  Vector3 p = t.position();
+  Vector3 xAxis = t.rotation() * Vector3{1, 0, 0};
+  return {p.x, p.y, std::atan2(xAxis.y, xAxis.x)};
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+  auto& w = Instance();
+  if (!w) w = std::make_unique<PhysicsWorld>();
+  return *w;
+}
+
+PhysicsWorld* PhysicsWorld::IfExists() { return Instance().get(); }
+
+void PhysicsWorld::ClearIfEmpty() {
+  auto& w = Instance();
+  if (w && w->liveBodies_ == 0 && w->liveColliders_ == 0) w.reset();
+}
+
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(Physics::gravity.x, Physics::gravity.y))),
+      layerVersion_(LayerCollisionVersion()),
+      gravity_(Physics::gravity) {
+  world_->SetContactFilter(this);
+  world_->SetContactListener(this);
+  // Nothing in play rests for long, and a sleeping body misses a static collider placed onto it.
+  world_->SetAllowSleeping(false);
+  // Slot 0 is never handed out, so the all-zero id is null.
+  bodies_.reserve(1024);
+  bodies_.emplace_back();
+  colliders_.reserve(1024);
+  colliders_.emplace_back();
+  freeBodies_.reserve(1024);
+  freeColliders_.reserve(1024);
+  scratch_.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+// ---- slots ----
+
+uint32_t PhysicsWorld::AddBodySlot() {
+  uint32_t i;
+  if (!freeBodies_.empty()) {
+    i = freeBodies_.back();
+    freeBodies_.pop_back();
+  } else {
+    i = static_cast<uint32_t>(bodies_.size());
+    bodies_.emplace_back();
+  }
+  ++liveBodies_;
+  return i;
+}
+
+uint32_t PhysicsWorld::AddColliderSlot() {
+  uint32_t i;
+  if (!freeColliders_.empty()) {
+    i = freeColliders_.back();
+    freeColliders_.pop_back();
+  } else {
+    i = static_cast<uint32_t>(colliders_.size());
+    colliders_.emplace_back();
+  }
+  ++liveColliders_;
+  return i;
+}
+
+void PhysicsWorld::FreeBody(uint32_t index) {
+  BodySlot& s = bodies_[index];
+  // The fixtures go with the body; their colliders find a new place at the next step.
+  for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
+    ColliderSlot& c = colliders_[SlotOf(f)];
+    c.fixture = nullptr;
+    c.body = 0;
+    c.dirty = true;
+  }
+  world_->DestroyBody(s.body);
+  uint32_t generation = s.generation + 1;
+  s = BodySlot{};
+  s.generation = generation == 0 ? 1 : generation;
+  freeBodies_.push_back(index);
+  --liveBodies_;
+}
+
+PhysicsWorld::BodySlot* PhysicsWorld::FindBody(PhysicsId id) {
+  return const_cast<BodySlot*>(static_cast<const PhysicsWorld*>(this)->FindBody(id));
+}
+
+const PhysicsWorld::BodySlot* PhysicsWorld::FindBody(PhysicsId id) const {
+  if (id.IsNull() || id.index >= bodies_.size()) return nullptr;
+  const BodySlot& s = bodies_[id.index];
+  return s.body && s.generation == id.generation ? &s : nullptr;
+}
+
+PhysicsWorld::ColliderSlot* PhysicsWorld::FindCollider(PhysicsId id) {
+  return const_cast<ColliderSlot*>(static_cast<const PhysicsWorld*>(this)->FindCollider(id));
+}
+
+const PhysicsWorld::ColliderSlot* PhysicsWorld::FindCollider(PhysicsId id) const {
+  if (id.IsNull() || id.index >= colliders_.size()) return nullptr;
+  const ColliderSlot& s = colliders_[id.index];
+  return s.collider && s.generation == id.generation ? &s : nullptr;
+}
+
+Collider* PhysicsWorld::LiveCollider(uint32_t index, uint32_t generation) const {
+  if (index >= colliders_.size() || colliders_[index].generation != generation) return nullptr;
+  return colliders_[index].collider;
+}
+
+// ---- bodies ----
+
+b2Body* PhysicsWorld::Body(PhysicsId id) const {
+  const BodySlot* s = FindBody(id);
+  return s ? s->body : nullptr;
+}
+
+void PhysicsWorld::EnableBody(Rigidbody& rb) {
+  PlanePose pose = PoseOf(rb.transform());
+  BodySlot* s = FindBody(rb.body_);
+  if (!s) {
+    uint32_t i = AddBodySlot();
+    b2BodyDef def;
+    def.position.Set(pose.x, pose.y);
+    def.angle = pose.angle;
+    def.userData.pointer = i;
+    s = &bodies_[i];
+    s->body = world_->CreateBody(&def);
+    s->owner = &rb;
+    s->rigidbody = &rb;
+    rb.body_ = {i, s->generation};
+    ApplySettings(rb);
+  } else {
+    s->body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
+    s->body->SetEnabled(true);
+    RenewSerials(s->body);
+  }
+  // A body comes back at rest, unless a velocity was given while it was away.
+  s->body->SetLinearVelocity(b2Vec2(rb.pendingVelocity_.x, rb.pendingVelocity_.y));
+  s->body->SetAngularVelocity(0);
+  rb.pendingVelocity_ = {};
+  s->matchedTransform = pose;
+  s->matchedBody = pose;
+  MarkCollidersBelow(rb);
+}
+
+void PhysicsWorld::DisableBody(Rigidbody& rb) {
+  rb.pendingVelocity_ = {};
+  if (BodySlot* s = FindBody(rb.body_)) s->body->SetEnabled(false);
+}
+
+void PhysicsWorld::DestroyBody(Rigidbody& rb) {
+  if (FindBody(rb.body_)) FreeBody(rb.body_.index);
+  rb.body_ = {};
+}
+
+void PhysicsWorld::ApplySettings(Rigidbody& rb) {
+  BodySlot* s = FindBody(rb.body_);
+  if (!s) return;
+  b2Body* b = s->body;
+  b2BodyType type = rb.type_ == RigidbodyType::Dynamic     ? b2_dynamicBody
+                    : rb.type_ == RigidbodyType::Kinematic ? b2_kinematicBody
+                                                           : b2_staticBody;
+  b->SetType(type);
+  b->SetGravityScale(rb.useGravity_ ? 1.0f : 0.0f);
+  b->SetLinearDamping(rb.drag_);
+  b->SetFixedRotation(rb.freezeRotation_);
+  b->SetBullet(rb.detection_ == CollisionDetection::Continuous);
+  if (s->detectCollisions != rb.detectCollisions_) {
+    s->detectCollisions = rb.detectCollisions_;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+  }
+  ApplyMass(*s);
+}
+
+void PhysicsWorld::ApplyMass(BodySlot& s) {
+  if (!s.rigidbody || s.body->GetType() != b2_dynamicBody) return;
+  // The shapes give the spread of the mass (density 1 for solids, 0 for triggers); the body's
+  // mass setting gives the amount.
+  float area = 0, inertia = 0;
+  b2Vec2 center(0, 0);
+  for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetDensity() <= 0) continue;
+    b2MassData m;
+    f->GetMassData(&m);
+    area += m.mass;
+    center += m.mass * m.center;
+    inertia += m.I;
+  }
+  b2MassData data;
+  data.mass = s.rigidbody->mass_;
+  data.center = area > 0 ? (1.0f / area) * center : b2Vec2(0, 0);
+  data.I = area > 0 ? inertia * (data.mass / area) : 0.0f;
+  s.body->SetMassData(&data);
+}
+
+void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
+  Transform& t = rb.transform();
+  t.SetPosition(world);
+  BodySlot* s = FindBody(rb.body_);
+  if (!s) return;
+  float angle = s->body->GetAngle();
+  s->body->SetTransform(b2Vec2(world.x, world.y), angle);
+  s->matchedTransform = PoseOf(t);
+  s->matchedBody = {world.x, world.y, angle};
+}
+
+void PhysicsWorld::RenewSerials(b2Body* body) {
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+    colliders_[SlotOf(f)].serial = nextSerial_++;
+    if (nextSerial_ == 0) nextSerial_ = 1;
+  }
+}
+
+void PhysicsWorld::MarkCollidersBelow(Rigidbody& rb) {
+  scratch_.clear();
+  rb.gameObject()->GetComponentsInChildren<Collider>(scratch_, true);
+  for (Collider* c : scratch_)
+    if (ColliderSlot* s = FindCollider(c->slot_)) s->dirty = true;
+  scratch_.clear();
+}
+
+// ---- colliders ----
+
+void PhysicsWorld::MarkCollider(Collider& c) {
+  ColliderSlot* s = FindCollider(c.slot_);
+  if (!s) {
+    uint32_t i = AddColliderSlot();
+    s = &colliders_[i];
+    s->collider = &c;
+    c.slot_ = {i, s->generation};
+  }
+  s->dirty = true;
+}
+
+void PhysicsWorld::DestroyCollider(Collider& c) {
+  ColliderSlot* s = FindCollider(c.slot_);
+  c.slot_ = {};
+  if (!s) return;
+  if (s->fixture && s->body != s->ownBody) RemoveFixture(*s);
+  if (s->ownBody) FreeBody(s->ownBody);
+  uint32_t index = static_cast<uint32_t>(s - colliders_.data());
+  uint32_t generation = s->generation + 1;
+  *s = ColliderSlot{};
+  s->generation = generation == 0 ? 1 : generation;
+  freeColliders_.push_back(index);
+  --liveColliders_;
+}
+
+Rigidbody* PhysicsWorld::AttachedRigidbody(const Collider& c) const {
+  const ColliderSlot* s = FindCollider(c.slot_);
+  if (s && s->fixture) return bodies_[s->body].rigidbody;
+  return c.gameObject()->GetComponentInParent<Rigidbody>();
+}
+
+PhysicsWorld::FixtureShape PhysicsWorld::ShapeFor(const Collider& c, const BodySlot& b) const {
+  const Transform& ct = c.transform();
+  const Transform& bt = b.owner->transform();
+  Collider::Shape local = c.LocalShape();
+  Vector3 scale = ct.lossyScale();
+  Vector3 centre = ct.TransformPoint(local.center);
+  PlanePose bodyPose = PoseOf(bt);
+  float colliderAngle = &ct == &bt ? bodyPose.angle : PoseOf(ct).angle;
+  float dx = centre.x - bodyPose.x, dy = centre.y - bodyPose.y;
+  float cs = std::cos(bodyPose.angle), sn = std::sin(bodyPose.angle);
+  FixtureShape s;
+  s.sphere = local.kind == Collider::Shape::Kind::Sphere;
+  s.sensor = c.isTrigger();
+  s.x = cs * dx + sn * dy;
+  s.y = -sn * dx + cs * dy;
+  s.angle = WrapPi(colliderAngle - bodyPose.angle);
+  if (s.sphere) {
+    float r = 0.5f * local.size.x * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    s.halfWidth = s.halfHeight = std::max(r, kMinHalfExtent);
+  } else {
+    s.halfWidth = std::max(0.5f * std::fabs(local.size.x * scale.x), kMinHalfExtent);
+    s.halfHeight = std::max(0.5f * std::fabs(local.size.y * scale.y), kMinHalfExtent);
+  }
+  return s;
+}
+
+void PhysicsWorld::CreateFixture(uint32_t colliderIndex, uint32_t bodyIndex) {
+  ColliderSlot& s = colliders_[colliderIndex];
+  BodySlot& b = bodies_[bodyIndex];
+  FixtureShape shape = ShapeFor(*s.collider, b);
+  b2CircleShape circle;
+  b2PolygonShape box;
+  b2FixtureDef def;
+  if (shape.sphere) {
+    circle.m_p.Set(shape.x, shape.y);
+    circle.m_radius = shape.halfWidth;
+    def.shape = &circle;
+  } else {
+    box.SetAsBox(shape.halfWidth, shape.halfHeight, b2Vec2(shape.x, shape.y), shape.angle);
+    def.shape = &box;
+  }
+  const PhysicsMaterial& m = s.collider->material();
+  def.friction = m.friction;
+  def.restitution = m.bounciness;
+  def.isSensor = shape.sensor;
+  def.density = shape.sensor ? 0.0f : 1.0f;
+  def.userData.pointer = colliderIndex;
+  UpdateLayer(s);
+  s.fixture = b.body->CreateFixture(&def);
+  s.body = bodyIndex;
+  s.shape = shape;
+  s.serial = nextSerial_++;
+  if (nextSerial_ == 0) nextSerial_ = 1;
+  ApplyMass(b);
+}
+
+void PhysicsWorld::RemoveFixture(ColliderSlot& s) {
+  BodySlot& b = bodies_[s.body];
+  b.body->DestroyFixture(s.fixture);
+  s.fixture = nullptr;
+  s.body = 0;
+  ApplyMass(b);
+}
+
+uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
+  Collider& c = *colliders_[colliderIndex].collider;
+  PlanePose pose = PoseOf(c.transform());
+  if (uint32_t own = colliders_[colliderIndex].ownBody) {
+    BodySlot& b = bodies_[own];
+    if (!b.body->IsEnabled()) {
+      b.body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
+      b.body->SetEnabled(true);
+      RenewSerials(b.body);
+      b.matchedTransform = b.matchedBody = pose;
+    }
+    return own;
+  }
+  uint32_t i = AddBodySlot();
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  def.position.Set(pose.x, pose.y);
+  def.angle = pose.angle;
+  def.userData.pointer = i;
+  BodySlot& b = bodies_[i];
+  b.body = world_->CreateBody(&def);
+  b.owner = &c;
+  b.matchedTransform = b.matchedBody = pose;
+  colliders_[colliderIndex].ownBody = i;
+  return i;
+}
+
+void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
+  colliders_[index].wanted = wanted;
+  colliders_[index].dirty = false;
+  if (!wanted) {
+    ColliderSlot& s = colliders_[index];
+    if (!s.fixture) return;
+    b2Body* body = bodies_[s.body].body;
+    if (s.body == s.ownBody) {
+      if (body->IsEnabled()) body->SetEnabled(false);
+    } else if (body->IsEnabled()) {
+      RemoveFixture(s);
+    }
+    // A fixture on a body that is out of the simulation stays, to come back with it.
+    return;
+  }
+  Collider& c = *colliders_[index].collider;
+  Rigidbody* rb = c.gameObject()->GetComponentInParent<Rigidbody>();
+  uint32_t target = 0;
+  if (rb) {
+    if (uint32_t own = colliders_[index].ownBody) {
+      FreeBody(own);
+      colliders_[index].ownBody = 0;
+    }
+    // A Rigidbody that has never been switched on has no body yet; the collider joins it then.
+    if (FindBody(rb->body_)) target = rb->body_.index;
+  } else {
+    target = OwnStaticBody(index);
+  }
+  ColliderSlot& s = colliders_[index];
+  if (s.fixture && s.body != target) RemoveFixture(s);
+  if (target != 0 && !s.fixture) CreateFixture(index, target);
+}
+
+bool PhysicsWorld::UpdateLayer(ColliderSlot& s) {
+  int raw = s.collider->gameObject()->layer();
+  if (raw == s.rawLayer) return false;
+  s.rawLayer = raw;
+  int layer = raw;
+  if (raw < 0 || raw >= LayerMask::kLayerCount) {
+    Log::Error("Physics: '" + s.collider->gameObject()->name() + "' is on layer " + std::to_string(raw) +
+               ", outside 0..31; it collides as layer 0");
+    layer = 0;
+  }
+  bool changed = layer != s.layer;
+  s.layer = layer;
+  return changed;
+}
+
+// ---- the solver's callbacks ----
+
+bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  const BodySlot& ba = bodies_[SlotOf(a->GetBody())];
+  const BodySlot& bb = bodies_[SlotOf(b->GetBody())];
+  if (!ba.detectCollisions || !bb.detectCollisions) return false;
+  int la = colliders_[SlotOf(a)].layer, lb = colliders_[SlotOf(b)].layer;
+  return (LayerCollisionMasks()[la] >> lb) & 1u;
+}
+
+void PhysicsWorld::PreSolve(b2Contact* contact, const b2Manifold*) {
+  const PhysicsMaterial& a = colliders_[SlotOf(contact->GetFixtureA())].collider->material();
+  const PhysicsMaterial& b = colliders_[SlotOf(contact->GetFixtureB())].collider->material();
+  contact->SetFriction(CombineValues(a.frictionCombine, b.frictionCombine, a.friction, b.friction));
+  contact->SetRestitution(CombineValues(a.bounceCombine, b.bounceCombine, a.bounciness, b.bounciness));
+}
+
+// ---- the step ----
+
+void PhysicsWorld::Step(float seconds) {
+  if (!(seconds > 0)) return;
+  SyncSettings();
+  SyncColliders();
+  SyncBodies(seconds);
+  world_->Step(seconds, kVelocityIterations, kPositionIterations);
+  WriteBack();
+  CollectTouches();
+  Deliver();
+}
+
+void PhysicsWorld::SyncSettings() {
+  if (!(Physics::gravity == gravity_)) {
+    gravity_ = Physics::gravity;
+    world_->SetGravity(b2Vec2(gravity_.x, gravity_.y));
+  }
+  uint32_t version = LayerCollisionVersion();
+  if (version != layerVersion_) {
+    layerVersion_ = version;
+    for (ColliderSlot& s : colliders_)
+      if (s.fixture) s.fixture->Refilter();
+  }
+}
+
+void PhysicsWorld::SyncColliders() {
+  for (uint32_t i = 1; i < colliders_.size(); ++i) {
+    if (!colliders_[i].collider) continue;
+    const Collider& c = *colliders_[i].collider;
+    bool wanted = c.isActiveAndEnabled() && !c.destroyPending();
+    if (colliders_[i].dirty || wanted != colliders_[i].wanted) {
+      Reconcile(i, wanted);
+      continue;
+    }
+    ColliderSlot& s = colliders_[i];
+    if (!wanted || !s.fixture) continue;
+    const BodySlot& b = bodies_[s.body];
+    if (!b.body->IsEnabled()) continue;
+    if (UpdateLayer(s)) s.fixture->Refilter();
+    FixtureShape shape = ShapeFor(c, b);
+    const FixtureShape& was = s.shape;
+    if (shape.sphere != was.sphere || shape.sensor != was.sensor || !Near(shape.x, was.x) || !Near(shape.y, was.y) ||
+        !Near(shape.angle, was.angle) || !Near(shape.halfWidth, was.halfWidth) ||
+        !Near(shape.halfHeight, was.halfHeight)) {
+      // The same stay goes on in a new shape (a pickup shrinking while a ball is inside).
+      uint32_t serial = s.serial, body = s.body;
+      RemoveFixture(s);
+      CreateFixture(i, body);
+      colliders_[i].serial = serial;
+    }
+  }
+}
+
+void PhysicsWorld::SyncBodies(float seconds) {
+  for (BodySlot& s : bodies_) {
+    if (!s.body) continue;
+    b2Body* b = s.body;
+    if (s.owner->destroyPending()) {
+      if (b->IsEnabled()) b->SetEnabled(false);
+      continue;
+    }
+    if (!b->IsEnabled()) continue;
+    PlanePose pose = PoseOf(s.owner->transform());
+    bool kinematic = b->GetType() == b2_kinematicBody;
+    if (pose == s.matchedTransform) {
+      if (kinematic) {
+        b->SetLinearVelocity(b2Vec2(0, 0));
+        b->SetAngularVelocity(0);
+      }
+      continue;
+    }
+    if (kinematic) {
+      b2Vec2 at = b->GetPosition();
+      float dx = pose.x - at.x, dy = pose.y - at.y;
+      float turn = WrapPi(pose.angle - b->GetAngle());
+      if (dx * dx + dy * dy <= kKinematicSweepUnits * kKinematicSweepUnits && std::fabs(turn) <= kKinematicSweepRadians) {
+        b->SetLinearVelocity(b2Vec2(dx / seconds, dy / seconds));
+        b->SetAngularVelocity(turn / seconds);
+        s.matchedTransform = pose;
+        s.matchedBody = {pose.x, pose.y, b->GetAngle() + turn};
+        continue;
+      }
+      b->SetLinearVelocity(b2Vec2(0, 0));
+      b->SetAngularVelocity(0);
+    }
+    b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
+    s.matchedTransform = pose;
+    s.matchedBody = pose;
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  for (BodySlot& s : bodies_) {
+    if (!s.body || !s.rigidbody) continue;
+    b2Body* b = s.body;
+    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody) continue;
+    b2Vec2 p = b->GetPosition();
+    float angle = b->GetAngle();
+    if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
+    Transform& t = s.owner->transform();
+    t.SetPosition({p.x, p.y, t.position().z});
+    if (angle != s.matchedBody.angle) t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
+    s.matchedBody = {p.x, p.y, angle};
+    s.matchedTransform = PoseOf(t);
+  }
+}
+
+void PhysicsWorld::CollectTouches() {
+  for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching() || !c->IsEnabled()) continue;
+    const ColliderSlot& a = colliders_[SlotOf(c->GetFixtureA())];
+    const ColliderSlot& b = colliders_[SlotOf(c->GetFixtureB())];
+    TouchEvent t;
+    t.sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+    t.colliderA = SlotOf(c->GetFixtureA());
+    t.colliderB = SlotOf(c->GetFixtureB());
+    t.generationA = a.generation;
+    t.generationB = b.generation;
+    t.serialA = a.serial;
+    t.serialB = b.serial;
+    if (!t.sensor) {
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      t.pointCount = std::min(c->GetManifold()->pointCount, 2);
+      t.normal = {wm.normal.x, wm.normal.y};
+      for (int k = 0; k < t.pointCount; ++k) {
+        t.points[k] = {wm.points[k].x, wm.points[k].y};
+        t.separations[k] = wm.separations[k];
+      }
+    }
+    tracker_.Add(t);
+  }
+}
+
+bool PhysicsWorld::InSimulation(const Collider& c, uint32_t serial) const {
+  if (!c.isActiveAndEnabled() || c.destroyPending()) return false;
+  const ColliderSlot* s = FindCollider(c.slot_);
+  if (!s || !s->fixture || s->serial != serial) return false;
+  const BodySlot& b = bodies_[s->body];
+  if (!b.body->IsEnabled()) return false;
+  return !b.rigidbody || (b.rigidbody->detectCollisions() && !b.rigidbody->destroyPending());
+}
+
+void PhysicsWorld::Deliver() {
+  const std::vector<TouchEvent>& events = tracker_.Finish();
+  // Calls may switch colliders off, destroy them or make new ones, but they cannot start a step:
+  // the list stays as it is while it is walked.
+  for (size_t i = 0; i < events.size(); ++i) {
+    const TouchEvent& e = events[i];
+    Collider* a = LiveCollider(e.colliderA, e.generationA);
+    Collider* b = LiveCollider(e.colliderB, e.generationB);
+    if (!a || !b) continue;
+    DeliverTo(*a, *b, e, true);
+    DeliverTo(*b, *a, e, false);
+  }
+}
+
+void PhysicsWorld::DeliverTo(Collider& receiver, Collider& other, const TouchEvent& e, bool receiverIsA) {
+  uint32_t receiverSerial = receiverIsA ? e.serialA : e.serialB;
+  uint32_t otherSerial = receiverIsA ? e.serialB : e.serialA;
+  auto bothIn = [&] { return InSimulation(receiver, receiverSerial) && InSimulation(other, otherSerial); };
+  if (!bothIn()) return;
+
+  Collision collision;
+  collision.collider = &other;
+  collision.gameObject = other.gameObject();
+  collision.rigidbody = AttachedRigidbody(other);
+  collision.contactCount = e.pointCount;
+  // The tracker's normal points from A to B; each side sees it pointing at itself.
+  float towards = receiverIsA ? -1.0f : 1.0f;
+  for (int k = 0; k < e.pointCount; ++k) {
+    ContactPoint& p = collision.points[static_cast<size_t>(k)];
+    p.point = {e.points[k].x, e.points[k].y, 0};
+    p.normal = {e.normal.x * towards, e.normal.y * towards, 0};
+    p.separation = e.separations[k];
+    p.thisCollider = &receiver;
+    p.otherCollider = &other;
+  }
+
+  GameObject* objects[2] = {receiver.gameObject(), nullptr};
+  if (Rigidbody* rb = AttachedRigidbody(receiver); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+  for (GameObject* go : objects) {
+    if (!go) continue;
+    const auto& components = go->components();
+    // Index loop: a call may add components.
+    for (size_t k = 0; k < components.size(); ++k) {
+      if (!bothIn()) return;
+      Component* c = components[k].get();
+      if (!c->isActiveAndEnabled() || c->destroyPending()) continue;
+      switch (e.kind) {
+        case TouchEvent::Kind::CollisionEnter: c->OnCollisionEnter(collision); break;
+        case TouchEvent::Kind::CollisionStay: c->OnCollisionStay(collision); break;
+        case TouchEvent::Kind::TriggerEnter: c->OnTriggerEnter(other); break;
+      }
+    }
+  }
+}
+
+}  // namespace korvane::detail

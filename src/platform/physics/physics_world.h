@@ -1,0 +1,145 @@
+#pragma once
+// The one simulation behind the physics components: a Box2D world in the plane z = 0, the slot
+// tables that turn component ids into bodies and fixtures, and the fixed step. Internal to
+// platform/physics; game code reaches it through Rigidbody, the colliders and Physics.
+//
+// A step: take destroyed and switched-off colliders out and bring new ones in, match every body
+// to its scene object, step the solver, write the moved bodies back to their objects, collect the
+// touching pairs, then make the contact calls. No game code runs inside the solver.
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/physics/contact_tracker.h"
+#include "platform/physics/physics_id.h"
+
+namespace korvane {
+class Collider;
+class Component;
+class GameObject;
+class Rigidbody;
+class Transform;
+}  // namespace korvane
+
+namespace korvane::detail {
+
+// A scene object's pose as the plane sees it: position and turn about z in radians.
+struct PlanePose {
+  float x = 0, y = 0, angle = 0;
+  bool operator==(const PlanePose&) const = default;
+};
+PlanePose PoseOf(const Transform& t);
+
+class PhysicsWorld final : b2ContactFilter, b2ContactListener {
+ public:
+  // The world, made on first use.
+  static PhysicsWorld& Get();
+  // The world if there is one; components going away use this so as not to make one.
+  static PhysicsWorld* IfExists();
+  // Drops the world when no component lives in it any more (an earlier engine's leftovers).
+  static void ClearIfEmpty();
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // Rigidbody
+  b2Body* Body(PhysicsId id) const;
+  void EnableBody(Rigidbody& rb);
+  void DisableBody(Rigidbody& rb);
+  void DestroyBody(Rigidbody& rb);
+  void ApplySettings(Rigidbody& rb);
+  void MoveBody(Rigidbody& rb, Vector3 world);
+
+  // Colliders: a change of enabled state or of the shape's settings is picked up at the next step.
+  void MarkCollider(Collider& c);
+  void DestroyCollider(Collider& c);
+  Rigidbody* AttachedRigidbody(const Collider& c) const;
+
+  void Step(float seconds);
+
+  size_t liveBodies() const { return liveBodies_; }
+  size_t liveColliders() const { return liveColliders_; }
+
+ private:
+  struct FixtureShape {
+    bool sphere = true;
+    bool sensor = false;
+    float x = 0, y = 0, angle = 0;  // in the body's frame
+    float halfWidth = 0, halfHeight = 0;  // the radius twice for a sphere
+  };
+  struct BodySlot {
+    b2Body* body = nullptr;  // null: the slot is free
+    uint32_t generation = 1;
+    Component* owner = nullptr;      // the Rigidbody, or the Collider that owns a static body
+    Rigidbody* rigidbody = nullptr;  // null for a collider's own static body
+    PlanePose matchedTransform;      // the object's pose when body and object last agreed
+    PlanePose matchedBody;           // the body's pose at that moment
+    bool detectCollisions = true;    // as last applied to the fixtures' filtering
+  };
+  static constexpr int kUnknownLayer = -1000;
+  struct ColliderSlot {
+    Collider* collider = nullptr;  // null: the slot is free
+    uint32_t generation = 1;
+    b2Fixture* fixture = nullptr;
+    uint32_t body = 0;     // body slot holding the fixture
+    uint32_t ownBody = 0;  // body slot of the static body of a collider without a Rigidbody
+    uint32_t serial = 0;   // one stay in the simulation; renewed on each re-entry
+    int rawLayer = kUnknownLayer;  // the object's layer as last seen
+    int layer = 0;         // the layer used, 0 when rawLayer is out of range
+    bool wanted = false;   // the collider wanted to be in the simulation at the last step
+    bool dirty = true;
+    FixtureShape shape;
+  };
+
+  // b2ContactFilter: layers and detectCollisions decide; runs inside the solver, reads only slots.
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  // b2ContactListener: combines the two materials into the contact.
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+
+  uint32_t AddBodySlot();
+  uint32_t AddColliderSlot();
+  void FreeBody(uint32_t index);
+  BodySlot* FindBody(PhysicsId id);
+  const BodySlot* FindBody(PhysicsId id) const;
+  ColliderSlot* FindCollider(PhysicsId id);
+  const ColliderSlot* FindCollider(PhysicsId id) const;
+
+  void ApplyMass(BodySlot& b);
+  void RenewSerials(b2Body* body);
+  void MarkCollidersBelow(Rigidbody& rb);
+  FixtureShape ShapeFor(const Collider& c, const BodySlot& b) const;
+  void CreateFixture(uint32_t colliderIndex, uint32_t bodyIndex);
+  void RemoveFixture(ColliderSlot& s);
+  uint32_t OwnStaticBody(uint32_t colliderIndex);
+  void Reconcile(uint32_t colliderIndex, bool wanted);
+  bool UpdateLayer(ColliderSlot& s);
+
+  void SyncSettings();
+  void SyncColliders();
+  void SyncBodies(float seconds);
+  void WriteBack();
+  void CollectTouches();
+  void Deliver();
+  Collider* LiveCollider(uint32_t index, uint32_t generation) const;
+  bool InSimulation(const Collider& c, uint32_t serial) const;
+  void DeliverTo(Collider& receiver, Collider& other, const TouchEvent& e, bool receiverIsA);
+
+  std::unique_ptr<b2World> world_;
+  std::vector<BodySlot> bodies_;
+  std::vector<uint32_t> freeBodies_;
+  std::vector<ColliderSlot> colliders_;
+  std::vector<uint32_t> freeColliders_;
+  size_t liveBodies_ = 0;
+  size_t liveColliders_ = 0;
+  uint32_t nextSerial_ = 1;
+  uint32_t layerVersion_ = 0;
+  Vector3 gravity_;
+  ContactTracker tracker_;
+  std::vector<Collider*> scratch_;
+};
+
+}  // namespace korvane::detail
