@@ -1,6 +1,7 @@
-#include "persistence/digest.h"
+#include "persistence/libcrypto.h"
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <climits>
 #include <stdexcept>
@@ -66,6 +67,13 @@ std::optional<std::string> Base64Decode(std::string_view text) {
                           reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (n < 0) return std::nullopt;
   out.resize(static_cast<size_t>(n) - padding);
+  return out;
+}
+
+std::string RandomBytes(size_t count) {
+  std::string out(count, '\0');
+  if (count > static_cast<size_t>(INT_MAX)) throw std::length_error("too many random bytes");
+  Check(RAND_bytes(reinterpret_cast<unsigned char*>(out.data()), static_cast<int>(count)), "random bytes");
   return out;
 }
 

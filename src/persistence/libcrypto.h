@@ -1,6 +1,6 @@
 #pragma once
-// MD5 (RFC 1321), SHA-256 and standard Base64 (RFC 4648: padded, no line breaks), from
-// OpenSSL's libcrypto. Digests are returned as raw bytes.
+// What the save files take from OpenSSL's libcrypto: MD5 (RFC 1321), SHA-256, standard Base64
+// (RFC 4648: padded, no line breaks) and unpredictable random bytes. Digests are raw bytes.
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +25,9 @@ class Md5Stream {
 std::string Base64Encode(std::string_view bytes);
 // Nothing for text that is not padded standard Base64 (whitespace included).
 std::optional<std::string> Base64Decode(std::string_view text);
+
+// Bytes from the system's secure generator, for ids that must not be guessable.
+std::string RandomBytes(size_t count);
 
 std::string ToHex(std::string_view bytes, bool upperCase);
 

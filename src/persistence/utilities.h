@@ -61,6 +61,10 @@ std::optional<nrbf::Message> ByteArrayToObject(std::string_view bytes);
 std::string GenerateUniqueId(const nrbf::Message& value);
 // The integrity id of a file part: GenerateUniqueId of the byte[] holding the part's MD5.
 std::string IntegrityId(std::string_view bytes);
+// An unpredictable id of the same form, from a random version-4 UUID.
+std::string GenerateUniqueId();
+// The MD5 of the object's MS-NRBF bytes as 32 upper-case hex digits.
+std::string GetMD5CheckSum(const nrbf::Message& value);
 
 // A deep copy through an in-memory MS-NRBF message, for types that convert to and from one.
 template <class T>

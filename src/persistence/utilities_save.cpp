@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "persistence/digest.h"
+#include "persistence/libcrypto.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
 #include "persistence/save_slots.h"
@@ -106,6 +106,15 @@ std::string GenerateUniqueId(const nrbf::Message& value) {
   for (int i = 0; i < 6; ++i) n = (n << 8) | static_cast<uint8_t>(digest[static_cast<size_t>(i)]);
   return std::to_string(n);
 }
+
+std::string GenerateUniqueId() {
+  std::string uuid = RandomBytes(16);
+  uuid[6] = static_cast<char>((uuid[6] & 0x0F) | 0x40);  // version 4
+  uuid[8] = static_cast<char>((uuid[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  return GenerateUniqueId(nrbf::ByteArrayMessage(uuid));
+}
+
+std::string GetMD5CheckSum(const nrbf::Message& value) { return ToHex(Md5(nrbf::WriteMessage(value)), true); }
 
 std::string ObjectToByteArray(const nrbf::Message& data) { return nrbf::WriteMessage(data); }
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "nrbf_bytes.h"
-#include "persistence/digest.h"
+#include "persistence/libcrypto.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
 #include "persistence/utilities.h"
