@@ -4,7 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
-#include "support/counting_allocator.h"
+#include "platform/core/heap_counter.h"
 
 namespace korvane {
 namespace {
@@ -43,14 +43,14 @@ void BM_EngineFrame2000Components(benchmark::State& state) {
     if (i % 100 == 50) m->StartCoroutine(Wait(resumed));
   }
   for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60);  // warm-up: buffers reach their size
-  long long allocsBefore = bench::Allocations();
+  long long allocsBefore = HeapCounter::Allocations();
   long long frames = 0;
   for (auto _ : state) {
     engine.Frame(1.0f / 60);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::Allocations() - allocsBefore) / static_cast<double>(frames);
+      static_cast<double>(HeapCounter::Allocations() - allocsBefore) / static_cast<double>(frames);
   state.counters["ns_per_component"] = benchmark::Counter(
       static_cast<double>(frames) * 2000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   benchmark::DoNotOptimize(resumed);

@@ -6,6 +6,8 @@ namespace korvane {
 
 void PoolInstance::Initialize(PoolBase* owner) { pool = owner; }
 
+PoolBase* PoolInstance::GetPool() const { return pool.Get(); }
+
 void PoolInstance::DestroyPoolInstance() {
   if (!canDestroy) return;
   if (PoolBase* p = pool.Get()) p->DestroyPoolInstance(this);

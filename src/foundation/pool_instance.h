@@ -21,7 +21,7 @@ class PoolInstance : public Component {
   bool PoolInstanceIsDestroyed() const { return destroyed; }
   void SetPoolInstanceIsDestroyed(bool value) { destroyed = value; }
   void Initialize(PoolBase* owner);
-  PoolBase* GetPool() const { return pool.Get(); }
+  PoolBase* GetPool() const;
 
   // Returns the object to its pool (or destroys it when no pool made it), then runs the
   // callbacks; ignored for a template.
