@@ -1,0 +1,139 @@
+#include "scene/tuning_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace korvane {
+namespace {
+
+struct Fields {
+  bool flag = false;
+  int32_t count = 5;
+  float speed = 0.6f;
+  std::string label = "none";
+  Vector3 start{1, 2, 3};
+  Color tint = Color::White();
+  std::vector<int> levels{9};
+};
+
+void Apply(TuningFile& file, Fields& f) {
+  file.Record("Thing")
+      .Read("flag", f.flag)
+      .Read("count", f.count)
+      .Read("speed", f.speed)
+      .Read("label", f.label)
+      .Read("start", f.start)
+      .Read("tint", f.tint)
+      .Read("levels", f.levels);
+  file.Finish();
+}
+
+// The message of the error a file raises, or "" when it applies cleanly.
+std::string ErrorOf(const std::string& json) {
+  try {
+    TuningFile file = TuningFile::Parse(json, "thing.json");
+    Fields f;
+    Apply(file, f);
+  } catch (const TuningError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(TuningFileTest, PresentFieldsOverrideAndAbsentOnesKeepTheirDefaults) {
+  TuningFile file = TuningFile::Parse(R"({
+    // designers may comment
+    "Thing": { "flag": true, "count": -3, "speed": 2, "tint": [0.5, 0.25, 0], "levels": [1, 2] }
+  })", "thing.json");
+  Fields f;
+  Apply(file, f);
+  EXPECT_TRUE(f.flag);
+  EXPECT_EQ(f.count, -3);
+  EXPECT_FLOAT_EQ(f.speed, 2.0f);  // a whole number is a number
+  EXPECT_EQ(f.label, "none");
+  EXPECT_EQ(f.start, Vector3(1, 2, 3));
+  EXPECT_EQ(f.tint, Color(0.5f, 0.25f, 0, 1));  // alpha defaults to opaque
+  EXPECT_EQ(f.levels, (std::vector<int>{1, 2}));
+}
+
+TEST(TuningFileTest, ErrorsNameTheFileTheFieldAndTheValue) {
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"Thing": {"speed": "fast"}})", "thing.json: Thing.speed: expected a number, got \"fast\""},
+      {R"({"Thing": {"count": 2.5}})", "thing.json: Thing.count: expected a whole number"},
+      {R"({"Thing": {"count": 4294967296}})", "got 4294967296"},
+      {R"({"Thing": {"flag": 1}})", "Thing.flag: expected true or false, got 1"},
+      {R"({"Thing": {"start": [1, 2]}})", "Thing.start: expected [x, y, z], got [1,2]"},
+      {R"({"Thing": {"tint": [2, 0, 0]}})", "Thing.tint: expected [r, g, b] or [r, g, b, a], each from 0 to 1"},
+      {R"({"Thing": {"levels": [1, "x"]}})", "Thing.levels: expected a list, each item a whole number"},
+      {R"({"Thing": {"spacnig": 0.7}})", "thing.json: Thing.spacnig: unknown field (value 0.7)"},
+      {R"({"Thign": {}})", "thing.json: Thign: unknown record"},
+      {R"({"Thing": 3})", "thing.json: Thing: expected a record"},
+      {R"([1, 2])", "thing.json: expected an object of records"},
+      {R"({"Thing": {"count": 1,}})", "thing.json: not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_NE(ErrorOf(c.json).find(c.message), std::string::npos) << ErrorOf(c.json);
+  }
+}
+
+TEST(TuningFileTest, AFailedFieldLeavesTheTargetAsItWas) {
+  TuningFile file = TuningFile::Parse(R"({"Thing": {"levels": [1, "x"]}})", "thing.json");
+  Fields f;
+  EXPECT_THROW(file.Record("Thing").Read("levels", f.levels), TuningError);
+  EXPECT_EQ(f.levels, std::vector<int>{9});
+}
+
+TEST(TuningFileTest, NestedRecordsAndListsAreCheckedToo) {
+  TuningFile file = TuningFile::Parse(R"({"Gen": {"lines": [{"weight": 2}, {"weight": 3, "typo": 1}],
+                                                  "colors": {"a": [1, 1, 1]}}})",
+                                      "gen.json");
+  TuningRecord& gen = file.Record("Gen");
+  std::vector<int> weights;
+  for (TuningRecord* line : gen.List("lines")) {
+    int w = 0;
+    line->Read("weight", w);
+    weights.push_back(w);
+  }
+  Color a;
+  gen.Sub("colors").Read("a", a);
+  EXPECT_EQ(weights, (std::vector<int>{2, 3}));
+  EXPECT_EQ(a, Color::White());
+  try {
+    file.Finish();
+    FAIL() << "the unread field was accepted";
+  } catch (const TuningError& e) {
+    EXPECT_STREQ(e.what(), "gen.json: Gen.lines[1].typo: unknown field (value 1)");
+  }
+}
+
+TEST(TuningFileTest, RequiredFieldsAndUnreadableFiles) {
+  TuningFile file = TuningFile::Parse(R"({"Thing": {}})", "thing.json");
+  int count = 0;
+  EXPECT_THROW(file.Record("Thing").Require("count", count), TuningError);
+  try {
+    TuningFile::Load(std::filesystem::path("/nonexistent/dir/snake.json"));
+    FAIL();
+  } catch (const TuningError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/dir/snake.json: cannot read the file");
+  }
+}
+
+TEST(TuningFileTest, ApplyingAgainToAFreshObjectGivesTheSameValues) {
+  // The scene is rebuilt from the same parsed file at every reload.
+  TuningFile file = TuningFile::Parse(R"({"Thing": {"count": 8}})", "thing.json");
+  Fields first, second;
+  Apply(file, first);
+  Apply(file, second);
+  EXPECT_EQ(second.count, 8);
+}
+
+}  // namespace
+}  // namespace korvane
