@@ -1,0 +1,40 @@
+#include "level/block_color_manager.h"
+
+#include "level/block_values.h"
+#include "level/hsb_color.h"
+#include "level/session_link.h"
+
+namespace korvane {
+namespace {
+
+float RampPosition(float numerator, float denominator) {
+  if (denominator == 0) return 0;
+  return Mathf::Clamp01(numerator / denominator);
+}
+
+}  // namespace
+
+Color BlockColorManager::RampColor(float t, bool cold) const {
+  float h = hBegin + (hEnd - hBegin) * t;
+  float hue = cold ? (360 - h) / 360 : h / 360;
+  return HSBColor{hue, kSaturation, kBrightness, 1}.ToColor();
+}
+
+Color BlockColorManager::BlockColorForTop(int value, int top) const {
+  float t = RampPosition(static_cast<float>(value - blockValueBegin), static_cast<float>(top - blockValueBegin));
+  return RampColor(t, colorModeCold);
+}
+
+Color BlockColorManager::GetBlockColor(int value) const {
+  int top = BlockValues::CurrentMax(blockValueEnd, LevelSession::CappedBallCount(), LevelSession::BlockDifficultyFactor());
+  return BlockColorForTop(value, top);
+}
+
+Color BlockColorManager::GetBlockSkinColor(int index) const {
+  const int blockDifficultyFactor = LevelSession::BlockDifficultyFactor();
+  float t = RampPosition(static_cast<float>(3 * index - blockValueBegin),
+                         static_cast<float>(blockValueEnd + 5 * blockDifficultyFactor - blockValueBegin));
+  return RampColor(t, true);
+}
+
+}  // namespace korvane

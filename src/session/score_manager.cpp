@@ -1,0 +1,65 @@
+#include "session/score_manager.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "level/session_link.h"
+#include "platform/core/game_object.h"
+
+namespace korvane {
+namespace {
+
+// "#,0": a whole number (halves away from zero) with a comma between groups of three digits.
+std::string Grouped(double value) {
+  long long n = std::llround(value);
+  bool negative = n < 0;
+  unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  std::string digits = std::to_string(magnitude);
+  std::string out;
+  out.reserve(digits.size() + digits.size() / 3 + 1);
+  if (negative) out.push_back('-');
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+// "0.#" of a value that is already whole: its digits without separators.
+std::string Plain(float value) { return std::to_string(std::llround(static_cast<double>(value))); }
+
+}  // namespace
+
+std::string ScoreManager::KiloFormat(float num) {
+  if (num >= 100000000.0f) return Grouped(static_cast<double>(std::floor(num / 1000000.0f))) + "M";
+  if (num >= 10000000.0f) return Plain(std::floor(num / 1000000.0f)) + "M";
+  if (num >= 100000.0f) return Grouped(static_cast<double>(std::floor(num / 1000.0f))) + "K";
+  if (num >= 10000.0f) return Plain(std::floor(num / 1000.0f)) + "K";
+  return Grouped(static_cast<double>(num));
+}
+
+void ScoreManager::Awake() {
+  if (instance.IsMissing()) instance = this;
+}
+
+void ScoreManager::OnDestroy() {
+  if (instance.Get() == this) instance.Reset();
+}
+
+void ScoreManager::AddScore(int num) {
+  if (LevelSession::GameState() != 1) return;
+  score += num;
+  scoreDirty = true;
+}
+
+void ScoreManager::showScore(bool show) {
+  if (Text* text = ScoreText.Get()) text->gameObject()->SetActive(show);
+}
+
+void ScoreManager::LateUpdate() {
+  if (!scoreDirty) return;
+  if (Text* text = ScoreText.Get()) text->SetText(KiloFormat(static_cast<float>(score)));
+  scoreDirty = false;
+}
+
+}  // namespace korvane

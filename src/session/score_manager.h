@@ -1,0 +1,39 @@
+#pragma once
+// The run's score: block points knocked off during play, shown in the in-run overlay in the
+// compact K/M form, which the shop also uses for the wallet and prices.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+
+namespace korvane {
+
+class ScoreManager : public Component {
+  KORVANE_COMPONENT(ScoreManager)
+ public:
+  Ref<Text> ScoreText;
+
+  // The registered instance; null when none is registered or it has been destroyed.
+  static ScoreManager* Instance() { return instance.Get(); }
+
+  int32_t Score() const { return score; }
+  // Counts only while playing; the menu's demo and the game-over screen score nothing.
+  void AddScore(int num);
+  void showScore(bool show);
+
+  // 9,999 · 12K · 1,234K · 12M · 123M (the group separator is a comma).
+  static std::string KiloFormat(float num);
+
+ protected:
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  int32_t score = 0;
+  bool scoreDirty = true;  // the label is written at the first late pass, then on change
+  static inline Ref<ScoreManager> instance;
+};
+
+}  // namespace korvane
