@@ -20,10 +20,10 @@ Collider::~Collider() {
   if (PhysicsWorld* w = PhysicsWorld::IfExists()) w->DestroyCollider(*this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().MarkCollider(*this); }
+void Collider::OnEnable() { PhysicsWorld::Get().MarkCollider(*this, false); }
 
 void Collider::OnDisable() {
-  if (PhysicsWorld* w = PhysicsWorld::IfExists()) w->MarkCollider(*this);
+  if (PhysicsWorld* w = PhysicsWorld::IfExists()) w->MarkCollider(*this, true);
 }
 
 void Collider::OnDestroy() {

@@ -211,7 +211,14 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
   b2BodyType type = rb.type_ == RigidbodyType::Dynamic     ? b2_dynamicBody
                     : rb.type_ == RigidbodyType::Kinematic ? b2_kinematicBody
                                                            : b2_staticBody;
-  b->SetType(type);
+  if (b->GetType() != type) {
+    b->SetType(type);
+    // From now on its transform drives it.
+    if (type == b2_kinematicBody) {
+      b->SetLinearVelocity(b2Vec2(0, 0));
+      b->SetAngularVelocity(0);
+    }
+  }
   b->SetGravityScale(rb.useGravity_ ? 1.0f : 0.0f);
   b->SetLinearDamping(rb.drag_);
   b->SetFixedRotation(rb.freezeRotation_);
@@ -255,11 +262,14 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
   s->matchedBody = {world.x, world.y, angle};
 }
 
+uint32_t PhysicsWorld::NextSerial() {
+  uint32_t serial = nextSerial_++;
+  if (nextSerial_ == 0) nextSerial_ = 1;
+  return serial;
+}
+
 void PhysicsWorld::RenewSerials(b2Body* body) {
-  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-    colliders_[SlotOf(f)].serial = nextSerial_++;
-    if (nextSerial_ == 0) nextSerial_ = 1;
-  }
+  for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) colliders_[SlotOf(f)].serial = NextSerial();
 }
 
 void PhysicsWorld::MarkCollidersBelow(Rigidbody& rb) {
@@ -272,7 +282,7 @@ void PhysicsWorld::MarkCollidersBelow(Rigidbody& rb) {
 
 // ---- colliders ----
 
-void PhysicsWorld::MarkCollider(Collider& c) {
+void PhysicsWorld::MarkCollider(Collider& c, bool leaving) {
   ColliderSlot* s = FindCollider(c.slot_);
   if (!s) {
     uint32_t i = AddColliderSlot();
@@ -281,6 +291,7 @@ void PhysicsWorld::MarkCollider(Collider& c) {
     c.slot_ = {i, s->generation};
   }
   s->dirty = true;
+  s->left = s->left || leaving;
 }
 
 void PhysicsWorld::DestroyCollider(Collider& c) {
@@ -354,8 +365,7 @@ void PhysicsWorld::CreateFixture(uint32_t colliderIndex, uint32_t bodyIndex) {
   s.fixture = b.body->CreateFixture(&def);
   s.body = bodyIndex;
   s.shape = shape;
-  s.serial = nextSerial_++;
-  if (nextSerial_ == 0) nextSerial_ = 1;
+  s.serial = NextSerial();
   ApplyMass(b);
 }
 
@@ -425,6 +435,8 @@ void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
   ColliderSlot& s = colliders_[index];
   if (s.fixture && s.body != target) RemoveFixture(s);
   if (target != 0 && !s.fixture) CreateFixture(index, target);
+  if (s.left && s.fixture) s.serial = NextSerial();
+  s.left = false;
 }
 
 bool PhysicsWorld::UpdateLayer(ColliderSlot& s) {

@@ -54,8 +54,9 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   void ApplySettings(Rigidbody& rb);
   void MoveBody(Rigidbody& rb, Vector3 world);
 
-  // Colliders: a change of enabled state or of the shape's settings is picked up at the next step.
-  void MarkCollider(Collider& c);
+  // Colliders: a change of enabled state is picked up at the next step. A collider that left
+  // (was switched off) starts a new stay even when it is back before the next step.
+  void MarkCollider(Collider& c, bool leaving);
   void DestroyCollider(Collider& c);
   Rigidbody* AttachedRigidbody(const Collider& c) const;
 
@@ -92,6 +93,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     int layer = 0;         // the layer used, 0 when rawLayer is out of range
     bool wanted = false;   // the collider wanted to be in the simulation at the last step
     bool dirty = true;
+    bool left = false;  // switched off since the last step
     FixtureShape shape;
   };
 
@@ -109,6 +111,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   const ColliderSlot* FindCollider(PhysicsId id) const;
 
   void ApplyMass(BodySlot& b);
+  uint32_t NextSerial();
   void RenewSerials(b2Body* body);
   void MarkCollidersBelow(Rigidbody& rb);
   FixtureShape ShapeFor(const Collider& c, const BodySlot& b) const;

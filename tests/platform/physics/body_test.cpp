@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "physics_test_scene.h"
+
+namespace korvane {
+namespace {
+
+using testing::CallKind;
+using testing::PhysicsScene;
+
+constexpr float kStep = Physics::kStepSeconds;
+
+// Moves or turns its object a little every frame, as a tween or game code does.
+class Driver final : public Component {
+  KORVANE_COMPONENT(Driver)
+
+ public:
+  Vector3 unitsPerSecond;
+  float degreesPerSecond = 0;
+
+ protected:
+  void Update() override {
+    Transform& t = transform();
+    t.SetPosition(t.position() + unitsPerSecond * Time::deltaTime());
+    t.SetEulerAngles({0, 0, t.eulerAngles().z + degreesPerSecond * Time::deltaTime()});
+  }
+};
+
+TEST(Bodies, ImpulsesDivideByTheMassAndAddToTheVelocityAtOnce) {
+  PhysicsScene scene;
+  Physics::gravity = {0, -10, 0};
+  GameObject* ball = scene.Ball("ball", {0, 0});
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetUseGravity(true);
+  rb->SetMass(2);
+  rb->SetVelocity({1, -3, 5});
+  EXPECT_EQ(rb->velocity(), (Vector3{1, -3, 0}));
+  rb->AddImpulse({0, 90, 0});
+  EXPECT_NEAR(rb->velocity().y, 42, 1e-4);
+  scene.Frames(1);
+  EXPECT_NEAR(rb->velocity().y, 42 - 10 * 2 * kStep, 1e-3);
+  EXPECT_NEAR(rb->velocity().x, 1, 1e-4);
+  EXPECT_GT(rb->position().y, 0.6f);
+
+  // Only dynamic bodies take impulses.
+  rb->SetIsKinematic(true);
+  rb->AddImpulse({0, 90, 0});
+  EXPECT_NEAR(rb->velocity().y, 0, 1e-4);
+}
+
+TEST(Bodies, GravityIsASettingAndPerBody) {
+  PhysicsScene scene;
+  Physics::gravity = {0, -20, 0};
+  GameObject* falling = scene.Ball("falling", {0, 0});
+  falling->GetComponent<Rigidbody>()->SetUseGravity(true);
+  GameObject* floating = scene.Ball("floating", {5, 0});
+  scene.Frames(60);
+  EXPECT_NEAR(falling->GetComponent<Rigidbody>()->velocity().y, -20, 0.05);
+  EXPECT_NEAR(falling->transform().position().y, -10, 0.2);
+  EXPECT_EQ(floating->transform().position().y, 0);
+}
+
+TEST(Bodies, BadSettingsAreRefusedAndTheOldValuesStay) {
+  PhysicsScene scene;
+  GameObject* ball = scene.Ball("ball", {0, 0});
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetVelocity({2, 0, 0});
+  LogCapture log;
+  rb->SetMass(0);
+  rb->SetMass(-1);
+  rb->SetMass(NAN);
+  rb->SetDrag(-1);
+  rb->SetVelocity({NAN, 0, 0});
+  rb->AddImpulse({INFINITY, 0, 0});
+  rb->SetPosition({0, NAN, 0});
+  EXPECT_EQ(log.Count(LogLevel::Error, "Rigidbody.mass"), 3);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Rigidbody.drag"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "'ball'"), 7);
+  EXPECT_EQ(rb->mass(), 1);
+  EXPECT_EQ(rb->drag(), 0);
+  EXPECT_EQ(rb->velocity(), (Vector3{2, 0, 0}));
+  EXPECT_EQ(rb->position(), (Vector3{0, 0, 0}));
+}
+
+TEST(Bodies, ATransformWriteMovesTheBodyAtTheNextStepAndAPhysicalWriteAtOnce) {
+  PhysicsScene scene;
+  GameObject* ball = scene.Ball("ball", {0, 0});
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetVelocity({6, 0, 0});
+  scene.Frames(1);
+
+  ball->transform().SetPosition({10, 10, 3});
+  EXPECT_NEAR(rb->position().x, 12 * kStep, 1e-4);  // not yet
+  scene.Frames(1);
+  EXPECT_NEAR(rb->position().x, 10 + 12 * kStep, 1e-4);
+  EXPECT_NEAR(rb->position().y, 10, 1e-4);
+  EXPECT_EQ(rb->position().z, 3);
+  EXPECT_EQ(ball->transform().position().z, 3);
+  EXPECT_NEAR(rb->velocity().x, 6, 1e-4);
+
+  rb->SetPosition({-4, 2, 3});
+  EXPECT_EQ(rb->position(), (Vector3{-4, 2, 3}));
+  EXPECT_EQ(ball->transform().position(), (Vector3{-4, 2, 3}));
+  scene.Frames(1);
+  EXPECT_NEAR(rb->position().x, -4 + 12 * kStep, 1e-4);
+}
+
+TEST(Bodies, SwitchedOffABodyLeavesTheSimulationAndComesBackAtItsTransformAtRest) {
+  PhysicsScene scene;
+  Physics::gravity = {0, -10, 0};
+  GameObject* ball = scene.Ball("ball", {0, 0});
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetUseGravity(true);
+  scene.Frames(10);
+  ASSERT_LT(rb->velocity().y, -1);
+
+  ball->SetActive(false);
+  scene.Frames(10);
+  float y = ball->transform().position().y;
+  ball->transform().SetPosition({3, 20, 0});
+  EXPECT_EQ(rb->velocity(), Vector3{});
+
+  // While it is away an impulse waits for it (a launch prepared before the ball is shown).
+  rb->AddImpulse({0, 5, 0});
+  ball->SetActive(true);
+  EXPECT_EQ(rb->position(), (Vector3{3, 20, 0}));
+  EXPECT_NEAR(rb->velocity().y, 5, 1e-4);
+  scene.Frames(1);
+  EXPECT_NEAR(rb->velocity().y, 5 - 10 * 2 * kStep, 1e-3);
+  EXPECT_LT(y, 0);
+}
+
+TEST(Bodies, KinematicBodiesSweepAlongTheirMovedTransformAndPushWhatTheyMeet) {
+  struct Case {
+    const char* name;
+    Vector3 driverVelocity;
+    float degreesPerSecond;
+    Vector3 ballAt;
+  };
+  // A 4 × 0.4 paddle at the origin; the ball waits in its way.
+  const Case cases[] = {
+      {"sliding", {3, 0, 0}, 0, {2.5f, 0, 0}},
+      {"spinning", {}, 90, {-1.5f, -0.6f, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene scene;
+    GameObject* paddle = scene.Block("paddle", {0, 0}, {4, 0.4f, 0});
+    paddle->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* driver = paddle->AddComponent<Driver>();
+    driver->unitsPerSecond = c.driverVelocity;
+    driver->degreesPerSecond = c.degreesPerSecond;
+    GameObject* ball = scene.Ball("ball", c.ballAt);
+    scene.Frames(30);
+    EXPECT_GT(PhysicsScene::Calls(ball).Count(CallKind::Enter), 0);
+    // Pushed with a real velocity, not just moved aside.
+    EXPECT_GT(ball->GetComponent<Rigidbody>()->velocity().Magnitude(), 1.0f);
+    // The paddle's body is where its transform says.
+    auto* rb = paddle->GetComponent<Rigidbody>();
+    EXPECT_NEAR(rb->position().x, paddle->transform().position().x, 0.06f);
+  }
+}
+
+TEST(Bodies, AKinematicBodyPlacedFarAwayIsTeleportedNotSwept) {
+  PhysicsScene scene;
+  GameObject* mixer = scene.Block("mixer", {0, 0}, {4, 0.4f, 0});
+  auto* rb = mixer->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  scene.Frames(1);
+  mixer->transform().SetPosition({0, 40, 0});
+  scene.Frames(1);
+  EXPECT_NEAR(rb->position().y, 40, 1e-4);
+  EXPECT_EQ(rb->velocity(), Vector3{});
+}
+
+TEST(Bodies, AStaticColliderMovedByItsTransformIsMetWhereItNowIs) {
+  PhysicsScene scene;
+  GameObject* block = scene.Block("block", {0, 100});
+  GameObject* ball = scene.Ball("ball", {0, 3}, {0, 7});
+  scene.Frames(2);
+  block->transform().SetPosition({0, 5});
+  scene.Frames(20);
+  EXPECT_EQ(PhysicsScene::Calls(block).Count(CallKind::Enter), 1);
+  EXPECT_NEAR(ball->transform().position().y, 4.25f, 0.05f);
+}
+
+TEST(Bodies, ARigidbodyAddedToAStaticColliderTakesItOver) {
+  PhysicsScene scene;
+  Physics::gravity = {0, -10, 0};
+  GameObject* box = scene.Block("box", {0, 0}, {1, 1, 0});
+  scene.Frames(2);
+  EXPECT_EQ(box->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+  auto* rb = box->AddComponent<Rigidbody>();
+  scene.Frames(30);
+  EXPECT_EQ(box->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+  EXPECT_LT(box->transform().position().y, -1);
+  // Removing the body leaves a static collider where the box now is.
+  Destroy(rb);
+  scene.Frames(1);
+  float y = box->transform().position().y;
+  GameObject* ball = scene.Ball("ball", {0, y - 2}, {0, 7});
+  scene.Frames(30);
+  EXPECT_EQ(PhysicsScene::Calls(ball).Count(CallKind::Enter), 1);
+  EXPECT_EQ(box->transform().position().y, y);
+}
+
+TEST(Bodies, BouncinessCombinesAndCanBeSwappedAtRunTime) {
+  struct Case {
+    float ballBounce;
+    bool swapInFlight;
+    float minUp, maxUp;  // the ball's vertical speed after the bounce, as a share of the impact speed
+  };
+  const Case cases[] = {{0, false, -0.05f, 0.05f}, {1, false, 0.4f, 0.6f}, {0, true, 0.4f, 0.6f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ballBounce) + (c.swapInFlight ? " swapped" : ""));
+    PhysicsScene scene;
+    scene.Block("floor", {0, 0}, {10, 1, 0});
+    GameObject* ball = scene.Ball("ball", {0, 3});
+    auto* rb = ball->GetComponent<Rigidbody>();
+    auto* col = ball->GetComponent<SphereCollider>();
+    col->SetMaterial({c.ballBounce, 0});
+    rb->SetVelocity({0, -10, 0});
+    scene.Frames(3);
+    if (c.swapInFlight) col->SetMaterial({1, 0});
+    scene.Frames(20);
+    // The floor keeps the default material: the average of the two bouncinesses applies.
+    EXPECT_GE(rb->velocity().y, c.minUp * 10);
+    EXPECT_LE(rb->velocity().y, c.maxUp * 10);
+  }
+}
+
+}  // namespace
+}  // namespace korvane
