@@ -1,0 +1,38 @@
+#pragma once
+// Holds the player profile of this process: loads it once (or creates a fresh one) when the
+// manager is created, and writes it back whenever another part asks. A persistent singleton:
+// it survives reloads of the scene, and the copy a reload brings along deletes itself.
+#include <optional>
+#include <string>
+
+#include "foundation/generic_singleton.h"
+#include "persistence/korvane_player_data.h"
+
+namespace korvane {
+
+class PlayerDataManager : public GenericSingleton<PlayerDataManager> {
+  KORVANE_COMPONENT(PlayerDataManager)
+
+ public:
+  // Every part reads and changes the profile in place, then saves when the change must reach
+  // the file at once. Absent until the first load.
+  static inline std::optional<KorvanePlayerData> playerData;
+  static inline bool isLoaded = false;
+
+  bool IsPersistant() const override { return true; }
+
+  // Loads the "PlayerData" save, or starts a fresh profile dated now, and saves it.
+  static void LoadPlayerData();
+  // Writes the profile under "PlayerData". A failure leaves the profile in memory as it is,
+  // for the next save to retry; it is logged once, not at every retry.
+  static void SavePlayerData();
+
+ protected:
+  void Awake() override;
+
+ private:
+  static void ResetStatics();
+  static inline std::string lastSaveError_;
+};
+
+}  // namespace korvane

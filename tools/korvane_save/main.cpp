@@ -1,0 +1,84 @@
+// korvane-save profile DIR           the profile stored in data directory DIR, as JSON
+// korvane-save nrbf [--base64] FILE  the records of an MS-NRBF message, as JSON
+//
+// Exit 0 with JSON on standard output; 1 with one line saying why nothing loads; 2 for a bad
+// command line.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "persistence/korvane_player_data.h"
+#include "persistence/libcrypto.h"
+#include "persistence/nrbf_reader.h"
+#include "persistence/persistence_json.h"
+#include "persistence/utilities.h"
+#include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/prefs.h"
+
+namespace {
+
+using namespace korvane;
+
+constexpr const char* kUsage = "usage: korvane-save profile DIR | korvane-save nrbf [--base64] FILE";
+
+int Fail(const std::string& line) {
+  std::cout << line << "\n";
+  return 1;
+}
+
+// Loads exactly as the game does: the data directory's preferences, the "PlayerData" key.
+int Profile(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return Fail("no save file");
+  AppInfo::SetPersistentDataPath(dir);
+  Prefs::Reload();
+  Utilities::LoadReport report = Utilities::LoadWithReport("PlayerData");
+  if (!report.data) return Fail(report.failure);
+  std::string why;
+  std::optional<KorvanePlayerData> profile = KorvanePlayerData::FromMessage(*report.data, &why);
+  if (!profile) return Fail("malformed: " + why);
+  if (report.fromLastGoodCopy) std::cerr << "note: loaded the last good copy; the main file: " << report.failure << "\n";
+  std::cout << ProfileToJson(*profile).dump(2) << "\n";
+  return 0;
+}
+
+int Records(const std::filesystem::path& file, bool base64) {
+  std::string bytes;
+  if (!ReadWholeFile(file, bytes)) return Fail("cannot read " + file.string());
+  if (base64) {
+    while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()))) bytes.pop_back();
+    std::optional<std::string> decoded = Base64Decode(bytes);
+    if (!decoded) return Fail("not Base64 text");
+    bytes = std::move(*decoded);
+  }
+  size_t end = 0;
+  nrbf::ReadError error;
+  std::optional<nrbf::Message> message = nrbf::ReadMessage(bytes, &end, &error);
+  if (!message) return Fail("malformed at byte " + std::to_string(error.offset) + ": " + error.reason);
+  nlohmann::ordered_json j = MessageToJson(*message);
+  j["bytes"] = end;
+  j["trailingBytes"] = bytes.size() - end;
+  std::cout << j.dump(2) << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    if (args.size() == 2 && args[0] == "profile") return Profile(args[1]);
+    if (args.size() == 2 && args[0] == "nrbf" && args[1] != "--base64") return Records(args[1], false);
+    if (args.size() == 3 && args[0] == "nrbf" && args[1] == "--base64") return Records(args[2], true);
+  } catch (const std::exception& e) {
+    return Fail(std::string("error: ") + e.what());
+  }
+  std::cerr << kUsage << "\n";
+  return 2;
+}
