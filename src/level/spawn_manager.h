@@ -8,6 +8,8 @@
 
 namespace korvane {
 
+class TuningRecord;
+
 struct StartingPhase {
   int32_t ballCount = 3;       // cells of the starting phase that ask for a pickup
   int32_t intervalHeight = 5;  // interval lines before the first barrage
@@ -17,9 +19,8 @@ struct SecondPhase {
   int32_t intervalHeight = 3;  // interval lines after the first barrage
 };
 
-class SpawnManager : public Component, public SceneSingleton<SpawnManager> {
-  KORVANE_COMPONENT(SpawnManager)
- public:
+// The values alone, so that a file is read into a copy and taken only when all of it fits.
+struct SpawnTuning {
   // Every chance below is tested as draw <= chance, so 0 still fires on a draw of exactly 0.
   float barProbability = 0;
   int32_t barragePeriodMax = 4;
@@ -41,6 +42,16 @@ class SpawnManager : public Component, public SceneSingleton<SpawnManager> {
   float mixerDensity = 0.02f;
   float mixerSoloDensity = 0.6f;
   float floorBallIdemDensity = 0.1f;
+};
+
+class SpawnManager : public Component, public SpawnTuning, public SceneSingleton<SpawnManager> {
+  KORVANE_COMPONENT(SpawnManager)
+ public:
+  // Reads the record's fields over these values, then checks that they make a level: each
+  // range has min <= max, counts are not negative and the starting pickups fit in the
+  // starting phase of a grid of `columns`. Throws TuningError naming file, field and value,
+  // and then keeps the values it had.
+  void ReadTuning(TuningRecord& record, int columns);
 
  protected:
   void Awake() override { RegisterInstance(this); }

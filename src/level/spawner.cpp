@@ -7,6 +7,7 @@
 #include "level/spawn_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "scene/tuning_file.h"
 
 namespace korvane {
 
@@ -16,6 +17,18 @@ void Spawner::Awake() {
 }
 
 void Spawner::SetRandomSource(RandomSource* source) { random_ = source ? source : &RandomSource::Global(); }
+
+void Spawner::ReadTuning(TuningRecord& record) {
+  Vector2 cell = cellSize;
+  record.Read("cellSize", cell);
+  // A cell of no height would never leave the window: the generator would loop for ever.
+  if (!(cell.x > 0 && cell.y > 0)) record.Fail("cellSize", nlohmann::json::array({cell.x, cell.y}), "two sizes above 0");
+  cellSize = cell;
+  record.Read("beginLineBottom", beginLineBottom)
+      .Read("windowBottomOffset", windowBottomOffset)
+      .Read("windowBottomOffsetInitial", windowBottomOffsetInitial)
+      .Read("windowTopOffset", windowTopOffset);
+}
 
 float Spawner::Bottom() const { return transform().position().y + windowBottomOffset; }
 

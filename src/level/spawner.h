@@ -16,6 +16,7 @@ namespace korvane {
 
 class RandomSource;
 class SpawnManager;
+class TuningRecord;
 
 // What the session and the snake tell the generator for one line.
 struct LineContext {
@@ -63,6 +64,10 @@ class Spawner : public Component, public SceneSingleton<Spawner> {
   float windowBottomOffset = -12;  // the session sets -10000 while the skin page is open
   float windowBottomOffsetInitial = -12;
   float windowTopOffset = 20;
+
+  // Reads the record's fields over these values; the cells must have a positive size.
+  // Throws TuningError naming file, field and value.
+  void ReadTuning(TuningRecord& record);
 
   // The height below which placed items return to their pools.
   float Bottom() const;
