@@ -1,0 +1,182 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+namespace korvane {
+namespace {
+
+struct PointerState {
+  bool down = false;
+  Vector2 position;
+};
+
+struct State {
+  PointerState current, previous;
+  // Fed states not yet snapshotted; neighbours always differ in `down` (moves merge).
+  std::array<PointerState, 16> queue{};
+  size_t queued = 0;
+  std::vector<Touch> fingers;   // fed
+  std::vector<Touch> touches;   // snapshotted
+  int pointerFinger = -1;       // the finger that is the pointer, -1 for none
+  bool multiTouch = true;
+  std::vector<ScriptedPointer> script;
+  size_t scriptNext = 0;
+  bool attached = false;
+
+  State() {
+    fingers.reserve(10);
+    touches.reserve(10);
+  }
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+const bool kResetRegistered = [] {
+  Engine::RegisterStaticReset(&Input::Reset);
+  return true;
+}();
+
+struct Attachment {
+  Attachment() = default;
+  Attachment(const Attachment&) = delete;
+  Attachment& operator=(const Attachment&) = delete;
+  ~Attachment() { S().attached = false; }
+};
+
+void Feed(PointerState next) {
+  State& s = S();
+  PointerState last = s.queued ? s.queue[s.queued - 1] : s.current;
+  if (s.queued && last.down == next.down) {
+    s.queue[s.queued - 1] = next;  // a move: only the newest position matters
+  } else if (s.queued < s.queue.size()) {
+    s.queue[s.queued++] = next;
+  } else {
+    s.queue[s.queued - 1] = next;  // a flood of taps within one frame: keep the newest state
+  }
+}
+
+void TakeSnapshot() {
+  State& s = S();
+  while (s.scriptNext < s.script.size() && s.script[s.scriptNext].frame <= Time::frameCount()) {
+    const ScriptedPointer& e = s.script[s.scriptNext++];
+    Input::SetPointer(e.down, e.position.x, e.position.y);
+  }
+  s.previous = s.current;
+  // At most one change of up/down per snapshot, with the moves that follow it.
+  size_t used = 0;
+  bool changed = false;
+  for (; used < s.queued; ++used) {
+    const PointerState& next = s.queue[used];
+    if (next.down != s.current.down) {
+      if (changed) break;
+      changed = true;
+    }
+    s.current = next;
+  }
+  std::copy(s.queue.begin() + static_cast<std::ptrdiff_t>(used), s.queue.begin() + static_cast<std::ptrdiff_t>(s.queued),
+            s.queue.begin());
+  s.queued -= used;
+  s.touches = s.fingers;
+}
+
+bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+
+}  // namespace
+
+void Input::Attach(Engine& engine) {
+  (void)kResetRegistered;
+  if (S().attached) {
+    Log::Warning("Input::Attach: input is already attached to the running engine");
+    return;
+  }
+  Reset();
+  S().attached = true;
+  auto attachment = std::make_shared<Attachment>();
+  engine.AddPhaseHandler(FramePhase::BeginFrame, [attachment] { TakeSnapshot(); });
+}
+
+bool Input::PointerPressed() { return S().current.down && !S().previous.down; }
+bool Input::PointerReleased() { return !S().current.down && S().previous.down; }
+bool Input::PointerHeld() { return S().current.down; }
+Vector2 Input::PointerPosition() { return S().current.position; }
+
+int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+
+Touch Input::GetTouch(int index) {
+  if (index < 0 || index >= TouchCount()) {
+    Log::Error("Input::GetTouch: index " + std::to_string(index) + " is outside the " + std::to_string(TouchCount()) +
+               " touches");
+    return {};
+  }
+  return S().touches[static_cast<size_t>(index)];
+}
+
+bool Input::MultiTouchEnabled() { return S().multiTouch; }
+
+void Input::SetMultiTouchEnabled(bool enabled) {
+  State& s = S();
+  s.multiTouch = enabled;
+  if (!enabled) std::erase_if(s.fingers, [&](const Touch& t) { return t.fingerId != s.pointerFinger; });
+}
+
+void Input::SetPointer(bool down, float x, float y) {
+  if (!Finite(x, y)) {
+    Log::Error("Input::SetPointer: the position must be finite; the pointer is left as it was");
+    return;
+  }
+  Feed({down, {x, y}});
+}
+
+void Input::SetTouch(int fingerId, bool down, float x, float y) {
+  if (!Finite(x, y)) {
+    Log::Error("Input::SetTouch: the position must be finite; finger " + std::to_string(fingerId) + " is left as it was");
+    return;
+  }
+  State& s = S();
+  auto it = std::find_if(s.fingers.begin(), s.fingers.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+  if (down) {
+    if (it == s.fingers.end()) {
+      if (!s.multiTouch && !s.fingers.empty()) return;  // a second finger: ignored
+      s.fingers.push_back({fingerId, {x, y}});
+      if (s.pointerFinger < 0) s.pointerFinger = fingerId;
+    } else {
+      it->position = {x, y};
+    }
+  } else {
+    if (it == s.fingers.end()) return;
+    s.fingers.erase(it);
+  }
+  if (fingerId == s.pointerFinger) {
+    Feed({down, {x, y}});
+    if (!down) s.pointerFinger = -1;
+  }
+}
+
+void Input::Script(std::span<const ScriptedPointer> events) {
+  State& s = S();
+  s.script.assign(events.begin(), events.end());
+  std::stable_sort(s.script.begin(), s.script.end(),
+                   [](const ScriptedPointer& a, const ScriptedPointer& b) { return a.frame < b.frame; });
+  s.scriptNext = 0;
+}
+
+void Input::Reset() {
+  State& s = S();
+  bool attached = s.attached;
+  s = State{};
+  s.attached = attached;
+}
+
+}  // namespace korvane

@@ -1,0 +1,55 @@
+#pragma once
+// The primary pointer and the touches, as the game reads them. The state is a snapshot taken
+// once per frame, at the frame's start; "pressed" and "released" compare it with the previous
+// one. The window (mouse, touch) and headless scripts feed the same calls; what they feed takes
+// effect at the next snapshot. A press and a release fed between two snapshots are not lost: the
+// press shows in one frame and the release in the next.
+//
+// Screen positions are pixels with y up from the bottom edge.
+#include <span>
+
+#include "platform/core/math.h"
+
+namespace korvane {
+
+class Engine;
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+};
+
+struct ScriptedPointer {
+  int frame = 0;  // applied at the snapshot of this frame (Time::frameCount)
+  bool down = false;
+  Vector2 position;
+};
+
+namespace Input {
+
+// Takes the snapshot at the start of every frame of this engine; clears earlier input.
+void Attach(Engine& engine);
+
+bool PointerPressed();   // went down since the previous snapshot
+bool PointerReleased();  // went up since the previous snapshot
+bool PointerHeld();      // down at this snapshot
+Vector2 PointerPosition();
+
+// The fingers down at this snapshot; the first finger to go down is the pointer. With
+// multi-touch off (the game's choice) only that finger counts until it lifts.
+int TouchCount();
+Touch GetTouch(int index);  // a bad index logs an error and gives a default touch
+bool MultiTouchEnabled();
+void SetMultiTouchEnabled(bool enabled);
+
+// The feed. Positions must be finite.
+void SetPointer(bool down, float x, float y);
+void SetTouch(int fingerId, bool down, float x, float y);
+// Feeds each entry at the snapshot of its frame; replaces any earlier script.
+void Script(std::span<const ScriptedPointer> events);
+
+// Everything back to its start: pointer up at (0, 0), no fingers, no script, multi-touch on.
+void Reset();
+
+}  // namespace Input
+}  // namespace korvane
