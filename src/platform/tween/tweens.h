@@ -1,0 +1,35 @@
+#pragma once
+// The tween library's frame hook and its lookups by id and by target.
+//
+// Tweens belong to no scene: they live through scene loads and end only when they complete,
+// are killed, or their target is destroyed (then without touching it). A tween without a
+// target (a sequence of waits and callbacks) lives until it completes or is killed. Ids and
+// targets are looked up on tweens and sequences the frame loop plays, not on the tweens
+// inside a sequence (KillTarget excepted: it stops a sequence holding a tween of the target).
+#include <string_view>
+
+#include "platform/tween/tween.h"
+
+namespace korvane {
+
+class Engine;
+
+namespace Tweens {
+
+// Runs the tween passes in the engine's frame (after the routines, after LateUpdate, and in
+// each physics step), and first frees every tween left from an earlier engine.
+void Attach(Engine& engine);
+
+// Each returns how many tweens it stopped; see TweenHandle::Kill for `complete`.
+int Kill(std::string_view id, bool complete = false);
+int KillTarget(const Object& target, bool complete = false);
+int KillTarget(const Transform& target, bool complete = false);
+int KillAll(bool complete = false);
+
+// Whether a tween with this id is waiting or playing.
+bool IsTweening(std::string_view id);
+// Tweens waiting or playing, sequences counted once.
+int ActiveCount();
+
+}  // namespace Tweens
+}  // namespace korvane
