@@ -1,0 +1,40 @@
+#include "session/player_manager.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "persistence/player_data_manager.h"
+
+namespace korvane {
+
+void PlayerManager::Awake() {
+  if (instance.IsMissing()) instance = this;
+  PlayerDataManager::Instance();  // loads the profile if nothing has yet
+  if (!PlayerDataManager::playerData) return;
+  KorvanePlayerData& profile = *PlayerDataManager::playerData;
+  if (!profile.shopValues) {
+    // The first run: one price level per skin, each starting at its own index.
+    profile.shopValues.emplace();
+    profile.ItemsNotified.emplace();
+    for (int32_t i = 0; i < kShopSize; ++i) profile.shopValues->push_back(i);
+    PlayerDataManager::SavePlayerData();
+  }
+  // The skin in use (currentSkinIndex > 0) is restored by the shop, which owns the skin list.
+}
+
+void PlayerManager::OnDestroy() {
+  if (instance.Get() == this) instance.Reset();
+}
+
+void PlayerManager::updateMoney(int delta) {
+  if (!PlayerDataManager::playerData) return;
+  int32_t& money = PlayerDataManager::playerData->money;
+  // A long enough career would wrap a plain sum to a negative wallet.
+  int64_t sum = static_cast<int64_t>(money) + delta;
+  if (sum < 0) sum = 0;
+  if (sum > std::numeric_limits<int32_t>::max()) sum = std::numeric_limits<int32_t>::max();
+  money = static_cast<int32_t>(sum);
+  PlayerDataManager::SavePlayerData();
+}
+
+}  // namespace korvane
