@@ -9,10 +9,13 @@
 #include "app/run_report.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
+#include "platform/core/heap_counter.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/runtime/headless_runner.h"
 #include "scene/main_scene.h"
+#include "scene/tuning_file.h"
 
 namespace {
 
@@ -40,7 +43,13 @@ int main(int argc, char** argv) {
   AppInfo::SetScreenSize(cl.width, cl.height);
 
   Engine engine;
-  RegisterMainScene(engine);
+  AttachEngineLayers(engine);
+  try {
+    RegisterMainScene(engine);
+  } catch (const TuningError& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    return 2;
+  }
   engine.LoadScene("main");
 
   HeadlessOptions options;
@@ -50,22 +59,39 @@ int main(int argc, char** argv) {
   if (options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
 
   HeadlessRunner runner(engine, options);
+  runner.SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
   RunFigures figures;
   double totalFrameMs = 0;
+  // Heap allocations counted at the end of each frame, for the figure of steady play.
+  std::vector<long long> allocsAfterFrame;
+  allocsAfterFrame.reserve(options.maxFrames >= 0 ? static_cast<size_t>(options.maxFrames)
+                                                  : static_cast<size_t>(options.maxSeconds / options.frameSeconds) + 2);
   auto clock = std::chrono::steady_clock::now;
   auto runStart = clock();
-  while (true) {
-    auto frameStart = clock();
-    if (!runner.Step()) break;
-    double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
-    totalFrameMs += ms;
-    if (ms > figures.maxFrameMs) figures.maxFrameMs = ms;
+  try {
+    while (true) {
+      auto frameStart = clock();
+      if (!runner.Step()) break;
+      double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
+      allocsAfterFrame.push_back(HeapCounter::Allocations());
+      totalFrameMs += ms;
+      if (ms > figures.maxFrameMs) figures.maxFrameMs = ms;
+    }
+  } catch (const TuningError& e) {  // the first frame builds the scene from data/
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    return 2;
   }
-  engine.Quit();
   figures.frames = runner.frames();
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
   figures.gameSeconds = Time::timeAsDouble();
   figures.meanFrameMs = figures.frames > 0 ? totalFrameMs / static_cast<double>(figures.frames) : 0;
+  if (allocsAfterFrame.size() >= 2) {
+    size_t half = allocsAfterFrame.size() / 2;
+    figures.allocsPerFrame = static_cast<double>(allocsAfterFrame.back() - allocsAfterFrame[half - 1]) /
+                             static_cast<double>(allocsAfterFrame.size() - half);
+  }
+  CollectGameFigures(figures);
+  engine.Quit();
 
   if (!cl.report.empty()) {
     std::string error;

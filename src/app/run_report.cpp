@@ -1,16 +1,54 @@
 #include "app/run_report.h"
 
+#include "foundation/pool_base.h"
+#include "persistence/player_data_manager.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/engine.h"
+#include "platform/core/prefs.h"
+#include "session/main_loop.h"
+#include "session/score_manager.h"
+#include "snake/paddle.h"
 
 namespace korvane {
 
+void CollectGameFigures(RunFigures& f) {
+  if (const MainLoop* loop = MainLoop::Instance()) f.state = loop->GetGameState();
+  f.runs = MainLoop::runsStarted;
+  f.deaths = MainLoop::runsEnded;
+  if (const Paddle* paddle = Paddle::Instance()) {
+    f.balls = paddle->BallCount();
+    if (const Ball* head = paddle->MainBall(); head && !head->PoolInstanceIsDestroyed())
+      f.headY = head->transform().position().y;
+  }
+  if (const ScoreManager* score = ScoreManager::Instance()) f.score = score->Score();
+  f.bestScore = Prefs::GetInt("BestScore", 0);
+  if (PlayerDataManager::playerData) f.money = PlayerDataManager::playerData->money;
+  f.pools.clear();
+  std::vector<PoolBase*> pools;
+  for (GameObject* root : Engine::Current().RootObjects()) root->GetComponentsInChildren(pools, true);
+  for (const PoolBase* pool : pools)
+    f.pools.push_back({std::string(pool->TypeName()), pool->CopiesMade(), pool->CopiesMade() - pool->CopiesResting()});
+}
+
 nlohmann::json MakeReport(const RunFigures& f) {
+  nlohmann::json pools = nlohmann::json::object();
+  for (const PoolFigures& p : f.pools) pools[p.name] = {{"size", p.size}, {"in_use", p.inUse}};
   return {
       {"frames", f.frames},
       {"game_seconds", f.gameSeconds},
       {"wall_seconds", f.wallSeconds},
+      {"state", f.state},
+      {"balls", f.balls},
+      {"head_y", f.headY ? nlohmann::json(*f.headY) : nlohmann::json(nullptr)},
+      {"runs", f.runs},
+      {"deaths", f.deaths},
+      {"score", f.score},
+      {"best_score", f.bestScore},
+      {"money", f.money},
+      {"pools", pools},
       {"max_frame_ms", f.maxFrameMs},
       {"mean_frame_ms", f.meanFrameMs},
+      {"allocs_per_frame", f.allocsPerFrame},
   };
 }
 

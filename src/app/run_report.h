@@ -1,17 +1,41 @@
 #pragma once
 // The figures of a run, written by --report as one JSON object.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane {
 
+struct PoolFigures {
+  std::string name;  // the pool's class, e.g. "BallFactory"
+  int size = 0;      // every copy made
+  int inUse = 0;
+};
+
 struct RunFigures {
+  // The run itself, measured by the runner.
   long long frames = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
   double maxFrameMs = 0;
   double meanFrameMs = 0;
+  double allocsPerFrame = 0;  // over the last half of the run
+
+  // The game at the end of the run, read from the scene.
+  int state = 0;  // 0 menu, 1 playing, -1 game over
+  int balls = 0;
+  std::optional<double> headY;  // none without a head
+  int runs = 0;                 // runs started in this process
+  int deaths = 0;               // runs that ended on the game-over screen
+  int score = 0;
+  int bestScore = 0;
+  int money = 0;
+  std::vector<PoolFigures> pools;
 };
+
+// Fills the game's part of the figures from the running scene.
+void CollectGameFigures(RunFigures& figures);
 
 nlohmann::json MakeReport(const RunFigures& figures);
 // False (with a one-line reason) when the file cannot be written.

@@ -53,6 +53,8 @@ class Pool : public PoolBase {
   }
 
   int restingCount() const { return static_cast<int>(destroyed.size()); }
+  int CopiesMade() const override { return size; }
+  int CopiesResting() const override { return restingCount(); }
 
  protected:
   // The pool's creation step; factories register as singletons first, then call it.

@@ -12,6 +12,10 @@ class PoolBase : public Component {
   virtual void DestroyPoolInstance(PoolInstance* instance);
   // Moves an instance in use back under the pool's own object, keeping its local values.
   virtual void RestoreParentToInstance(PoolInstance* instance);
+
+  // Every copy the pool has made, and those resting in it; the rest are in use.
+  virtual int CopiesMade() const { return 0; }
+  virtual int CopiesResting() const { return 0; }
 };
 
 }  // namespace korvane

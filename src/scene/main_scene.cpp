@@ -1,14 +1,80 @@
 #include "scene/main_scene.h"
 
+#include "level/level_objects.h"
+#include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tweens.h"
+#include "scene/camera_objects.h"
+#include "scene/snake_objects.h"
+#include "session/game_loader.h"
+#include "session/main_loop.h"
+#include "session/player_manager.h"
+#include "session/score_manager.h"
 
 namespace korvane {
 
-void RegisterMainScene(Engine& engine) {
-  engine.RegisterScene("main", [] {
-    // The session, snake and level objects are added here as their subsystems land.
-    GameObject::Create("GameCanevas");
-  });
+SceneTuning SceneTuning::Load(const std::filesystem::path& dataDir) {
+  return SceneTuning{TuningFile::Load(dataDir / "game_config.json"), TuningFile::Load(dataDir / "session.json"),
+                     TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json")};
+}
+
+void SceneTuning::Finish() {
+  gameConfig.Finish();
+  session.Finish();
+  snake.Finish();
+  spawn.Finish();
+}
+
+std::filesystem::path DefaultDataDir() { return KORVANE_DATA_DIR; }
+
+void AttachEngineLayers(Engine& engine) {
+  Tweens::Attach(engine);
+  Physics::Attach(engine);
+  Input::Attach(engine);
+}
+
+void SetUpPhysicsLayers() {
+  const int fire = LayerMask::NameToLayer("FireBalls"), player = LayerMask::NameToLayer("Player"),
+            level = LayerMask::NameToLayer("Level"), body = LayerMask::NameToLayer("DefaultBalls");
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) Physics::SetLayerCollision(body, layer, false);
+  Physics::SetLayerCollision(fire, fire, false);
+  Physics::SetLayerCollision(fire, player, false);
+  Physics::SetLayerCollision(player, player, false);
+  Physics::SetLayerCollision(level, level, false);
+}
+
+void BuildMainScene(SceneTuning& tuning) {
+  SetUpPhysicsLayers();
+  // The profile first (it survives reloads; the copy a reload brings deletes itself), then the
+  // session controller, which reads the profile at creation and whose state the others read.
+  GameObject::Create("PlayerDataManager")->AddComponent<PlayerDataManager>();
+  GameLoader::Create(tuning.gameConfig.Record("GameLoader"));
+  // Filled before it wakes: its creation applies the tier record the loader chose.
+  GameObject* session = GameObject::Create("MainLoop");
+  session->SetActive(false);
+  auto* loop = session->AddComponent<MainLoop>();
+  loop->gameConfig = GameLoader::CurrentGameConfig;
+  loop->ReadTuning(tuning.session.Record("MainLoop"));
+  loop->GameCanevas = GameObject::Create("GameCanevas");
+  session->SetActive(true);
+  // The snake before the camera: the camera takes its offset from the head at its start.
+  BuildSnakeObjects(tuning.snake);
+  loop->mainCamera = BuildCameraObjects(tuning.snake).camera;
+  // Score and wallet, then the level, whose generator climbs with the camera.
+  auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
+  score->ScoreText = GameObject::Create("ScoreText")->AddComponent<Text>();
+  GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+  BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
+  tuning.Finish();
+}
+
+void RegisterMainScene(Engine& engine, const std::filesystem::path& dataDir) {
+  auto tuning = std::make_shared<SceneTuning>(SceneTuning::Load(dataDir));
+  engine.RegisterScene("main", [tuning] { BuildMainScene(*tuning); });
 }
 
 }  // namespace korvane

@@ -1,6 +1,45 @@
 #pragma once
-// The scene "main": builds its objects, templates and UI layout.
+// The scene "main": its objects, templates and layout, with the tuning of data/ applied.
+#include <filesystem>
+#include <memory>
+
+#include "scene/tuning_file.h"
+
 namespace korvane {
+
 class Engine;
-void RegisterMainScene(Engine& engine);
+
+// The tuning files of the scene, parsed once; every build of the scene applies them again.
+struct SceneTuning {
+  TuningFile gameConfig;  // game_config.json: the device tiers
+  TuningFile session;     // session.json
+  TuningFile snake;       // snake.json
+  TuningFile spawn;       // spawn.json: the level generator and its pools
+
+  // Throws TuningError for a missing or malformed file.
+  static SceneTuning Load(const std::filesystem::path& dataDir);
+  // Throws TuningError for a record or field that no object read.
+  void Finish();
+};
+
+// The designer data shipped with the game.
+std::filesystem::path DefaultDataDir();
+
+// Reads the tuning (throws TuningError) and registers the scene's builder. The first build
+// applies every record and rejects unknown ones, so a bad file stops the game at its first
+// frame with the file, field and value named.
+void RegisterMainScene(Engine& engine, const std::filesystem::path& dataDir = DefaultDataDir());
+
+// Builds every object of the scene into the current engine.
+void BuildMainScene(SceneTuning& tuning);
+
+// The engine layers the game runs on, attached in their order: tweens (so that fixed-step
+// tweens pose bodies before the step), physics (its step, 1/120 s, see docs/physics.md) and
+// input.
+void AttachEngineLayers(Engine& engine);
+
+// Which physics layers touch: the head and the fire balls meet the level and the walls; body
+// balls meet nothing; fire balls pass through the head and each other.
+void SetUpPhysicsLayers();
+
 }  // namespace korvane

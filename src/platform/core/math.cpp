@@ -52,4 +52,25 @@ Vector3 Quaternion::EulerAngles() const {
   return {Wrap360(ex), Wrap360(ey), Wrap360(ez)};
 }
 
+float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                        float deltaTime) {
+  if (!(deltaTime > 0)) return current;
+  smoothTime = std::fmax(0.0001f, smoothTime);
+  // The spring's exact decay e^-x, by its third-order Taylor form, with x = 2 dt / smoothTime.
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  float maxChange = maxSpeed * smoothTime;
+  float change = Clamp(current - target, -maxChange, maxChange);
+  float reached = current - change;
+  float temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  float out = reached + (change + temp) * decay;
+  if ((target - current > 0) == (out > target)) {  // overshot: stop at the target
+    out = target;
+    velocity = 0;
+  }
+  return out;
+}
+
 }  // namespace korvane

@@ -87,6 +87,11 @@ inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; 
 inline bool Approximately(float a, float b) {
   return std::fabs(a - b) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1.1754944e-38f * 8);
 }
+// Moves `current` towards `target` as a critically damped spring that settles in about
+// `smoothTime` seconds; `velocity` is the spring's state, kept by the caller between calls.
+// The speed never exceeds maxSpeed, and the result never passes the target. A step of 0 or
+// less changes nothing.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 }  // namespace Mathf
 
 }  // namespace korvane

@@ -1,0 +1,57 @@
+#include "scene/camera_objects.h"
+
+#include "platform/camera/camera.h"
+#include "platform/core/app_info.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/layer_mask.h"
+#include "scene/tuning_file.h"
+#include "snake/camera_adapt_size_to_keep_same_width.h"
+#include "snake/camera_follow_controller.h"
+#include "snake/side_collider.h"
+
+namespace korvane {
+namespace {
+
+BoxCollider* MakeWall(const char* name, Transform& parent) {
+  GameObject* o = GameObject::Create(name);
+  o->SetLayer(LayerMask::kDefault);
+  o->transform().SetParent(&parent, false);
+  return o->AddComponent<BoxCollider>();
+}
+
+}  // namespace
+
+CameraObjects BuildCameraObjects(TuningFile& snake) {
+  CameraObjects out;
+  GameObject* o = GameObject::Create("Main Camera");
+  o->SetTag("MainCamera");
+  o->transform().SetPosition({0, 0, -10});
+  out.camera = o->AddComponent<Camera>();
+
+  BoxCollider* left = MakeWall("LeftWall", o->transform());
+  BoxCollider* right = MakeWall("RightWall", o->transform());
+  BoxCollider* top = MakeWall("TopWall", o->transform());
+  out.left = left->gameObject()->AddComponent<SideCollider>();
+  out.left->direction = SideType::Left;
+  out.right = right->gameObject()->AddComponent<SideCollider>();
+  out.right->direction = SideType::Right;
+
+  out.adapt = o->AddComponent<CameraAdaptSizeToKeepSameWidth>();
+  out.adapt->cameraComponent = out.camera;
+  out.adapt->LeftBoxCollider = left;
+  out.adapt->RightBoxCollider = right;
+  out.adapt->TopBoxCollider = top;
+  out.adapt->ReadTuning(snake.Record("CameraAdaptSizeToKeepSameWidth"));
+  // On a phone the top wall lies just above the view (a wider screen raises it at start).
+  float wpx = static_cast<float>(AppInfo::ScreenWidth());
+  float ratio = wpx > 0 ? static_cast<float>(AppInfo::ScreenHeight()) / wpx : 16.0f / 9.0f;
+  top->SetSize({out.adapt->width + 2 * CameraAdaptSizeToKeepSameWidth::kWallThickness, 1, 0});
+  top->transform().SetLocalPosition({0, (out.adapt->width * ratio + 1) * 0.5f, 10});
+
+  out.follow = o->AddComponent<CameraFollowController>();
+  out.follow->ReadTuning(snake.Record("CameraFollowController"));
+  return out;
+}
+
+}  // namespace korvane

@@ -1,0 +1,87 @@
+#include "scene/snake_objects.h"
+
+#include "platform/core/game_object.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "scene/tuning_file.h"
+#include "snake/ball.h"
+#include "snake/ball_factory.h"
+#include "snake/ball_manager.h"
+#include "snake/ball_movement.h"
+#include "snake/ball_movement_manager.h"
+#include "snake/paddle.h"
+
+namespace korvane {
+namespace {
+
+// The one ball every pooled ball copies: picture, body, collider, mover.
+Ball* MakeBallTemplate(TuningFile& snake, Transform& parent) {
+  float radius = 0.3f;
+  float mass = 1;
+  snake.Record("BallTemplate").Read("radius", radius).Read("mass", mass);
+
+  GameObject* o = GameObject::Create("Ball");
+  o->transform().SetParent(&parent, false);
+  o->SetTag(std::string(Ball::BallTag));
+  auto* body = o->AddComponent<Rigidbody>();
+  body->SetMass(mass);
+  body->SetUseGravity(false);
+  body->SetFreezeRotation(true);
+  body->SetCollisionDetection(CollisionDetection::Continuous);
+  auto* collider = o->AddComponent<SphereCollider>();
+  collider->SetRadius(radius);
+  auto* image = o->AddComponent<Image>();
+  auto* mover = o->AddComponent<BallMovement>();
+  mover->body = body;
+  mover->playerCollider = collider;
+  mover->ReadTuning(snake.Record("BallMovement"));
+  auto* ball = o->AddComponent<Ball>();
+  ball->movementController = mover;
+  ball->rb = body;
+  ball->col = collider;
+  ball->img = image;
+  ball->BouncyBall.bounciness = 1;
+  ball->BouncyBall.friction = 0;
+  snake.Record("Ball").Read("mainBallOrange", ball->mainBallOrange);
+  return ball;
+}
+
+}  // namespace
+
+SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
+  SnakeObjects out;
+
+  GameObject* managers = GameObject::Create("BallMovementManager");
+  out.movementManager = managers->AddComponent<BallMovementManager>();
+  out.movementManager->ReadTuning(snake.Record("BallMovementManager"));
+  out.ballManager = GameObject::Create("BallManager")->AddComponent<BallManager>();
+
+  // The pool is filled when its object switches on, once the template and size are set.
+  GameObject* pool = GameObject::Create("BallFactory");
+  pool->SetActive(false);
+  GameObject* balls = GameObject::Create("Balls");
+  GameObject* head = GameObject::Create("Head");
+  out.factory = pool->AddComponent<BallFactory>();
+  out.factory->size = 60;
+  snake.Record("BallFactory").Read("size", out.factory->size);
+  out.factory->ballsRoot = &balls->transform();
+  out.factory->headRoot = &head->transform();
+  out.factory->model = MakeBallTemplate(snake, pool->transform());
+  pool->SetActive(true);
+
+  GameObject* snakeObject = GameObject::Create("Paddle");
+  snakeObject->transform().SetPosition(start);
+  GameObject* label = GameObject::Create("BallCount");
+  label->transform().SetParent(&snakeObject->transform(), false);
+  label->transform().SetLocalPosition({0, 0.55f, 0});
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 32;
+  out.paddle = snakeObject->AddComponent<Paddle>();
+  out.paddle->valueTextComponent = text;
+  out.paddle->ReadTuning(snake.Record("Paddle"));
+  return out;
+}
+
+}  // namespace korvane

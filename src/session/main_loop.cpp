@@ -1,0 +1,271 @@
+#include "session/main_loop.h"
+
+#include <cmath>
+#include <string>
+
+#include "foundation/component_extensions.h"
+#include "level/spawn_manager.h"
+#include "persistence/player_data_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/prefs.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/tween/sequence.h"
+#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tweens.h"
+#include "scene/tuning_file.h"
+#include "session/offline_reward.h"
+#include "session/score_manager.h"
+#include "snake/ball_movement.h"
+#include "snake/paddle.h"
+
+namespace korvane {
+namespace {
+
+void Show(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+int32_t StoredBestScore() { return Prefs::GetInt("BestScore", 0); }
+
+void SaveProfile() {
+  if (PlayerDataManager::playerData) PlayerDataManager::SavePlayerData();
+}
+
+// The heartbeat's tick: it belongs to no scene, so it reaches the profile only.
+void StampProfile() {
+  auto& profile = PlayerDataManager::playerData;
+  if (!profile) return;
+  profile->TimeSpentInGame += 1;
+  profile->LastSessionTime = DateTime::Now();
+  PlayerDataManager::SavePlayerData();
+}
+
+// The menu's pace: the tap prompt comes 1.5 s after a load, also when back from a page.
+constexpr float kIntroSeconds = 1.3f;
+
+}  // namespace
+
+void MainLoop::ResetStatics() {
+  backFromPage = false;
+  LoadShopOnOpen = false;
+  runsStarted = 0;
+  runsEnded = 0;
+  fireLayer = LayerMask::NameToLayer("FireBalls");
+  playerLayer = LayerMask::NameToLayer("Player");
+  levelLayer = LayerMask::NameToLayer("Level");
+  defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+}
+
+void MainLoop::ReadTuning(TuningRecord& record) {
+  record.Read("dropBallItemDensity", dropBallItemDensity)
+      .Read("blockDifficultyFactor", blockDifficultyFactor)
+      .Read("pageAnimDuration", pageAnimDuration)
+      .Read("TotalMaxDuration", TotalMaxDuration)
+      .Read("speed", speed)
+      .Read("initExponent", initExponent);
+}
+
+void MainLoop::LookUpLayers() {
+  fireLayer = LayerMask::NameToLayer("FireBalls");
+  playerLayer = LayerMask::NameToLayer("Player");
+  levelLayer = LayerMask::NameToLayer("Level");
+  defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+}
+
+int32_t MainLoop::GetGameState() const {
+  if (inMenu) return 0;
+  return continueUIState ? -1 : 1;
+}
+
+void MainLoop::Awake() {
+  static const bool registered = (Engine::RegisterStaticReset(&MainLoop::ResetStatics), true);
+  (void)registered;
+  RegisterInstance(this);
+  LookUpLayers();
+  HapticImpactThisFrame = HapticKind::None;
+  inMenu = true;
+  inOptions = false;
+  gameConfig.Initialize();
+  startSkyboxAnim();
+  TimeSpentInGame();
+  CheckMiner();
+  Input::SetMultiTouchEnabled(false);  // only the first finger is the pointer
+  mainCamera = Camera::main();
+}
+
+void MainLoop::OnDestroy() { ReleaseInstance(this); }
+
+void MainLoop::Start() { SplashAdCall(); }
+
+void MainLoop::SplashAdCall() {
+  Show(StartGameUI, true);
+  if (BestScoreUI) BestScoreUI->gameObject()->SetActive(true);
+  Show(ContinueGameUI, false);
+  continueUIState = false;
+  if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
+  ComponentExtensions::SetText(BestScoreUI.Get(), StoredBestScore());
+  Show(GameOverUI, false);
+  Show(TapToPlay, false);
+  Show(BestUI, false);
+  Show(Notifications, false);
+
+  const float d = kIntroSeconds;
+  Sequence intro = Tweens::Sequence().SetId("StartAnim").SetTarget(*this);
+  if (backFromPage) {
+    backFromPage = false;
+    Show(BestUI, true);
+    Show(TapToPlay, false);
+    intro.AppendInterval(0.2f)
+        .AppendCallback([] {
+          if (Paddle* p = Paddle::Instance()) p->startAutoFire(8);
+        })
+        .AppendInterval(d)
+        .AppendCallback([this] { Show(TapToPlay, true); })
+        .AppendInterval(d * 0.25f)
+        .AppendCallback([this] { programNotificationAnim(); });
+    Show(StartGameUI, true);
+    fadeCanvas(StartGameUI, 0, 1, pageAnimDuration);
+  } else {
+    intro.AppendInterval(0.2f)
+        .AppendCallback([this] { IntroStepA(); })
+        .AppendInterval(d * 0.5f)
+        .AppendCallback([this] {
+          Show(BestUI, true);
+          fadeCanvas(BestUI, 0, 1, kIntroSeconds * 0.5f);
+        })
+        .AppendInterval(d * 0.5f)
+        .AppendCallback([this] { Show(TapToPlay, true); })
+        .AppendInterval(d * 0.25f)
+        .AppendCallback([this] { programNotificationAnim(); });
+  }
+  Haptics::Play(HapticKind::Selection);
+  if (LoadShopOnOpen) Tweens::Kill("StartAnim");
+  pauseFireOnLowFrameRate = gameConfig.pauseFireOnLowFrameRate;
+  lowerTargetOnLowFrameRate = gameConfig.lowerTargetOnLowFrameRate;
+}
+
+void MainLoop::IntroStepA() {
+  if (!LoadShopOnOpen)
+    if (Paddle* p = Paddle::Instance()) p->startAutoFire(8);
+  if (GameObject* badge = BestUI.Get()) {
+    Transform& t = badge->transform();
+    Vector3 at = t.localPosition();
+    t.SetLocalPosition(at - Vector3{0, 250, 0});
+    Tweens::LocalMove(t, at, kIntroSeconds);
+  }
+  const auto& profile = PlayerDataManager::playerData;
+  if (profile && profile->NumberOfGamesCounter > 15 && Random::Value() < 0.1f) playBottomVFX();
+}
+
+void MainLoop::StartGame() {
+  if (Input::PointerHeld()) {
+    if (!mainCamera) mainCamera = Camera::main();
+    if (Camera* cam = mainCamera.Get()) {
+      Vector2 screen = Input::PointerPosition();
+      Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+      BallMovement::mousePreviousPos = {world.x, world.y};
+    }
+  }
+  if (auto& profile = PlayerDataManager::playerData) {
+    ++profile->NumberOfGamesCounter;
+    PlayerDataManager::SavePlayerData();
+  }
+  Tweens::Kill("StartAnim");
+  inMenu = false;
+  inOptions = false;
+  fadeCanvas(StartGameUI, 1, 0, 0.5f);
+  Show(MinerUI, false);
+  Show(InGameUI, true);
+  fadeCanvas(InGameUI, 0, 1, 2);
+  if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
+  invincible = false;
+  Haptics::Play(HapticKind::Selection);
+  if (gameConfig.lotsOfInvincibility)
+    if (SpawnManager* spawn = SpawnManager::Instance()) spawn->bonusDensity = 1;
+  ++runsStarted;
+}
+
+void MainLoop::StartGameOverScreen() {
+  if (BallMovement::paused) return;  // a menu page is open
+  if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
+  programScoreAnim();
+  Show(GameOverUI, true);
+  fadeCanvas(GameOverUI, 0, 1, 0.5f);
+  Show(ContinueGameUI, true);
+  continueUIState = true;
+  HapticImpactThisFrame = HapticKind::Failure;
+  ComponentExtensions::SetText(GameOverBestScore.Get(), StoredBestScore());
+  SaveProfile();
+  ++runsEnded;
+}
+
+void MainLoop::ContinueGame() {
+  for (const char* id : {"GameOverCountDown", "ReviveOpenAnim", "ReviveLoopAnim", "NotificationsAnim"})
+    Tweens::Kill(id);
+  forceRestartSkyboxAnimIfNeeded();
+  Show(MinerUI, false);
+  Haptics::Play(HapticKind::Selection);
+  SaveProfile();
+  Engine::Current().LoadScene("main");
+  memoryCleanUp();
+}
+
+void MainLoop::memoryCleanUp() { Engine::Current().UnloadUnusedAssets(); }
+
+void MainLoop::Update() {
+  if (HapticImpactThisFrame != HapticKind::None) {
+    Haptics::Play(HapticImpactThisFrame);
+    HapticImpactThisFrame = HapticKind::None;
+  }
+  if (Time::frameCount() % 30 == 0) Engine::Current().CollectGarbage();
+  if (pauseFireOnLowFrameRate) {
+    float dt = Time::deltaTime();
+    if (dt > 0.04f) {
+      Paddle::pauseAutoFire = PauseAutoFireAfterSlowFrame(dt, lowerTargetOnLowFrameRate);
+      LowPerformanceNow();
+    }
+  }
+}
+
+int32_t MainLoop::PauseAutoFireAfterSlowFrame(float frameSeconds, bool lowerTarget) {
+  int32_t extra = !lowerTarget ? -1 : (frameSeconds > 0.15f ? 5 : 0);
+  return static_cast<int32_t>(std::trunc(frameSeconds / 0.015f)) + extra;
+}
+
+void MainLoop::LowPerformanceNow() {
+  if (lowPerfSavingInProgress) return;
+  lowPerfSavingInProgress = true;
+  gameConfig.setLowDefBonusConditionsIfNedeed(true);
+  if (lowerTargetOnLowFrameRate) Time::SetTargetFrameRate(24);
+  Invoke("BackFromLowPerformance", 4);
+}
+
+void MainLoop::BackFromLowPerformance() {
+  gameConfig.setLowDefBonusConditionsIfNedeed(false);
+  if (lowerTargetOnLowFrameRate) Time::SetTargetFrameRate(gameConfig.ForcedFrameRate);
+  lowPerfSavingInProgress = false;
+}
+
+void MainLoop::TimeSpentInGame() {
+  Tweens::Kill("TimeSpentInGame");  // the heartbeat of an earlier scene
+  Tweens::Sequence().AppendInterval(1).AppendCallback(&StampProfile).SetLoops(kInfiniteLoops).SetId("TimeSpentInGame");
+}
+
+void MainLoop::CheckMiner() {
+  auto& profile = PlayerDataManager::playerData;
+  if (!profile) return;
+  int32_t hours = OfflineRewardHours(DateTime::Now(), profile->LastSessionTime);
+  if (hours == 0) return;
+  ComponentExtensions::SetText(MinerText.Get(), std::to_string(hours) + "K");
+  Show(MinerUI, true);
+  // Saved by the next heartbeat, within a second.
+  profile->money += hours * kOfflineRewardPerHour;
+}
+
+void MainLoop::fadeCanvas(const Ref<GameObject>& canvas, float /*from*/, float to, float /*duration*/) {
+  Show(canvas, to > 0);
+}
+
+}  // namespace korvane

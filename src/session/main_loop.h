@@ -1,0 +1,117 @@
+#pragma once
+// The session controller: the game states (menu, playing, game over), the menu intro, the
+// start of a run, the game-over screen, the restart by reloading the scene, and the per-frame
+// chores the whole game shares (one haptic pulse a frame, periodic garbage collection, the
+// reaction to slow frames). Every scene load creates it afresh in the menu state; the
+// class-wide values survive.
+#include <string_view>
+
+#include "foundation/scene_singleton.h"
+#include "platform/core/component.h"
+#include "platform/camera/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/services/haptics.h"
+#include "platform/ui/text.h"
+#include "session/game_config.h"
+
+namespace korvane {
+
+class TuningRecord;
+
+class MainLoop : public Component, public SceneSingleton<MainLoop> {
+  KORVANE_COMPONENT(MainLoop)
+  KORVANE_METHODS(MainLoop, KORVANE_METHOD(MainLoop, BackFromLowPerformance))
+
+ public:
+  // 0 menu, 1 playing, -1 game-over screen.
+  int32_t GetGameState() const;
+
+  void StartGame();
+  void StartGameOverScreen();
+  void ContinueGame();
+  void memoryCleanUp();
+
+  // Haptic requests go through the once-a-frame slot; the last request of a frame wins.
+  void programFailureHapticImpact() { HapticImpactThisFrame = HapticKind::Failure; }
+  void programSuccessHapticImpactThisFrame() { HapticImpactThisFrame = HapticKind::Success; }
+  void programSelectionHapticImpactThisFrame() { HapticImpactThisFrame = HapticKind::Selection; }
+  // Block hits and kills are too frequent for a pulse each: these two ask for nothing.
+  void programHighHapticImpactThisFrame() {}
+  void programLightHapticImpact() {}
+
+  // The menu ambience, the revive offer and the options page bring these; until then they
+  // do nothing and the session runs without them.
+  void startSkyboxAnim() {}
+  void forceRestartSkyboxAnimIfNeeded() {}
+  void playBottomVFX() {}
+  void programNotificationAnim() {}
+  void programScoreAnim() {}
+
+  void LowPerformanceNow();
+  void BackFromLowPerformance();
+
+  // The one-second heartbeat that stamps the profile and saves it, and the reward for time
+  // spent away (more than an hour since the last stamp).
+  void TimeSpentInGame();
+  void CheckMiner();
+
+  // Scene references; a missing one is skipped.
+  Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
+  Ref<GameObject> GameCanevas, Notifications, MinerUI;
+  Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
+
+  // Tuning (data/session.json).
+  float dropBallItemDensity = 0.3f;
+  int32_t blockDifficultyFactor = 20;
+  float pageAnimDuration = 0.4f;
+  float TotalMaxDuration = 2;
+  float speed = 0.01f;
+  float initExponent = 1.130866f;
+
+  GameConfig gameConfig;
+  Ref<Camera> mainCamera;
+
+  // Session state.
+  bool inMenu = true;
+  bool continueUIState = false;
+  bool inOptions = false;
+  bool invincible = false;
+  bool pauseFireOnLowFrameRate = false;
+  bool lowerTargetOnLowFrameRate = false;
+  bool lowPerfSavingInProgress = false;
+  HapticKind HapticImpactThisFrame = HapticKind::None;
+
+  // Class-wide values (they survive scene loads).
+  static inline bool backFromPage = false;
+  static inline bool LoadShopOnOpen = false;
+  // For the run figures: runs started and runs ended on the game-over screen, this process.
+  static inline int32_t runsStarted = 0;
+  static inline int32_t runsEnded = 0;
+  static inline int32_t fireLayer = LayerMask::NameToLayer("FireBalls");
+  static inline int32_t playerLayer = LayerMask::NameToLayer("Player");
+  static inline int32_t levelLayer = LayerMask::NameToLayer("Level");
+  static inline int32_t defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  static void ResetStatics();
+
+  // Reads this class's record of a tuning file over the current values.
+  void ReadTuning(TuningRecord& record);
+
+  // Slow-frame threshold and the hold-back it gives: trunc(dt / 0.015) + e.
+  static int32_t PauseAutoFireAfterSlowFrame(float frameSeconds, bool lowerTarget);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void SplashAdCall();
+  void IntroStepA();
+  void LookUpLayers();
+  // Until the UI canvas has group opacities, a fade shows its end state at once.
+  static void fadeCanvas(const Ref<GameObject>& canvas, float from, float to, float duration);
+};
+
+}  // namespace korvane

@@ -1,0 +1,114 @@
+#include "snake/ball.h"
+
+#include <charconv>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/tween/tweens.h"
+#include "session/main_loop.h"
+#include "snake/ball_factory.h"
+#include "snake/ball_manager.h"
+
+namespace korvane {
+
+void Ball::Awake() { LookUpParts(); }
+
+void Ball::LookUpParts() {
+  if (!rb) rb = gameObject()->GetComponent<Rigidbody>();
+  if (!col) col = gameObject()->GetComponent<Collider>();
+  if (!img) img = gameObject()->GetComponent<Image>();
+}
+
+void Ball::setAsDefaultBall() {
+  type = BallType::Default;
+  killInvinsibleTween();
+  LookUpParts();
+  removeTrail();
+  setBallColor(Color::White());
+  gameObject()->SetLayer(MainLoop::defaultLayer);
+  if (Rigidbody* body = rb.Get()) body->SetUseGravity(false);
+  if (Image* image = img.Get()) image->SetEnabled(true);
+  transform().SetLocalRotation(Quaternion::Identity());
+  ReturnFromPool();
+}
+
+void Ball::setAsMainBall() {
+  type = BallType::MainBall;
+  killInvinsibleTween();
+  LookUpParts();
+  removeTrail();
+  setBallColor(mainBallOrange);
+  gameObject()->SetLayer(MainLoop::playerLayer);
+  if (BallFactory* factory = BallFactory::Instance(); factory && factory->headRoot)
+    transform().SetParent(factory->headRoot.Get(), false);
+  if (Rigidbody* body = rb.Get()) body->SetUseGravity(false);
+  if (Image* image = img.Get()) image->SetEnabled(true);
+  transform().SetLocalRotation(Quaternion::Identity());
+  ReturnFromPool();
+}
+
+void Ball::setAsFireBall(int /*order*/) {
+  type = BallType::FireBall;
+  killInvinsibleTween();
+  LookUpParts();
+  if (BallManager* manager = BallManager::Instance()) setBallColor(manager->currentFireColor);
+  gameObject()->SetLayer(MainLoop::fireLayer);
+  if (Rigidbody* body = rb.Get()) body->SetUseGravity(true);
+  ReturnFromPool();
+}
+
+void Ball::ReturnFromPool() {
+  // Every pending delayed call of this ball, a pending return to the pool among them.
+  CancelInvoke();
+  if (Rigidbody* body = rb.Get()) {
+    body->SetDetectCollisions(true);
+    body->SetIsKinematic(false);
+  }
+}
+
+void Ball::BackToPool(float delayForTrail) {
+  killInvinsibleTween();
+  if (Image* image = img.Get()) image->SetEnabled(false);
+  if (Rigidbody* body = rb.Get()) {
+    body->SetDetectCollisions(false);
+    body->SetIsKinematic(true);
+  }
+  if (delayForTrail > 0) Invoke("BackToPoolNow_coroutine", delayForTrail);
+  else BackToPoolNow_coroutine();
+}
+
+void Ball::BackToPoolNow_coroutine() {
+  Tweens::KillTarget(transform());  // a fire ball's spin, for one
+  DestroyPoolInstance();
+}
+
+void Ball::showNow(bool show) {
+  if (Image* image = img.Get()) image->SetEnabled(show);
+  if (Collider* c = col.Get()) c->SetEnabled(show);
+}
+
+void Ball::setBallColor(Color color) {
+  if (Image* image = img.Get()) image->color = color;
+}
+
+void Ball::killInvinsibleTween() {
+  // "InvAnim" + the instance id, built in place: role changes are frequent.
+  char id[32] = "InvAnim";
+  auto end = std::to_chars(id + 7, id + sizeof id, GetInstanceID()).ptr;
+  Tweens::Kill(std::string_view(id, static_cast<size_t>(end - id)));
+}
+
+void Ball::stopInvinsibleAnim() {
+  if (!invinsibleAnimInProgress) return;
+  killInvinsibleTween();
+  if (type == BallType::MainBall) setAsMainBall();
+  else if (type == BallType::Default) setAsDefaultBall();
+  invinsibleAnimInProgress = false;
+}
+
+void Ball::removeTrail() {
+  if (GameObject* t = trail.Get()) Destroy(t);
+  trail.Reset();
+}
+
+}  // namespace korvane

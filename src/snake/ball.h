@@ -1,0 +1,73 @@
+#pragma once
+// One pooled ball: a picture, a physics body with its collider and a mover. Setting a role
+// (head, body, fire ball) sets its look, its collision layer and its physics, and readies a
+// ball that has just come out of the pool.
+#include <string_view>
+
+#include "foundation/pool_instance.h"
+#include "platform/core/math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_material.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/image.h"
+#include "snake/ball_type.h"
+
+namespace korvane {
+
+class BallMovement;
+class Block;
+class Paddle;
+
+class Ball : public PoolInstance {
+  KORVANE_COMPONENT(Ball)
+  KORVANE_METHODS(Ball, KORVANE_METHOD(Ball, BackToPoolNow_coroutine))
+
+ public:
+  // The scene tag every ball template carries; the blocks' contact rules look for it.
+  static constexpr std::string_view BallTag = "Ball";
+
+  Ref<Paddle> paddle;  // the snake that owns the ball, also for the balls it fires
+  Ref<BallMovement> movementController;
+  PhysicsMaterial BouncyBall;  // put on the collider of a ball the snake fires
+  Ref<Rigidbody> rb;
+  Ref<Collider> col;
+  Ref<Image> img;
+  BallType type = BallType::Default;
+  Ref<GameObject> trail;  // the streak behind a fire ball; none once removed
+  Vector2 initSizeDelta;
+  bool isTail = false;
+  float relativeSizeFactor = 1;  // picture size against the standard; spaces the snake
+  Color mainBallOrange{1, 152.0f / 255.0f, 0, 1};  // the head's colour without a skin
+  bool invinsibleAnimInProgress = false;
+
+  void setAsDefaultBall();
+  void setAsMainBall();
+  void setAsFireBall(int order);
+
+  // Leaves play at once (hidden, no collisions) and returns to the pool after the delay,
+  // so that a fire ball's trail can fade out meanwhile.
+  void BackToPool(float delayForTrail);
+  void BackToPoolNow_coroutine();
+  void ReturnFromPool();
+
+  // A counted contact with a block (snake/ball_hit.cpp): the owning snake loses its head if
+  // this is it, and the ball leaves play.
+  void Hit(Block* block, Vector3 impactPoint);
+
+  void showNow(bool show);
+  void setBallColor(Color color);
+  void removeTrail();
+
+  // The invincibility colour cycle runs as the tween "InvAnim" + this ball's instance id.
+  void killInvinsibleTween();
+  // Ends the cycle and dresses the ball for its role again; nothing when no cycle runs.
+  void stopInvinsibleAnim();
+
+ protected:
+  void Awake() override;
+
+ private:
+  void LookUpParts();
+};
+
+}  // namespace korvane

@@ -1,0 +1,35 @@
+#pragma once
+// Knows the snake's current head and holds what all balls share: the colour of the next fire
+// balls and the highlight colour of a block shown as a bomb.
+#include "foundation/scene_singleton.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace korvane {
+
+class Ball;
+
+class BallManager : public Component, public SceneSingleton<BallManager> {
+  KORVANE_COMPONENT(BallManager)
+
+ public:
+  Color highlightColor = Color::White();
+  Color currentFireColor = Color::White();  // the colour of the last block hit outside invincibility
+
+  // The head; none when there is none or when it has gone back to its pool.
+  Ball* MainBall() const;
+  void SetMainBall(Ball* ball);
+  // Forgets the head; its pool return calls this.
+  void OnDestroyMainBall();
+  // The head as remembered, also after it went back to its pool.
+  Ball* RememberedHead() const { return mainBall.Get(); }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  Ref<Ball> mainBall;
+};
+
+}  // namespace korvane

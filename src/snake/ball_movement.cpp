@@ -1,0 +1,98 @@
+#include "snake/ball_movement.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/tween/value_tweens.h"
+#include "scene/tuning_file.h"
+#include "session/main_loop.h"
+#include "snake/paddle.h"
+
+namespace korvane {
+
+void BallMovement::ResetStatics() {
+  paused = false;
+  mousePreviousPos = {};
+  mouseCurrentPos = {};
+}
+
+void BallMovement::ReadTuning(TuningRecord& record) {
+  record.Read("VerticalSpeed", VerticalSpeed).Read("PaddleMoveSpeed", PaddleMoveSpeed);
+}
+
+void BallMovement::Awake() {
+  static const bool registered = (Engine::RegisterStaticReset(&BallMovement::ResetStatics), true);
+  (void)registered;
+  LookUpParts();
+}
+
+void BallMovement::LookUpParts() {
+  if (!body) body = gameObject()->GetComponent<Rigidbody>();
+  if (!playerCollider) playerCollider = gameObject()->GetComponent<Collider>();
+  if (!mainCamera) mainCamera = Camera::main();
+}
+
+Vector2 BallMovement::PointerWorldPosition() {
+  if (!mainCamera) mainCamera = Camera::main();
+  Vector2 screen = Input::PointerPosition();
+  if (Camera* cam = mainCamera.Get()) {
+    Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return {world.x, world.y};
+  }
+  return screen;
+}
+
+void BallMovement::SetActive(bool active) {
+  SetEnabled(active);
+  LookUpParts();
+  if (Collider* c = playerCollider.Get()) c->SetEnabled(active);
+  originalSpeed = VerticalSpeed;
+}
+
+Vector3 BallMovement::Position_Visual() const { return transform().position(); }
+
+void BallMovement::SetPosition_Visual(Vector3 position) { transform().SetPosition(position); }
+
+Vector3 BallMovement::Position_Physical() const {
+  if (Rigidbody* rb = body.Get()) return rb->position();
+  return transform().position();
+}
+
+void BallMovement::SetPosition_Physical(Vector3 position) {
+  if (Rigidbody* rb = body.Get()) rb->SetPosition(position);
+  transform().SetPosition(position);
+}
+
+void BallMovement::fastestSpeed(bool enabled) {
+  if (enabled) {
+    VerticalSpeed = static_cast<int32_t>(static_cast<float>(originalSpeed) * 1.5f);
+  } else {
+    Tweens::Field(*this, VerticalSpeed, originalSpeed, 2);
+  }
+}
+
+void BallMovement::FixedUpdate() {
+  if (paused) return;  // the body keeps its velocity; the fire hold-back does not count down
+  const MainLoop* loop = MainLoop::Instance();
+  const bool playing = loop && loop->GetGameState() == 1;
+  Paddle* paddle = Paddle::Instance();
+  Rigidbody* rb = body.Get();
+  if (playing && Input::PointerPressed()) {
+    mousePreviousPos = PointerWorldPosition();
+    if (paddle) paddle->startAutoFire(-1);
+  } else if (playing && Input::PointerReleased()) {
+    if (paddle) paddle->stopAutoFire();
+  } else if (playing && Input::PointerHeld()) {
+    mouseCurrentPos = PointerWorldPosition();
+    mouseVelocity.x = (mouseCurrentPos.x - mousePreviousPos.x) * PaddleMoveSpeed;
+    mouseVelocity.y = static_cast<float>(VerticalSpeed);
+    if (rb) rb->SetVelocity(mouseVelocity);
+    mousePreviousPos = mouseCurrentPos;
+  } else {
+    verticalVelocity.y = static_cast<float>(VerticalSpeed);
+    if (rb) rb->SetVelocity(verticalVelocity);
+  }
+  --Paddle::pauseAutoFire;
+}
+
+}  // namespace korvane

@@ -1,0 +1,30 @@
+#include "snake/ball_movement_manager.h"
+
+#include "platform/core/time.h"
+#include "scene/tuning_file.h"
+
+namespace korvane {
+
+void BallMovementManager::ReadTuning(TuningRecord& record) {
+  record.Read("currentDelayBetweenHits", currentDelayBetweenHits);
+}
+
+void BallMovementManager::Awake() { RegisterInstance(this); }
+
+void BallMovementManager::OnDestroy() { ReleaseInstance(this); }
+
+void BallMovementManager::NotifyBallHitBlock(const Block*) {
+  isHitting = true;
+  remainingTimeBeforeCanHitAgain = currentDelayBetweenHits;
+}
+
+void BallMovementManager::FixedUpdate() {
+  if (!isHitting) return;
+  remainingTimeBeforeCanHitAgain -= Time::deltaTime();
+  if (remainingTimeBeforeCanHitAgain <= 0) {
+    isHitting = false;
+    remainingTimeBeforeCanHitAgain = 0;
+  }
+}
+
+}  // namespace korvane

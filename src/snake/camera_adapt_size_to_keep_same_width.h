@@ -1,0 +1,39 @@
+#pragma once
+// Sizes the orthographic camera so that the corridor fills the screen's width on every phone,
+// and shows a band 1.5 times wider with decorative borders on wider screens (tablets). Sets
+// up the side walls, children of the camera, at the corridor's edges.
+#include "platform/camera/camera.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/box_collider.h"
+
+namespace korvane {
+
+class TuningRecord;
+
+class CameraAdaptSizeToKeepSameWidth : public Component {
+  KORVANE_COMPONENT(CameraAdaptSizeToKeepSameWidth)
+
+ public:
+  Ref<Camera> cameraComponent;
+  float width = 10.8f;  // world width of the corridor on a phone screen
+  Ref<BoxCollider> LeftBoxCollider, RightBoxCollider, TopBoxCollider;
+  float devicesRatio = 1;  // 1 on phone-shaped screens, 1.5 on wider ones
+  Ref<GameObject> bordersTemplate;  // decoration added on wide screens
+  Ref<GameObject> UICanevas;        // receives the borders
+
+  void ReadTuning(TuningRecord& record);
+
+  // Screens at least this much taller than wide are phone-shaped.
+  static constexpr float kPhoneRatio = 1.4f;
+  static constexpr float kWallThickness = 6;
+
+ protected:
+  void Start() override;
+  void LateUpdate() override;
+
+ private:
+  void addIPadBorders();
+};
+
+}  // namespace korvane

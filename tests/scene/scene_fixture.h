@@ -1,0 +1,56 @@
+#pragma once
+// The whole scene "main", built in process with the engine layers attached, in its own
+// persistent data directory, on a 1080 × 1920 screen, driven at 60 frames a second.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/app_info.h"
+#include "platform/core/engine.h"
+#include "platform/core/prefs.h"
+#include "platform/input/input.h"
+#include "scene/main_scene.h"
+#include "session/main_loop.h"
+#include "snake/paddle.h"
+
+namespace korvane {
+
+class SceneFixture : public ::testing::Test {
+ protected:
+  SceneFixture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-scene-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dataDir = pattern;
+    AppInfo::SetPersistentDataPath(dataDir);
+    Prefs::Reload();
+    Engine::ResetStatics();
+    AppInfo::SetScreenSize(1080, 1920);
+    AttachEngineLayers(engine);
+    engine.RegisterScene("main", [this] { BuildMainScene(tuning); });
+  }
+  ~SceneFixture() override {
+    Engine::ResetStatics();
+    Prefs::Reload();
+    std::error_code ec;
+    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
+  }
+
+  // Loads the scene; its first frame builds it and launches the snake.
+  void Build() {
+    engine.LoadScene("main");
+    Frame();
+  }
+  void Frame(int frames = 1, float seconds = 1.0f / 60.0f) {
+    for (int i = 0; i < frames; ++i) engine.Frame(seconds);
+  }
+  MainLoop& loop() { return *MainLoop::Instance(); }
+  Paddle& paddle() { return *Paddle::Instance(); }
+  Ball& head() { return *paddle().MainBall(); }
+
+  std::filesystem::path dataDir;
+  Engine engine;
+  SceneTuning tuning = SceneTuning::Load(DefaultDataDir());
+};
+
+}  // namespace korvane

@@ -1,0 +1,110 @@
+// The head's mover with the whole scene: the finger steers only while playing.
+#include <gtest/gtest.h>
+
+#include "platform/physics/physics.h"
+#include "scene/scene_fixture.h"
+#include "snake/ball_movement.h"
+
+namespace korvane {
+namespace {
+
+class SteeringTest : public SceneFixture {
+ protected:
+  // A finger at this many pixels across the 1080-pixel screen, half-way up.
+  void Finger(bool down, float x) { Input::SetPointer(down, x, 960); }
+  // World units per screen pixel: the corridor is 10.8 units across 1080 pixels.
+  static constexpr float kUnitsPerPixel = 10.8f / 1080.0f;
+};
+
+TEST_F(SteeringTest, AFingerHeldStillClimbsStraightAtTheVerticalSpeed) {
+  Build();
+  loop().StartGame();
+  Finger(true, 540);
+  Frame(5);
+  Vector3 from = head().transform().position();
+  Frame(60);
+  Vector3 to = head().transform().position();
+  EXPECT_FLOAT_EQ(to.x, from.x);
+  EXPECT_NEAR(to.y - from.y, 7.0f, 1e-3f);
+  EXPECT_EQ(head().rb->velocity(), Vector3(0, 7, 0));
+}
+
+TEST_F(SteeringTest, ADragMovesTheHeadByTheSpeedFactorTimesTheStepTimesTheFingersTravel) {
+  Build();
+  loop().StartGame();
+  Finger(true, 540);
+  Frame(2);
+  ASSERT_TRUE(paddle().autoFire) << "touching down in a run starts the volleys";
+  float x0 = head().transform().position().x;
+  const float pixelsPerFrame = 3;
+  for (int i = 1; i <= 20; ++i) {
+    Finger(true, 540 + pixelsPerFrame * static_cast<float>(i));
+    Frame();
+  }
+  Frame();  // the last step's speed is applied in the next step
+  float travel = 20 * pixelsPerFrame * kUnitsPerPixel;
+  float factor = head().movementController->PaddleMoveSpeed * Physics::kStepSeconds;
+  EXPECT_NEAR(head().transform().position().x - x0, factor * travel, 1e-3f);
+  Finger(false, 600);
+  Frame();
+  EXPECT_FALSE(paddle().autoFire) << "lifting the finger in a run stops the volleys";
+}
+
+TEST_F(SteeringTest, NoSteeringInTheMenuOrOnTheGameOverScreen) {
+  for (bool gameOver : {false, true}) {
+    SCOPED_TRACE(gameOver ? "game over" : "menu");
+    Build();
+    Frame(30);  // past the intro, which starts the menu's volleys
+    if (gameOver) {
+      loop().StartGame();
+      loop().StartGameOverScreen();
+    }
+    bool firing = paddle().autoFire;
+    float x0 = head().transform().position().x;
+    Finger(true, 540);
+    Frame();
+    for (int i = 1; i <= 10; ++i) {
+      Finger(true, 540 + 20.0f * static_cast<float>(i));
+      Frame();
+    }
+    Finger(false, 800);
+    Frame(2);
+    EXPECT_FLOAT_EQ(head().transform().position().x, x0);
+    EXPECT_EQ(head().rb->velocity(), Vector3(0, 7, 0));
+    EXPECT_EQ(paddle().autoFire, firing) << "no volleys started or stopped";
+  }
+}
+
+TEST_F(SteeringTest, PausedMoversKeepTheirVelocityAndDoNotCountDown) {
+  Build();
+  loop().StartGame();
+  Finger(true, 540);
+  Frame();
+  const Vector3 velocity{3, 7, 0};
+  head().rb->SetVelocity(velocity);
+  BallMovement::paused = true;
+  Paddle::pauseAutoFire = 15;
+  Finger(true, 300);
+  Frame(10);
+  EXPECT_EQ(head().rb->velocity(), velocity);
+  EXPECT_EQ(Paddle::pauseAutoFire, 15);
+  BallMovement::paused = false;
+  Frame();
+  EXPECT_EQ(Paddle::pauseAutoFire, 13) << "two steps a frame";
+}
+
+TEST_F(SteeringTest, TheSpeedBoostIsOneAndAHalfTimesAndReturnsWithinTwoSeconds) {
+  Build();
+  BallMovement& mover = *head().movementController;
+  mover.fastestSpeed(true);
+  mover.fastestSpeed(true);
+  EXPECT_EQ(mover.VerticalSpeed, 10);
+  mover.fastestSpeed(false);
+  Frame(61);
+  EXPECT_GT(mover.VerticalSpeed, 7);
+  Frame(61);
+  EXPECT_EQ(mover.VerticalSpeed, 7);
+}
+
+}  // namespace
+}  // namespace korvane
