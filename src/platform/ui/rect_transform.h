@@ -1,7 +1,13 @@
 #pragma once
-// The layout of a UI element inside its parent rectangle: anchors (fractions of the parent),
-// the anchored position of the pivot relative to the anchors, the size added to the
+// The layout of a UI element inside its parent's rectangle: anchors (fractions of the
+// parent), the anchored position of the pivot relative to the anchors, the size added to the
 // anchors' span, and the pivot (a fraction of the element's own size).
+//
+// The element's pivot sits at lerp(anchor points, pivot) + anchoredPosition in the parent's
+// rectangle; its object's local position, rotation and scale then apply around the pivot,
+// so tweens of either move it. An object without a RectTransform counts as an empty
+// rectangle at its own origin, which is how UI under world objects (a block's number)
+// places itself.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 

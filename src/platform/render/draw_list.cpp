@@ -1,0 +1,206 @@
+#include "platform/render/draw_list.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/trail_renderer.h"
+#include "platform/render/world_view.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/vertical_layout_group.h"
+
+namespace korvane {
+namespace {
+
+// The object's local plane in its parent's: translation to the pivot, then rotation and
+// scale. Rotations out of the plane foreshorten, as an orthographic view shows them.
+Affine2 LocalAffine(const Transform& t, Vector2 pivotInParent) {
+  Vector3 p = t.localPosition();
+  Vector3 s = t.localScale();
+  Quaternion q = t.localRotation();
+  Vector2 at{pivotInParent.x + p.x, pivotInParent.y + p.y};
+  if (q == Quaternion::Identity()) return {s.x, 0, 0, s.y, at.x, at.y};
+  Vector3 ax = q * Vector3{s.x, 0, 0};
+  Vector3 ay = q * Vector3{0, s.y, 0};
+  return {ax.x, ax.y, ay.x, ay.y, at.x, at.y};
+}
+
+Vector2 Lerp2(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+
+// The size an element asks for inside its parent's rectangle.
+Vector2 AnchoredSize(const RectTransform& rt, const Rect& parent) {
+  return {parent.width * (rt.anchorMax.x - rt.anchorMin.x) + rt.sizeDelta.x,
+          parent.height * (rt.anchorMax.y - rt.anchorMin.y) + rt.sizeDelta.y};
+}
+
+// The components the walk cares about, found in one pass over the object's list.
+struct Parts {
+  RectTransform* rect = nullptr;
+  Canvas* canvas = nullptr;
+  CanvasScaler* scaler = nullptr;
+  CanvasGroup* group = nullptr;
+  VerticalLayoutGroup* layout = nullptr;
+  bool hasRenderers = false;
+};
+
+Parts FindParts(const GameObject& o) {
+  Parts parts;
+  for (const auto& up : o.components()) {
+    Component* c = up.get();
+    if (c->destroyPending()) continue;
+    if (auto* rt = dynamic_cast<RectTransform*>(c)) parts.rect = rt;
+    else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) parts.group = cg->enabled() ? cg : parts.group;
+    else if (auto* cv = dynamic_cast<Canvas*>(c)) parts.canvas = cv->enabled() ? cv : parts.canvas;
+    else if (auto* cs = dynamic_cast<CanvasScaler*>(c)) parts.scaler = cs->enabled() ? cs : parts.scaler;
+    else if (auto* vl = dynamic_cast<VerticalLayoutGroup*>(c)) parts.layout = vl->enabled() ? vl : parts.layout;
+    else parts.hasRenderers = true;
+  }
+  return parts;
+}
+
+}  // namespace
+
+void DrawList::Build(Vector2 screen) {
+  items_.clear();
+  canvases_.clear();
+  layoutRects_.clear();
+  sequence_ = 0;
+  screen_ = screen;
+  worldToScreen_ = WorldView::WorldToScreen(screen);
+  if (!Engine::HasCurrent()) return;
+
+  roots_ = Engine::Current().RootObjects();
+  State world{worldToScreen_, worldToScreen_, Rect{}, 1, true, true, false, 0};
+  for (GameObject* root : roots_)
+    if (root->activeInHierarchy() && !root->destroyPending()) Visit(*root, world, nullptr, false);
+  // Walk order breaks ties, so the sort is stable without a stable sort's buffer.
+  std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
+  });
+
+  std::sort(canvases_.begin(), canvases_.end(), [](const PendingCanvas& a, const PendingCanvas& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
+  });
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    GameObject& canvas = *canvases_[i].object;
+    const CanvasScaler* scaler = canvas.GetComponent<CanvasScaler>();
+    float factor = scaler && scaler->enabled() ? scaler->ScaleFactorFor(screen) : 1.0f;
+    Vector2 size = screen / factor;
+    // The canvas's pivot is the screen's centre, so its children anchor to the screen.
+    Affine2 toScreen = Affine2::Translation(screen * 0.5f) * Affine2::Scale(factor, factor);
+    State s{toScreen, toScreen, Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1, true, true, true,
+            canvases_[i].sortingOrder};
+    Visit(canvas, s, nullptr, true);
+  }
+}
+
+void DrawList::Visit(GameObject& object, const State& parent, const Rect* drivenRect, bool canvasRoot) {
+  const Parts parts = FindParts(object);
+  State s = parent;
+
+  if (canvasRoot) {
+    // The screen places a screen-space canvas; its own transform does not count.
+  } else {
+    if (parts.canvas && !parent.underCanvas && parts.canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay) {
+      canvases_.push_back({&object, parts.canvas->sortingOrder, sequence_++});
+      return;
+    }
+    Vector2 pivotPos;
+    if (drivenRect) {
+      Vector2 pivot = parts.rect->pivot;
+      pivotPos = {drivenRect->x + drivenRect->width * pivot.x, drivenRect->y + drivenRect->height * pivot.y};
+      s.rect = Rect{-drivenRect->width * pivot.x, -drivenRect->height * pivot.y, drivenRect->width, drivenRect->height};
+    } else if (parts.rect) {
+      const RectTransform& rt = *parts.rect;
+      Vector2 pmin{parent.rect.x, parent.rect.y};
+      Vector2 psize{parent.rect.width, parent.rect.height};
+      Vector2 aMin = pmin + Vector2{psize.x * rt.anchorMin.x, psize.y * rt.anchorMin.y};
+      Vector2 aMax = pmin + Vector2{psize.x * rt.anchorMax.x, psize.y * rt.anchorMax.y};
+      Vector2 size = AnchoredSize(rt, parent.rect);
+      pivotPos = Lerp2(aMin, aMax, rt.pivot) + rt.anchoredPosition;
+      s.rect = Rect{-size.x * rt.pivot.x, -size.y * rt.pivot.y, size.x, size.y};
+    } else {
+      s.rect = Rect{};
+    }
+    s.toScreen = parent.toScreen * LocalAffine(object.transform(), pivotPos);
+    if (parts.canvas) {
+      s.underCanvas = true;
+      s.sortingOrder = parts.canvas->sortingOrder;
+    }
+  }
+
+  if (parts.group) {
+    const CanvasGroup& g = *parts.group;
+    s.alpha = g.ignoreParentGroups ? g.alpha : s.alpha * g.alpha;
+    s.blocks = (g.ignoreParentGroups || s.blocks) && g.blocksRaycasts;
+    s.interactable = (g.ignoreParentGroups || s.interactable) && g.interactable;
+  }
+  // Nothing of a fully transparent subtree is drawn or catches the pointer.
+  if (s.alpha <= 0) return;
+
+  if (parts.hasRenderers) {
+    for (const auto& up : object.components()) {
+      Component* c = up.get();
+      if (!c->enabled() || c->destroyPending()) continue;
+      if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) Emit(DrawItem::Kind::Sprite, c, s, sr->sortingOrder);
+      else if (dynamic_cast<Image*>(c)) Emit(DrawItem::Kind::Image, c, s, s.sortingOrder);
+      else if (dynamic_cast<Text*>(c)) Emit(DrawItem::Kind::Text, c, s, s.sortingOrder);
+      else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) Emit(DrawItem::Kind::Trail, c, s, tr->sortingOrder);
+      else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) Emit(DrawItem::Kind::Particles, c, s, ps->sortingOrder);
+    }
+  }
+
+  const auto& children = object.transform().children();
+  if (children.empty()) return;
+  // A layout group places its children itself: work their rectangles out first.
+  size_t driven = layoutRects_.size();
+  if (parts.layout) {
+    layoutSizes_.clear();
+    for (GameObject* child : children) {
+      if (!child->activeInHierarchy() || child->destroyPending()) continue;
+      if (const auto* rt = child->GetComponent<RectTransform>()) layoutSizes_.push_back(AnchoredSize(*rt, s.rect));
+    }
+    layoutRects_.resize(driven + layoutSizes_.size());
+    parts.layout->Arrange(s.rect, layoutSizes_, std::span<Rect>(layoutRects_).subspan(driven));
+  }
+  size_t next = driven;
+  for (size_t i = 0; i < children.size(); ++i) {
+    GameObject* child = children[i];
+    if (!child->activeInHierarchy() || child->destroyPending()) continue;
+    const Rect* rect = nullptr;
+    if (parts.layout && child->GetComponent<RectTransform>()) rect = &layoutRects_[next++];
+    if (rect) {
+      Rect copy = *rect;  // the stack may grow while the child is visited
+      Visit(*child, s, &copy, false);
+    } else {
+      Visit(*child, s, nullptr, false);
+    }
+  }
+  layoutRects_.resize(driven);
+}
+
+void DrawList::Emit(DrawItem::Kind kind, Component* c, const State& s, int sortingOrder) {
+  bool ui = kind == DrawItem::Kind::Image || kind == DrawItem::Kind::Text;
+  bool target = ui && s.underCanvas && s.blocks && static_cast<const Graphic*>(c)->raycastTarget;
+  items_.push_back(DrawItem{kind, c, s.toScreen, s.spaceToScreen, s.rect, s.alpha, target, s.interactable,
+                            sortingOrder, sequence_++});
+}
+
+const DrawItem* DrawList::HitTest(Vector2 point) const {
+  for (size_t i = items_.size(); i-- > 0;) {
+    const DrawItem& item = items_[i];
+    if (!item.raycastTarget) continue;
+    Affine2 inverse;
+    if (!item.toScreen.Inverse(inverse)) continue;
+    if (item.rect.Contains(inverse.Apply(point))) return &item;
+  }
+  return nullptr;
+}
+
+}  // namespace korvane

@@ -1,0 +1,76 @@
+#pragma once
+// What is on the screen and where, in drawing order: one walk over the scene that both the
+// renderer (which draws the items) and the UI event system (which hit-tests them from the
+// top down) use, so that what catches the pointer is exactly what is drawn there.
+//
+// Order: the world first — every renderer in hierarchy order (roots in scene order, a child
+// after its parent, siblings in order), stably sorted by sortingOrder — then each
+// screen-space canvas, by its sortingOrder, in hierarchy order within it.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/affine2.h"
+#include "platform/render/sprite.h"
+
+namespace korvane {
+
+class Component;
+class GameObject;
+class VerticalLayoutGroup;
+
+struct DrawItem {
+  enum class Kind : uint8_t { Sprite, Image, Text, Trail, Particles };
+  Kind kind;
+  Component* component;
+  Affine2 toScreen;       // the object's local plane → screen pixels
+  Affine2 spaceToScreen;  // its space (the world, or its canvas) → screen, for trails and world particles
+  Rect rect;              // UI items: the element's rectangle in its local plane
+  float alpha;            // canvas group opacity
+  bool raycastTarget;     // catches the pointer (UI under a canvas, blocking, visible)
+  bool interactable;      // canvas groups above allow interaction
+  int sortingOrder;
+  int sequence;           // walk order
+};
+
+class DrawList {
+ public:
+  // Walks the current engine's scene for a screen of this size.
+  void Build(Vector2 screenPixels);
+  const std::vector<DrawItem>& items() const { return items_; }
+  Vector2 screenSize() const { return screen_; }
+  Affine2 worldToScreen() const { return worldToScreen_; }
+
+  // The top-most raycast target under a screen point, or null.
+  const DrawItem* HitTest(Vector2 screenPoint) const;
+
+ private:
+  struct State {
+    Affine2 toScreen;
+    Affine2 spaceToScreen;
+    Rect rect;
+    float alpha;
+    bool blocks;
+    bool interactable;
+    bool underCanvas;
+    int sortingOrder;
+  };
+  struct PendingCanvas {
+    GameObject* object;
+    int sortingOrder;
+    int sequence;
+  };
+  void Visit(GameObject& object, const State& parent, const Rect* drivenRect, bool canvasRoot);
+  void Emit(DrawItem::Kind kind, Component* c, const State& s, int sortingOrder);
+
+  std::vector<DrawItem> items_;
+  std::vector<PendingCanvas> canvases_;
+  std::vector<GameObject*> roots_;
+  std::vector<Rect> layoutRects_;  // rectangles driven by layout groups, a stack per group
+  std::vector<Vector2> layoutSizes_;
+  Vector2 screen_;
+  Affine2 worldToScreen_;
+  int sequence_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,228 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/material.h"
+#include "platform/render/renderer_backend.h"
+#include "platform/render/sky.h"
+#include "platform/render/sprite.h"
+
+namespace korvane {
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+SDL_Color ToSdlColor(Color c, const Material* material, float alpha) {
+  if (material && material->HasColor("_Color")) {
+    Color t = material->GetColor("_Color");
+    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+  }
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha)};
+}
+
+Color FrameCapture::At(int x, int yUp) const {
+  int row = height - 1 - yUp;
+  if (x < 0 || x >= width || row < 0 || row >= height) return Color::Clear();
+  uint32_t p = argb[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+  auto ch = [&](int shift) { return static_cast<float>((p >> shift) & 0xFF) / 255.0f; };
+  return {ch(16), ch(8), ch(0), ch(24)};
+}
+
+Renderer::Backend::~Backend() {
+  texts.reset();
+  for (auto& [key, u] : textures) SDL_DestroyTexture(u.texture);
+  if (sky) SDL_DestroyTexture(sky);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (surface) SDL_FreeSurface(surface);
+}
+
+Renderer::Renderer(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
+  backend_->texts = std::make_unique<TextCache>(backend_->renderer);
+  SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::string& error) {
+  auto b = std::make_unique<Backend>();
+  b->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (b->surface) b->renderer = SDL_CreateSoftwareRenderer(b->surface);
+  if (!b->renderer) {
+    error = std::string("cannot create an offscreen renderer of ") + std::to_string(width) + "x" +
+            std::to_string(height) + ": " + SDL_GetError();
+    return nullptr;
+  }
+  return std::unique_ptr<Renderer>(new Renderer(std::move(b)));
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsync, std::string& error) {
+  auto b = std::make_unique<Backend>();
+  b->window = window;
+  Uint32 flags = SDL_RENDERER_ACCELERATED;
+  if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  b->renderer = SDL_CreateRenderer(window, -1, flags);
+  if (!b->renderer) b->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!b->renderer) {
+    error = std::string("cannot create a renderer for the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::unique_ptr<Renderer>(new Renderer(std::move(b)));
+}
+
+Vector2 Renderer::outputSize() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(backend_->renderer, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Renderer::SetVSync(bool on) { SDL_RenderSetVSync(backend_->renderer, on ? 1 : 0); }
+
+void Renderer::Trim() {
+  backend_->texts->Clear();
+  for (auto& [key, u] : backend_->textures) SDL_DestroyTexture(u.texture);
+  backend_->textures.clear();
+}
+
+RenderStats Renderer::stats() const {
+  return {static_cast<int>(drawList_.items().size()), backend_->texts->renders()};
+}
+
+void Renderer::RenderFrame() {
+  Backend& b = *backend_;
+  Vector2 size = outputSize();
+  b.outputHeight = static_cast<int>(size.y);
+  drawList_.Build(size);
+
+  Color bg = RenderSettings::background;
+  SDL_SetRenderDrawColor(b.renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
+  SDL_RenderClear(b.renderer);
+  if (RenderSettings::skybox) b.DrawSky();
+  for (const DrawItem& item : drawList_.items()) b.Draw(item);
+  if (b.window) SDL_RenderPresent(b.renderer);
+  else SDL_RenderFlush(b.renderer);
+
+  ++b.frame;
+  b.texts->Evict(b.frame);
+  if (b.frame % 600 == 0) b.DropStaleTextures();
+}
+
+void Renderer::Backend::DrawSky() {
+  const Material& m = *RenderSettings::skybox;
+  Color c1 = m.GetColor(kSkyColor1), c2 = m.GetColor(kSkyColor2);
+  float key[9] = {c1.r, c1.g, c1.b, c2.r, c2.g, c2.b, m.GetFloat(kSkyExponent), static_cast<float>(outputHeight), 1};
+  int rows = std::max(1, outputHeight);
+  if (!sky || !std::equal(std::begin(key), std::end(key), std::begin(skyKey))) {
+    int texHeight = 0;
+    if (sky) SDL_QueryTexture(sky, nullptr, nullptr, nullptr, &texHeight);
+    if (sky && texHeight != rows) {
+      SDL_DestroyTexture(sky);
+      sky = nullptr;
+    }
+    if (!sky) {
+      sky = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 1, rows);
+      if (!sky) return;
+      SDL_SetTextureBlendMode(sky, SDL_BLENDMODE_NONE);
+    }
+    // One texel per screen row: the sky's bend is exact, not interpolated.
+    FillSkyRows(m, rows, skyRows);
+    SDL_UpdateTexture(sky, nullptr, skyRows.data(), static_cast<int>(sizeof(uint32_t)));
+    std::copy(std::begin(key), std::end(key), std::begin(skyKey));
+  }
+  SDL_RenderCopy(renderer, sky, nullptr, nullptr);
+}
+
+SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
+  if (!texture || texture->pixels().empty()) return nullptr;
+  ObjectHandle h = texture->Handle();
+  uint64_t key = static_cast<uint64_t>(h.index) << 32 | h.generation;
+  Uploaded& u = textures[key];
+  if (u.texture && u.revision == texture->revision()) return u.texture;
+  int w = texture->width(), hgt = texture->height();
+  if (u.texture) {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(u.texture, nullptr, nullptr, &tw, &th);
+    if (tw != w || th != hgt) {
+      SDL_DestroyTexture(u.texture);
+      u.texture = nullptr;
+    }
+  }
+  if (!u.texture) {
+    u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, hgt);
+    if (!u.texture) {
+      Log::Error("cannot upload texture '" + texture->name() + "': " + SDL_GetError());
+      textures.erase(key);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+  }
+  std::vector<uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(hgt));
+  const uint8_t* src = texture->pixels().data();
+  for (size_t i = 0; i < argb.size(); ++i, src += 4)
+    argb[i] = static_cast<uint32_t>(src[3]) << 24 | static_cast<uint32_t>(src[0]) << 16 |
+              static_cast<uint32_t>(src[1]) << 8 | src[2];
+  SDL_UpdateTexture(u.texture, nullptr, argb.data(), w * 4);
+  u.revision = texture->revision();
+  return u.texture;
+}
+
+void Renderer::Backend::DropStaleTextures() {
+  for (auto it = textures.begin(); it != textures.end();) {
+    ObjectHandle h{static_cast<uint32_t>(it->first >> 32), static_cast<uint32_t>(it->first)};
+    if (!Object::Resolve(h)) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+FrameCapture Renderer::Capture() const {
+  FrameCapture f;
+  Vector2 size = outputSize();
+  f.width = static_cast<int>(size.x);
+  f.height = static_cast<int>(size.y);
+  f.argb.resize(static_cast<size_t>(f.width) * static_cast<size_t>(f.height));
+  if (SDL_RenderReadPixels(backend_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, f.argb.data(), f.width * 4) != 0)
+    Log::Error(std::string("cannot read the frame back: ") + SDL_GetError());
+  return f;
+}
+
+bool Renderer::SavePng(const std::filesystem::path& path, std::string& error) const {
+  FrameCapture f = Capture();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(f.argb.data(), f.width, f.height, 32, f.width * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Written beside and renamed over, so a failed write never leaves half a picture.
+  std::filesystem::path temp = path;
+  temp += ".part";
+  bool ok = IMG_SavePNG(s, temp.string().c_str()) == 0;
+  SDL_FreeSurface(s);
+  if (!ok) {
+    error = "cannot write " + path.string() + ": " + IMG_GetError();
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot write " + path.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace korvane

@@ -1,0 +1,112 @@
+#include "platform/render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <functional>
+
+#include "platform/core/log.h"
+#include "platform/render/font_file.h"
+
+namespace korvane {
+namespace {
+constexpr size_t kKeepAtMost = 256;   // strings kept before unused ones are dropped
+constexpr int kUnusedFrames = 120;    // frames a string may go unused once over the limit
+
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+  if (!surface) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+}  // namespace
+
+size_t TextCache::Hash::operator()(const TextKey& k) const {
+  size_t h = std::hash<std::string>{}(k.text);
+  for (int v : {k.pixelSize, k.outlinePixels, k.wrapPixels, k.align})
+    h ^= std::hash<int>{}(v) + 0x9E3779B9u + (h << 6) + (h >> 2);
+  return h;
+}
+
+TextCache::~TextCache() { Clear(); }
+
+void TextCache::Clear() {
+  for (auto& [key, e] : entries_) {
+    if (e.fill) SDL_DestroyTexture(e.fill);
+    if (e.outline) SDL_DestroyTexture(e.outline);
+  }
+  entries_.clear();
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+}
+
+TTF_Font* TextCache::Font(int pixelSize) {
+  for (auto& [size, font] : fonts_)
+    if (size == pixelSize) return font;
+  if (fontMissing_) return nullptr;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Error(std::string("texts cannot be drawn: ") + TTF_GetError());
+    fontMissing_ = true;
+    return nullptr;
+  }
+  std::filesystem::path file = FindFontFile();
+  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.string().c_str(), pixelSize);
+  if (!font) {
+    Log::Error(file.empty() ? std::string("texts cannot be drawn: the font DejaVuSans-Bold.ttf is missing "
+                                          "(looked next to the program and in /usr/share/fonts)")
+                            : "texts cannot be drawn: " + file.string() + ": " + TTF_GetError());
+    fontMissing_ = true;
+    return nullptr;
+  }
+  fonts_.emplace_back(pixelSize, font);
+  return font;
+}
+
+const RenderedText* TextCache::Get(const TextKey& key, int frame) {
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    it->second.lastUsedFrame = frame;
+    return it->second.fill ? &it->second : nullptr;
+  }
+  if (key.text.empty() || key.pixelSize <= 0) return nullptr;
+  TTF_Font* font = Font(key.pixelSize);
+  if (!font) return nullptr;
+  ++renders_;
+  const SDL_Color white{255, 255, 255, 255};
+  TTF_SetFontWrappedAlign(font, key.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                : key.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                 : TTF_WRAPPED_ALIGN_LEFT);
+  const auto wrap = static_cast<Uint32>(key.wrapPixels);
+  RenderedText r;
+  r.lastUsedFrame = frame;
+  TTF_SetFontOutline(font, 0);
+  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, wrap);
+  if (fill) {
+    r.width = fill->w;
+    r.height = fill->h;
+  }
+  r.fill = Upload(renderer_, fill);
+  if (r.fill && key.outlinePixels > 0) {
+    TTF_SetFontOutline(font, key.outlinePixels);
+    r.outline = Upload(renderer_, TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, wrap));
+    TTF_SetFontOutline(font, 0);
+  }
+  // A string that fails to render is remembered as such, so it is not retried every frame.
+  auto [it, inserted] = entries_.emplace(key, r);
+  return it->second.fill ? &it->second : nullptr;
+}
+
+void TextCache::Evict(int frame) {
+  if (entries_.size() <= kKeepAtMost) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame - it->second.lastUsedFrame > kUnusedFrames) {
+      if (it->second.fill) SDL_DestroyTexture(it->second.fill);
+      if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,63 @@
+#pragma once
+// Rendered strings, kept as textures until they go unused: texts change rarely, so a frame
+// draws each from the cache and only a new string (or size) costs a render. Strings are
+// rendered white and tinted when drawn, so colour and fade animations cost nothing; an
+// outlined string keeps its outline as a second white texture.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace korvane {
+
+struct TextKey {
+  std::string text;
+  int pixelSize = 0;
+  int outlinePixels = 0;
+  int wrapPixels = 0;  // 0: break at line breaks only
+  int align = 0;       // 0 left, 1 centre, 2 right, for wrapped lines
+  bool operator==(const TextKey&) const = default;
+};
+
+struct RenderedText {
+  SDL_Texture* fill = nullptr;
+  SDL_Texture* outline = nullptr;  // larger by the outline on every side
+  int width = 0, height = 0;        // of the fill
+  int lastUsedFrame = 0;
+};
+
+class TextCache {
+ public:
+  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The rendered string, rendering it on a miss; null when it cannot be drawn (no font, an
+  // empty string). `frame` marks it as used.
+  const RenderedText* Get(const TextKey& key, int frame);
+  // Drops strings unused for a while once there are many; Clear drops all (and the fonts).
+  void Evict(int frame);
+  void Clear();
+  int renders() const { return renders_; }  // strings rendered since creation
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Hash {
+    size_t operator()(const TextKey& k) const;
+  };
+  TTF_Font* Font(int pixelSize);
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<TextKey, RenderedText, Hash> entries_;
+  std::vector<std::pair<int, TTF_Font*>> fonts_;
+  bool fontMissing_ = false;
+  int renders_ = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+// Where the world lands on the screen this frame: an affine map from world units (x, y of
+// the play plane) to screen pixels (y up from the bottom edge), from the main camera.
+#include <functional>
+
+#include "platform/core/math.h"
+#include "platform/render/affine2.h"
+
+namespace korvane::WorldView {
+
+// The main camera's mapping for a screen of this size; without a camera, the world origin at
+// the screen's centre and 10.8 units across the screen's width.
+Affine2 WorldToScreen(Vector2 screenPixels);
+
+// Replaces the camera lookup (tests, tools); an empty function restores it.
+void SetProvider(std::function<Affine2(Vector2 screenPixels)> provider);
+
+// The mapping of an orthographic view of `halfHeight` world units above and below `centre`.
+Affine2 Orthographic(Vector2 centre, float halfHeight, Vector2 screenPixels);
+
+}  // namespace korvane::WorldView

@@ -1,0 +1,18 @@
+#pragma once
+// The root of a UI tree. A screen-space canvas covers the screen (its rectangle is the screen
+// divided by its scale factor) and is drawn over the world, canvases with a higher
+// sortingOrder on top; a world-space canvas is drawn in the world at its object's place, in
+// hierarchy order with the sprites, in its own units scaled by its transform.
+#include "platform/core/component.h"
+
+namespace korvane {
+
+class Canvas : public Component {
+  KORVANE_COMPONENT(Canvas)
+ public:
+  enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder = 0;
+};
+
+}  // namespace korvane

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/offscreen_fixture.h"
+#include "platform/render/sprite_library.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace korvane {
+namespace {
+
+using testing::Near;
+using testing::OffscreenTest;
+
+constexpr Color kRed{1, 0, 0}, kGreen{0, 1, 0}, kBlue{0, 0, 1};
+
+class SpriteRenderTest : public OffscreenTest {
+ protected:
+  SpriteRenderTest() { SpriteLibrary::Generate(kWidth, kHeight); }
+
+  SpriteRenderer* AddSprite(const char* name, Color color, Vector3 at, Transform* parent = nullptr,
+                            const char* sprite = "Block") {
+    GameObject* o = GameObject::Create(name);
+    if (parent) o->transform().SetParent(parent, false);
+    o->transform().SetLocalPosition(at);
+    auto* sr = o->AddComponent<SpriteRenderer>();
+    sr->sprite = SpriteLibrary::Get(sprite);
+    sr->color = color;
+    return sr;
+  }
+};
+
+TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldToScreenPositionWithItsColourAndScale) {
+  SpriteRenderer* ball = AddSprite("Ball", kGreen, {2, 3, 0}, nullptr, "Ball");
+  FrameCapture frame = Render();
+  EXPECT_TRUE(Near(frame.At(ScreenX(2), ScreenY(3)), kGreen));
+  // The ball is one unit across: 0.8 units out is outside it, until it is scaled up twice.
+  EXPECT_TRUE(Near(frame.At(ScreenX(2.8f), ScreenY(3)), Color::Black()));
+  ball->transform().SetLocalScale({2, 2, 1});
+  EXPECT_TRUE(Near(Render().At(ScreenX(2.8f), ScreenY(3)), kGreen));
+  // The camera moves: the sprite follows its world-to-screen position.
+  WorldView::SetProvider([](Vector2 s) { return WorldView::Orthographic({2, 3}, 9.6f * s.y / 480, s); });
+  EXPECT_TRUE(Near(Render().At(kWidth / 2, kHeight / 2), kGreen));
+}
+
+TEST_F(SpriteRenderTest, ZRotationTurnsTheSprite) {
+  // A bar two units high and 0.3 wide: at a point one unit above its centre it shows only
+  // while upright, and one unit to the side only once turned a quarter.
+  SpriteRenderer* bar = AddSprite("Bar", kBlue, {0, 0, 0}, nullptr, "Bar");
+  FrameCapture upright = Render();
+  EXPECT_TRUE(Near(upright.At(ScreenX(0), ScreenY(0.8f)), kBlue));
+  EXPECT_TRUE(Near(upright.At(ScreenX(0.8f), ScreenY(0)), Color::Black()));
+  bar->transform().SetLocalEulerAngles({0, 0, 90});
+  FrameCapture turned = Render();
+  EXPECT_TRUE(Near(turned.At(ScreenX(0), ScreenY(0.8f)), Color::Black()));
+  EXPECT_TRUE(Near(turned.At(ScreenX(0.8f), ScreenY(0)), kBlue));
+}
+
+TEST_F(SpriteRenderTest, ChildrenDrawAfterTheirParentAndSiblingsInOrder) {
+  SpriteRenderer* parent = AddSprite("Parent", kRed, {0, 0, 0});
+  AddSprite("Child", kGreen, {0, 0, 0}, &parent->transform());
+  EXPECT_TRUE(Near(Render().At(ScreenX(0), ScreenY(0)), kGreen));
+
+  // Siblings: the later one is on top; moving it first puts the other on top.
+  SpriteRenderer* first = AddSprite("First", kRed, {3, 0, 0});
+  SpriteRenderer* second = AddSprite("Second", kBlue, {3, 0, 0});
+  first->transform().SetParent(&parent->transform(), true);
+  second->transform().SetParent(&parent->transform(), true);
+  EXPECT_TRUE(Near(Render().At(ScreenX(3), ScreenY(0)), kBlue));
+  second->transform().SetAsFirstSibling();
+  EXPECT_TRUE(Near(Render().At(ScreenX(3), ScreenY(0)), kRed));
+
+  // A lower sortingOrder draws first, whatever the hierarchy says.
+  first->sortingOrder = -1;
+  EXPECT_TRUE(Near(Render().At(ScreenX(3), ScreenY(0)), kBlue));
+}
+
+TEST_F(SpriteRenderTest, InactiveOrDisabledRenderersAndMissingSpritesDrawNothing) {
+  SpriteRenderer* a = AddSprite("A", kRed, {0, 0, 0});
+  a->SetEnabled(false);
+  SpriteRenderer* b = AddSprite("B", kRed, {0, 0, 0});
+  b->gameObject()->SetActive(false);
+  AddSprite("C", kRed, {0, 0, 0})->sprite = nullptr;
+  EXPECT_TRUE(Near(Render().At(ScreenX(0), ScreenY(0)), Color::Black()));
+}
+
+TEST(SpriteLibraryTest, ArtIsDrawnForTheScreenAndRedrawnIntoTheSameSprites) {
+  SpriteLibrary::Generate(540, 960);
+  Sprite* ball = SpriteLibrary::Get("Ball");
+  ASSERT_NE(ball, nullptr);
+  // 540 pixels show 10.8 units: 50 pixels a unit, a ball one unit across.
+  EXPECT_EQ(ball->texture()->width(), 50);
+  EXPECT_FLOAT_EQ(ball->worldSize().x, 1.0f);
+  // Anti-aliased: the edge has partial alpha, the centre is opaque, the corner clear.
+  const auto& px = ball->texture()->pixels();
+  auto alpha = [&](int x, int y) { return px[static_cast<size_t>(y * 50 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(25, 25), 255);
+  EXPECT_EQ(alpha(0, 0), 0);
+  bool partial = false;
+  for (int x = 0; x < 25; ++x) partial = partial || (alpha(x, 25) > 0 && alpha(x, 25) < 255);
+  EXPECT_TRUE(partial);
+
+  SpriteLibrary::Generate(270, 480);
+  EXPECT_EQ(SpriteLibrary::Get("Ball"), ball);
+  EXPECT_EQ(ball->texture()->width(), 25);
+  EXPECT_FLOAT_EQ(ball->worldSize().x, 1.0f);
+
+  for (std::string_view name : SpriteLibrary::Names()) {
+    Sprite* s = SpriteLibrary::Get(name);
+    ASSERT_NE(s, nullptr) << name;
+    uint8_t most = 0;
+    for (size_t i = 3; i < s->texture()->pixels().size(); i += 4) most = std::max(most, s->texture()->pixels()[i]);
+    EXPECT_GT(most, 200) << name << " is empty";
+  }
+  LogCapture log;
+  EXPECT_EQ(SpriteLibrary::Get("NoSuchSprite"), nullptr);
+  EXPECT_EQ(SpriteLibrary::Get("NoSuchSprite"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "NoSuchSprite"), 1);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/game_object.h"
+#include "platform/render/offscreen_fixture.h"
+#include "platform/render/sprite_library.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace korvane {
+namespace {
+
+using testing::Near;
+using testing::OffscreenTest;
+
+// A screen canvas of one unit per pixel with one element of the given rectangle.
+class CanvasRenderTest : public OffscreenTest {
+ protected:
+  CanvasRenderTest() {
+    canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+  }
+  GameObject* Element(Vector2 position, Vector2 size) {
+    GameObject* o = GameObject::Create("Element");
+    o->transform().SetParent(&canvas->transform(), false);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+    return o;
+  }
+  // Pixels in [x0, x1) × [y0, y1) (y up) whose colour is close to `c`.
+  static int CountNear(const FrameCapture& f, Color c, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += testing::Close(f.At(x, y), c, 0.1f) ? 1 : 0;
+    return n;
+  }
+  GameObject* canvas;
+};
+
+TEST_F(CanvasRenderTest, TextIsDrawnInItsColourInsideItsRectangleOnly) {
+  // Centre of the canvas is the centre of the screen: the element spans x 85..185, y 200..280.
+  auto* text = Element({0, 0}, {100, 80})->AddComponent<Text>();
+  text->SetText("88");
+  text->fontSize = 60;
+  text->color = {1, 1, 0};
+  FrameCapture f = Render();
+  EXPECT_GT(CountNear(f, {1, 1, 0}, 85, 200, 185, 280), 300);
+  EXPECT_EQ(CountNear(f, {1, 1, 0}, 0, 0, kWidth, 195), 0);
+  EXPECT_EQ(CountNear(f, {1, 1, 0}, 0, 285, kWidth, kHeight), 0);
+
+  // Aligned to the upper left, the glyphs move into the rectangle's upper-left quarter.
+  text->alignment = TextAnchor::UpperLeft;
+  f = Render();
+  EXPECT_GT(CountNear(f, {1, 1, 0}, 85, 240, 135, 280), 100);
+  EXPECT_EQ(CountNear(f, {1, 1, 0}, 165, 200, 185, 280), 0);
+}
+
+TEST_F(CanvasRenderTest, OutlineSurroundsTheGlyphsInItsOwnColour) {
+  auto* text = Element({0, 0}, {200, 100})->AddComponent<Text>();
+  text->SetText("7");
+  text->fontSize = 80;
+  text->color = Color::White();
+  text->outlineWidth = 3;
+  text->outlineColor = {1, 0, 0};
+  FrameCapture f = Render();
+  EXPECT_GT(CountNear(f, {1, 0, 0}, 35, 190, 235, 290), 80);
+  EXPECT_GT(CountNear(f, Color::White(), 35, 190, 235, 290), 150);
+}
+
+TEST_F(CanvasRenderTest, UnchangedTextIsNotRenderedAgain) {
+  auto* text = Element({0, 0}, {200, 100})->AddComponent<Text>();
+  text->SetText("12");
+  Render();
+  int renders = renderer->stats().textRenders;
+  EXPECT_EQ(renders, 1);
+  // Colour and fade cost nothing: strings are tinted when drawn.
+  text->color = {0, 1, 1, 0.5f};
+  Render();
+  Render();
+  EXPECT_EQ(renderer->stats().textRenders, renders);
+  text->SetText("11");
+  Render();
+  EXPECT_EQ(renderer->stats().textRenders, renders + 1);
+  // Going back to a string seen recently draws it from the cache.
+  text->SetText("12");
+  Render();
+  EXPECT_EQ(renderer->stats().textRenders, renders + 1);
+}
+
+TEST_F(CanvasRenderTest, RichTextTagsAreLeftOutUnlessRichTextIsOff) {
+  auto* text = Element({0, 0}, {260, 100})->AddComponent<Text>();
+  text->fontSize = 40;
+  text->SetText("<b>1</b>");
+  FrameCapture tagged = Render();
+  text->SetText("1");
+  FrameCapture plain = Render();
+  EXPECT_EQ(tagged.argb, plain.argb);
+  text->richText = false;
+  text->SetText("<b>1</b>");
+  EXPECT_NE(Render().argb, plain.argb);
+}
+
+TEST_F(CanvasRenderTest, FilledImageShowsItsFillAmountFromTheLeft) {
+  auto* bar = Element({0, 0}, {200, 20})->AddComponent<Image>();
+  bar->color = {0, 1, 0};
+  bar->type = Image::Type::Filled;
+  bar->fillAmount = 0.25f;
+  FrameCapture f = Render();
+  // The bar spans x 35..235: a quarter is 35..85.
+  EXPECT_TRUE(Near(f.At(40, kHeight / 2), {0, 1, 0}));
+  EXPECT_TRUE(Near(f.At(80, kHeight / 2), {0, 1, 0}));
+  EXPECT_TRUE(Near(f.At(90, kHeight / 2), Color::Black()));
+}
+
+TEST_F(CanvasRenderTest, SlicedImageKeepsRoundCornersAtAnySize) {
+  SpriteLibrary::Generate(kWidth, kHeight);
+  auto* panel = Element({0, 0}, {240, 120})->AddComponent<Image>();
+  panel->sprite = SpriteLibrary::Get("RoundedRect");
+  panel->type = Image::Type::Sliced;
+  panel->color = {0, 0, 1};
+  FrameCapture f = Render();
+  // Spans x 15..255, y 180..300: the very corner is rounded off, the edges' middles are not.
+  EXPECT_TRUE(Near(f.At(17, 182), Color::Black()));
+  EXPECT_TRUE(Near(f.At(20, 240), {0, 0, 1}));
+  EXPECT_TRUE(Near(f.At(135, 295), {0, 0, 1}));
+  EXPECT_TRUE(Near(f.At(135, 240), {0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace korvane
