@@ -70,14 +70,18 @@ int32_t GetPrime(int64_t min) {
 
 }  // namespace
 
+// Built with append: GCC 12 warns falsely (-Wrestrict) about chains of + on a fresh string.
 std::string Argument(std::string_view type, std::string_view assembly) {
-  return "[" + std::string(type) + ", " + std::string(assembly) + "]";
+  std::string name = "[";
+  name.append(type).append(", ").append(assembly).append("]");
+  return name;
 }
 
 std::string Generic(std::string_view definition, const std::vector<std::string>& arguments) {
-  std::string name = std::string(definition) + "`" + std::to_string(arguments.size()) + "[";
-  for (size_t i = 0; i < arguments.size(); ++i) name += (i ? "," : "") + arguments[i];
-  return name + "]";
+  std::string name(definition);
+  name.append("`").append(std::to_string(arguments.size())).append("[");
+  for (size_t i = 0; i < arguments.size(); ++i) name.append(i ? "," : "").append(arguments[i]);
+  return name.append("]");
 }
 
 int32_t HashSizeFor(size_t count) {

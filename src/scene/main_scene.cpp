@@ -1,6 +1,5 @@
 #include "scene/main_scene.h"
 
-#include "level/level_objects.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -19,14 +18,13 @@ namespace korvane {
 
 SceneTuning SceneTuning::Load(const std::filesystem::path& dataDir) {
   return SceneTuning{TuningFile::Load(dataDir / "game_config.json"), TuningFile::Load(dataDir / "session.json"),
-                     TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json")};
+                     TuningFile::Load(dataDir / "snake.json")};
 }
 
 void SceneTuning::Finish() {
   gameConfig.Finish();
   session.Finish();
   snake.Finish();
-  spawn.Finish();
 }
 
 std::filesystem::path DefaultDataDir() { return KORVANE_DATA_DIR; }
@@ -64,11 +62,10 @@ void BuildMainScene(SceneTuning& tuning) {
   // The snake before the camera: the camera takes its offset from the head at its start.
   BuildSnakeObjects(tuning.snake);
   loop->mainCamera = BuildCameraObjects(tuning.snake).camera;
-  // Score and wallet, then the level, whose generator climbs with the camera.
+  // Score and wallet.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
   score->ScoreText = GameObject::Create("ScoreText")->AddComponent<Text>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
-  BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
   tuning.Finish();
 }
 

@@ -14,7 +14,6 @@ struct SceneTuning {
   TuningFile gameConfig;  // game_config.json: the device tiers
   TuningFile session;     // session.json
   TuningFile snake;       // snake.json
-  TuningFile spawn;       // spawn.json: the level generator and its pools
 
   // Throws TuningError for a missing or malformed file.
   static SceneTuning Load(const std::filesystem::path& dataDir);

@@ -100,9 +100,9 @@ TEST(KorvanePlayerData, ReadsAndWritesTheDotNetLayoutByteForByte) {
 TEST(KorvanePlayerData, FreshProfileHasTheInitialValuesAndRoundTrips) {
   KorvanePlayerData fresh;
   EXPECT_TRUE(fresh.IsVibrationOn);
-  ASSERT_EQ(fresh.AudioLayerToggle.size(), 2u);
-  EXPECT_EQ(fresh.AudioLayerToggle.begin()->first, EAudioLayer::Music);
-  EXPECT_TRUE(*fresh.AudioLayerToggle.Find(EAudioLayer::Sound));
+  // Music first: the order of adding is the order stored.
+  EXPECT_EQ(fresh.AudioLayerToggle,
+            (Dictionary<EAudioLayer, bool>{{EAudioLayer::Music, true}, {EAudioLayer::Sound, true}}));
   EXPECT_EQ(fresh.DateOfInstall.Ticks(), 0);
   EXPECT_FALSE(fresh.shopValues);
   EXPECT_FALSE(fresh.ItemsNotified);

@@ -38,7 +38,7 @@ TEST_F(PlayerDataManagerTest, FirstLaunchCreatesAndSavesAFreshProfile) {
   const KorvanePlayerData& p = *PlayerDataManager::playerData;
   EXPECT_EQ(p.money, 0);
   EXPECT_TRUE(p.IsVibrationOn);
-  EXPECT_TRUE(*p.AudioLayerToggle.Find(EAudioLayer::Music) && *p.AudioLayerToggle.Find(EAudioLayer::Sound));
+  EXPECT_EQ(p.AudioLayerToggle, (Dictionary<EAudioLayer, bool>{{EAudioLayer::Music, true}, {EAudioLayer::Sound, true}}));
   EXPECT_EQ(p.DateOfInstall, p.LastSessionTime);
   EXPECT_GE(p.DateOfInstall, before);
   EXPECT_LE(p.DateOfInstall, DateTime::Now());

@@ -97,7 +97,7 @@ TEST_F(SaveCrash, AKillAtAnyInstantLeavesTheOldOrTheNewProfile) {
     saved = n;
     lastGoodLoads += fromLastGoodCopy;
   }
-  RecordProperty("loads from the last good copy", lastGoodLoads);
+  RecordProperty("lastGoodCopyLoads", lastGoodLoads);
 }
 
 }  // namespace

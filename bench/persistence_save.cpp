@@ -1,0 +1,94 @@
+// The once-a-second profile save: serialize, write the file atomically, digests, preference.
+// Goal: median below 0.5 ms for a full profile, so that the save never shows in a frame.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "persistence/korvane_player_data.h"
+#include "persistence/nrbf_reader.h"
+#include "persistence/nrbf_writer.h"
+#include "persistence/player_data_manager.h"
+#include "persistence/utilities.h"
+#include "platform/core/app_info.h"
+#include "platform/core/prefs.h"
+
+namespace {
+
+using namespace korvane;
+
+// As large as the game makes it: 60 skins in the shop, every one acknowledged, a few skins
+// still waiting for rewarded videos.
+KorvanePlayerData FullProfile() {
+  KorvanePlayerData p;
+  p.money = 987654;
+  p.NumberOfGamesCounter = 4321;
+  p.shopValues = std::vector<int32_t>(60, 3);
+  p.ItemsNotified = std::vector<int32_t>(60, 1);
+  for (int i = 0; i < 12; ++i) p.RewardedVideosLeft[std::to_string(40 + i)] = i % 4;
+  p.DateOfInstall = p.LastSessionTime = DateTime::Now();
+  return p;
+}
+
+class DataDir {
+ public:
+  DataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+    AppInfo::SetPersistentDataPath(path_);
+    Prefs::Reload();
+  }
+  ~DataDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// What the running-time tick does each second.
+void BM_SavePlayerData(benchmark::State& state) {
+  DataDir dir;
+  PlayerDataManager::playerData = FullProfile();
+  PlayerDataManager::SavePlayerData();
+  for (auto _ : state) {
+    PlayerDataManager::playerData->TimeSpentInGame += 1;
+    PlayerDataManager::playerData->LastSessionTime = DateTime::Now();
+    PlayerDataManager::SavePlayerData();
+  }
+}
+BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The rare save whose length change moves the integrity id: the last good copy is written and
+// two preferences change.
+void BM_SavePlayerDataWhenTheIdChanges(benchmark::State& state) {
+  DataDir dir;
+  PlayerDataManager::playerData = FullProfile();
+  PlayerDataManager::SavePlayerData();
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    if (longer) PlayerDataManager::playerData->RewardedVideosLeft["99"] = 1;
+    else PlayerDataManager::playerData->RewardedVideosLeft.Remove("99");
+    PlayerDataManager::SavePlayerData();
+  }
+}
+BENCHMARK(BM_SavePlayerDataWhenTheIdChanges)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The part of a save that is pure computation.
+void BM_SerializeProfile(benchmark::State& state) {
+  KorvanePlayerData p = FullProfile();
+  for (auto _ : state) benchmark::DoNotOptimize(nrbf::WriteMessage(p.ToMessage()));
+}
+BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadProfile(benchmark::State& state) {
+  std::string bytes = nrbf::WriteMessage(FullProfile().ToMessage());
+  for (auto _ : state) benchmark::DoNotOptimize(KorvanePlayerData::FromMessage(*nrbf::ReadMessage(bytes)));
+}
+BENCHMARK(BM_ReadProfile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+// The whole load path of the game: a save file and its preference on disk, Utilities::Load,
+// the profile decoder and PlayerDataManager::LoadPlayerData, which saves what it ends up with.
+// Whatever the input, that save must then load back unchanged.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz_save_file.h"
+#include "persistence/libcrypto.h"
+#include "persistence/nrbf_reader.h"
+#include "persistence/nrbf_writer.h"
+#include "persistence/player_data_manager.h"
+#include "persistence/utilities.h"
+#include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+
+namespace {
+
+using namespace korvane;
+
+const std::filesystem::path& DataDir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    AppInfo::SetPersistentDataPath(pattern);
+    Log::SetEnabled(false);
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+std::string TailId(std::string_view file) {
+  size_t end = 0;
+  return nrbf::ReadMessage(file, &end) ? Utilities::IntegrityId(file.substr(end)) : Utilities::IntegrityId("");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::filesystem::path& dir = DataDir();
+  std::filesystem::remove_all(dir / "Save");
+  Prefs::Reload();
+  Prefs::DeleteAll();
+  Engine::ResetStatics();
+
+  auto input = static_cast<fuzz::SaveInput>(data[0] % static_cast<uint8_t>(fuzz::SaveInput::Count));
+  std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string file = input == fuzz::SaveInput::InnerMessage
+                         ? nrbf::WriteMessage(nrbf::StringMessage(Base64Encode(body)))
+                         : body;
+  if (!WriteFileAtomically(dir / "Save" / "PlayerData.slash", file)) std::abort();
+  if (input == fuzz::SaveInput::FileWithOtherId) Prefs::SetString("PlayerDataMD5", "123456789");
+  else if (input != fuzz::SaveInput::FileWithoutId) Prefs::SetString("PlayerDataMD5", TailId(file));
+
+  PlayerDataManager::LoadPlayerData();
+  std::optional<nrbf::Message> saved = Utilities::Load("PlayerData");
+  std::optional<KorvanePlayerData> back = saved ? KorvanePlayerData::FromMessage(*saved) : std::nullopt;
+  // Compared as bytes, so that a NaN read from the input still counts as unchanged.
+  if (!back || nrbf::WriteMessage(back->ToMessage()) != nrbf::WriteMessage(PlayerDataManager::playerData->ToMessage()))
+    std::abort();
+  return 0;
+}
