@@ -25,6 +25,10 @@ class Mixer : public SpawnItem {
   static constexpr float kShortLength = 2.7f;
   static constexpr float kLongLength = 8.1f;
 
+  // Starts the spin (and the slide of short mixers) and sizes the paddle, the second child;
+  // the motion of an earlier placement is stopped first.
+  void setupMixer(bool isMiddle);
+
 };
 
 }  // namespace korvane

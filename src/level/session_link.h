@@ -1,6 +1,7 @@
 #pragma once
-// What the level reads from the session controller and the snake, in one place: the game
-// state, the star's invincibility, the difficulty and drop tuning, the snake's length.
+// What the level reads from the session controller and the snake, and asks of them, in one
+// place: the game state, the star's invincibility, the difficulty and drop tuning, the
+// snake's length, the break effect and the star bonus.
 #include "level/spawner.h"
 
 namespace korvane::LevelSession {
@@ -9,7 +10,13 @@ int GameState();  // 0 menu, 1 playing, -1 game over; 0 without a session contro
 bool Invincible();
 int BlockDifficultyFactor();
 float DropBallItemDensity();
+bool LowDefInvincibleAnims();
 int CappedBallCount();  // 0 without a snake
 LineContext LineContextNow();
+
+// The break effect of a block, in the colour of its original value.
+void PlayBlockBreakEffect(Vector3 position, int originalValue);
+// The star: eight seconds of invincibility with the faster climb.
+void StartBonusStar();
 
 }  // namespace korvane::LevelSession

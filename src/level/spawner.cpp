@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "level/block_values.h"
+#include "level/factory_placer.h"
 #include "level/random_source.h"
+#include "level/session_link.h"
 #include "level/spawn_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -37,6 +39,11 @@ float Spawner::ColumnX(int k) const {
 }
 
 void Spawner::Start() { OnLoadGame(); }
+
+void Spawner::Update() {
+  FactoryPlacer placer(cellSize);
+  GenerateWithinWindow(LevelSession::LineContextNow(), placer);
+}
 
 void Spawner::OnLoadGame() {
   const SpawnManager* tuning = SpawnManager::Instance();

@@ -99,6 +99,7 @@ class Spawner : public Component, public SceneSingleton<Spawner> {
  protected:
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override { ReleaseInstance(this); }
 
  private:

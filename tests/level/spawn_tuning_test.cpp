@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "level/level_factories.h"
+#include "level/level_objects.h"
 #include "level_fixture.h"
 #include "scene/tuning_file.h"
 
@@ -24,11 +26,16 @@ class SpawnTuningTest : public LevelFixture {
   }
 };
 
-TEST_F(SpawnTuningTest, TheShippedFileLoads) {
+TEST(SpawnTuning, TheShippedFileBuildsTheLevel) {
+  Engine engine;
   TuningFile file = TuningFile::Load(std::string(KORVANE_DATA_DIR) + "/spawn.json");
-  tuning->ReadTuning(file.Record("SpawnManager"), spawner->column());
-  spawner->ReadTuning(file.Record("Spawner"));
+  GameObject* view = GameObject::Create("Camera");
+  view->transform().SetPosition({0, 3, -10});
+  LevelObjects level = BuildLevelObjects(file, view->transform(), GameObject::Create("Canvas")->transform());
   EXPECT_NO_THROW(file.Finish());
+  EXPECT_EQ(level.spawner->transform().position().y, 3);
+  EXPECT_EQ(BlockFactory::Instance()->restingCount(), BlockFactory::Instance()->size);
+  EXPECT_GT(BlockFactory::Instance()->size, 0);
 }
 
 TEST_F(SpawnTuningTest, FieldsOverrideTheDefaultsAndLeftOutOnesStay) {
