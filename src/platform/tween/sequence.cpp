@@ -48,17 +48,16 @@ void AddTween(const Sequence& s, const TweenHandle& tween, double at) {
     Log::Error("tween: a tween inside a sequence cannot loop for ever; it plays once");
     child->loops = 1;
   }
-  at += child->delay;
-  child->delay = 0;
+  TweenWorld& world = TweenWorld::Get();
+  at += world.Extras(tween.index).delay;
   child->nested = true;
-  child->parent = s.index;
   seq->duration = std::max(seq->duration, at + child->duration * child->loops);
-  seq->lastStart = at;
+  world.Extras(s.index).lastStart = at;
   SeqItem item;
   item.start = at;
   item.isChild = true;
   item.child = tween.index;
-  TweenWorld::Get().AddItem(s.index, std::move(item));
+  world.AddItem(s.index, std::move(item));
 }
 
 void AddCallback(const Sequence& s, TweenCallback fn, double at) {
@@ -79,7 +78,7 @@ Sequence Sequence::Append(TweenHandle tween) const {
 }
 
 Sequence Sequence::Join(TweenHandle tween) const {
-  if (Node* n = Buildable(*this)) AddTween(*this, tween, n->lastStart);
+  if (Buildable(*this)) AddTween(*this, tween, TweenWorld::Get().Extras(index).lastStart);
   return *this;
 }
 
@@ -90,7 +89,7 @@ Sequence Sequence::Insert(float atSeconds, TweenHandle tween) const {
 
 Sequence Sequence::AppendInterval(float seconds) const {
   if (Node* n = Buildable(*this)) {
-    n->lastStart = n->duration;
+    TweenWorld::Get().Extras(index).lastStart = n->duration;
     n->duration += StartTime(seconds);
   }
   return *this;

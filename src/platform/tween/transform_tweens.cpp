@@ -92,6 +92,7 @@ struct RotationPlug {
   bool local;
   RotateMode mode;
   bool byAngles = false;
+  bool aboutZ = false;  // the usual spin of the play field: the same result, one sine and cosine
   Quaternion from{}, to{};
   Vector3 fromAngles{}, turn{};
   void Begin(const Node& n, Object* target) {
@@ -101,12 +102,16 @@ struct RotationPlug {
     if (byAngles) {
       fromAngles = from.EulerAngles();
       turn = n.relative ? end : end - fromAngles;
+      aboutZ = fromAngles.x == 0 && fromAngles.y == 0 && turn.x == 0 && turn.y == 0;
     } else {
       to = Quaternion::Euler(end);
     }
   }
+  static Quaternion ByAngles(Vector3 angles, bool aboutZ) {
+    return aboutZ ? Quaternion::AngleAxis(angles.z, {0, 0, 1}) : Quaternion::Euler(angles);
+  }
   void Apply(Object* target, float eased, float loop) {
-    Quaternion q = byAngles ? Quaternion::Euler(fromAngles + turn * (eased + loop)) : Slerp(from, to, eased);
+    Quaternion q = byAngles ? ByAngles(fromAngles + turn * (eased + loop), aboutZ) : Slerp(from, to, eased);
     Transform& t = TransformOf(target);
     if (local) t.SetLocalRotation(q);
     else t.SetRotation(q);

@@ -77,15 +77,16 @@ void SetDelay(const TweenHandle& h, float seconds) {
     Log::Error("tween: a delay must be a finite number of seconds, 0 or more; got " + std::to_string(seconds));
     seconds = 0;
   }
-  n->delay = seconds;
+  TweenWorld::Get().Extras(h.index).delay = seconds;
 }
 
 void SetId(const TweenHandle& h, std::string_view id) {
   Node* n = Live(h);
   if (!n) return;
   if (n->nested) Log::Warning("tween: ids of tweens inside a sequence are not looked up; give the sequence the id");
-  n->id.assign(id);
-  n->idHash = std::hash<std::string_view>{}(id);
+  tween_detail::NodeExtras& x = TweenWorld::Get().Extras(h.index);
+  x.id.assign(id);
+  x.idHash = std::hash<std::string_view>{}(id);
 }
 
 void SetTarget(const TweenHandle& h, ObjectHandle target) {
@@ -112,13 +113,9 @@ void SetRelative(const TweenHandle& h, bool relative) {
 void SetCallback(const TweenHandle& h, CallbackSlot slot, TweenCallback fn) {
   Node* n = Live(h);
   if (!n) return;
-  switch (slot) {
-    case CallbackSlot::Start: n->onStart = std::move(fn); break;
-    case CallbackSlot::Update: n->onUpdate = std::move(fn); break;
-    case CallbackSlot::StepComplete: n->onStepComplete = std::move(fn); break;
-    case CallbackSlot::Complete: n->onComplete = std::move(fn); break;
-    case CallbackSlot::Kill: n->onKill = std::move(fn); break;
-  }
+  const auto bit = static_cast<unsigned char>(1u << static_cast<int>(slot));
+  n->callbacks = static_cast<unsigned char>(fn ? n->callbacks | bit : n->callbacks & ~bit);
+  TweenWorld::Get().Extras(h.index).Callback(slot) = std::move(fn);
 }
 
 }  // namespace tween_detail

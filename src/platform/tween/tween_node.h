@@ -36,13 +36,14 @@ struct SeqItem {
 };
 
 inline constexpr std::size_t kPlugBytes = 96;
+inline constexpr int kCallbackSlots = 5;
 
+// The part of a tween read on every step: 64 bytes of state, then its plug.
 struct Node {
-  // Read on every step.
   uint32_t generation = 1;
   State state = State::Free;
   bool isSequence = false;
-  bool nested = false;   // driven by the sequence `parent`, not by the frame loop
+  bool nested = false;   // driven by the sequence it is in, not by the frame loop
   bool begun = false;    // its clock has been read once
   bool started = false;  // OnStart ran and the start value was read
   bool relative = false;
@@ -51,23 +52,29 @@ struct Node {
   UpdateType update = UpdateType::Normal;
   LoopType loopType = LoopType::Restart;
   Ease ease = kDefaultEase;
-  int loops = 1;  // -1: forever
+  unsigned char callbacks = 0;  // bit i: a callback in slot i (CallbackSlot order)
+  int loops = 1;                // -1: forever
   int completedLoops = 0;
   double duration = 0;  // one loop; for a sequence, the end of its last item
-  double delay = 0;
-  double elapsed = 0;  // since creation, in its own clock
+  double rate = 0;      // 1 / duration for a tween (0 when instant), to spare a division a step
+  double position = 0;  // of a root, since its start: negative during the delay
   ObjectHandle target;
   const PlugOps* ops = nullptr;
   alignas(16) unsigned char plug[kPlugBytes];
 
-  // Read when something happens.
+  bool Has(CallbackSlot slot) const { return callbacks & (1u << static_cast<int>(slot)); }
+};
+
+// The part read when something happens: creation, lookups, callbacks, sequence items.
+struct NodeExtras {
   double createdScaled = 0, createdUnscaled = 0, createdFixed = 0;
-  uint32_t parent = 0;
+  double delay = 0;
   std::size_t idHash = 0;
   std::string id;
-  TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
+  TweenCallback callbacks[kCallbackSlots];
   std::vector<SeqItem> items;  // sorted by start; kept in place so that its capacity is reused
   double lastStart = 0;        // where Join puts the next item
+  TweenCallback& Callback(CallbackSlot slot) { return callbacks[static_cast<int>(slot)]; }
 };
 
 // A plug that fits is kept inside the node; a larger one is moved to the heap.

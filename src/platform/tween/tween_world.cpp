@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/time_state.h"
@@ -14,38 +15,25 @@ namespace {
 constexpr int kMaxLoopsPerStep = 1000;
 
 // Time since the node was made, in the clock of its update kind.
-double SinceCreation(const Node& n) {
+double SinceCreation(const Node& n, const NodeExtras& x) {
   const detail::TimeState& c = detail::Clock();
   double d;
   if (n.update == UpdateType::Fixed) {
-    d = c.fixedTime - n.createdFixed;
+    d = c.fixedTime - x.createdFixed;
     if (n.independent) d = c.timeScale > 0 ? d / c.timeScale : 0;
   } else {
-    d = n.independent ? c.unscaledTime - n.createdUnscaled : c.time - n.createdScaled;
+    d = n.independent ? c.unscaledTime - x.createdUnscaled : c.time - x.createdScaled;
   }
   return std::max(d, 0.0);
 }
 
-// Runs a callback kept in a node. It is moved out while it runs, so that it may replace itself.
+// Runs a callback kept in a node. It is moved out while it runs, so that it may replace itself
+// and is not run again from inside itself.
 void Call(TweenCallback& fn) {
   if (!fn) return;
   TweenCallback running = std::move(fn);
   running();
   if (!fn) fn = std::move(running);
-}
-
-void Release(Node& n) {
-  if (n.ops) n.ops->destroy(n);
-  n.ops = nullptr;
-  n.items.clear();
-  n.id.clear();
-  n.onStart.Reset();
-  n.onUpdate.Reset();
-  n.onStepComplete.Reset();
-  n.onComplete.Reset();
-  n.onKill.Reset();
-  n.state = State::Free;
-  if (++n.generation == 0) n.generation = 1;
 }
 
 }  // namespace
@@ -63,7 +51,7 @@ Node* TweenWorld::Find(const TweenHandle& h) {
 
 void TweenWorld::AddBlock() {
   auto base = static_cast<uint32_t>(blocks_.size() * kBlockSize);
-  blocks_.push_back(std::make_unique<Node[]>(kBlockSize));
+  blocks_.push_back(std::make_unique<Block>());
   // Reserved for every node, so that freeing never allocates.
   free_.reserve(blocks_.size() * kBlockSize);
   for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
@@ -71,27 +59,23 @@ void TweenWorld::AddBlock() {
 
 Node& TweenWorld::Create(bool isSequence, double duration, TweenHandle& handle) {
   if (free_.empty()) AddBlock();
-  uint32_t index = free_.back();
+  const uint32_t index = free_.back();
   free_.pop_back();
   Node& n = At(index);
   const uint32_t generation = n.generation;
+  n = Node{};
+  n.generation = generation;
   n.state = State::Alive;
   n.isSequence = isSequence;
-  n.nested = n.begun = n.started = n.relative = n.independent = n.targetFixed = false;
-  n.update = UpdateType::Normal;
-  n.loopType = LoopType::Restart;
-  n.ease = kDefaultEase;
-  n.loops = 1;
-  n.completedLoops = 0;
   n.duration = duration;
-  n.delay = n.elapsed = n.lastStart = 0;
-  n.target = {};
-  n.parent = 0;
-  n.idHash = 0;
+  n.rate = duration > 0 && !isSequence ? 1 / duration : 0;
+  NodeExtras& x = Extras(index);  // emptied when freed; only the plain values are left over
   const detail::TimeState& c = detail::Clock();
-  n.createdScaled = c.time;
-  n.createdUnscaled = c.unscaledTime;
-  n.createdFixed = c.fixedTime;
+  x.createdScaled = c.time;
+  x.createdUnscaled = c.unscaledTime;
+  x.createdFixed = c.fixedTime;
+  x.delay = x.lastStart = 0;
+  x.idHash = 0;
   List(UpdateType::Normal).push_back({index, generation});
   handle.index = index;
   handle.generation = generation;
@@ -104,8 +88,8 @@ void TweenWorld::RunPass(UpdateType type) {
   const double fixedReal = c.timeScale > 0 ? fixed / c.timeScale : 0;
   auto& list = List(type);
   ++passDepth_;
-  // Entries that leave are blanked (generation 0) and removed after the walk, so that kills
-  // and lookups from callbacks see every tween once. Tweens made meanwhile wait for the next pass.
+  // Entries that leave are blanked and removed after the walk, so that kills and lookups from
+  // callbacks see every tween once. Tweens made meanwhile wait for the next pass.
   const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
     const Entry e = list[i];
@@ -155,23 +139,28 @@ void TweenWorld::Step(uint32_t index, double dt) {
     // The first step covers the time since creation: nothing for a tween made earlier in
     // this frame, one frame for a tween made before the frame began.
     n.begun = true;
-    dt = SinceCreation(n);
+    const NodeExtras& x = Extras(index);
+    n.position = SinceCreation(n, x) - x.delay;
+  } else {
+    n.position += dt;
   }
-  n.elapsed += dt;
-  const double position = n.elapsed - n.delay;
-  if (position < -kTimeEpsilon) return;
+  if (n.position < -kTimeEpsilon) return;
   if (!n.started) {
     Begin(index, index, target);
     if (n.state != State::Alive) return;
   }
-  if (Goto(index, index, std::max(position, 0.0), target)) Finish(index);
+  if (Goto(index, index, std::max(n.position, 0.0), target)) Finish(index);
 }
 
 void TweenWorld::Begin(uint32_t root, uint32_t index, Object* target) {
   Node& n = At(index);
   n.started = true;
-  if (!Fire(root, n.onStart)) return;
+  if (!Fire(root, index, CallbackSlot::Start)) return;
   if (n.ops) n.ops->begin(n, target);
+}
+
+bool TweenWorld::Fire(uint32_t root, uint32_t index, CallbackSlot slot) {
+  return !At(index).Has(slot) || Fire(root, Extras(index).Callback(slot));
 }
 
 bool TweenWorld::Fire(uint32_t root, TweenCallback& fn) {
@@ -197,21 +186,23 @@ bool TweenWorld::GotoTween(uint32_t root, uint32_t index, double position, Objec
     finished = true;
     loop = n.loops - 1;
   } else {
-    double whole = std::floor((position + kTimeEpsilon) / n.duration);
-    loop = whole >= INT_MAX ? INT_MAX - 1 : static_cast<int>(whole);
-    progress = static_cast<float>(std::clamp((position - whole * n.duration) / n.duration, 0.0, 1.0));
+    // Positions are never negative, so truncation is the floor (and cheaper than std::floor).
+    const double x = position * n.rate;
+    const double shifted = x + kTimeEpsilon * n.rate;
+    loop = shifted >= INT_MAX - 1 ? INT_MAX - 1 : static_cast<int>(shifted);
+    progress = static_cast<float>(std::clamp(x - loop, 0.0, 1.0));
   }
   float t = n.loopType == LoopType::Yoyo && (loop & 1) ? 1 - progress : progress;
   float loopOffset = n.loopType == LoopType::Incremental ? static_cast<float>(loop) : 0.0f;
   n.ops->apply(n, target, EaseValue(n.ease, t), loopOffset);
-  if (!Fire(root, n.onUpdate)) return false;
+  if (!Fire(root, index, CallbackSlot::Update)) return false;
   int reached = finished ? n.loops : (n.duration <= 0 ? n.completedLoops + 1 : loop);
   if (reached - n.completedLoops > kMaxLoopsPerStep) n.completedLoops = reached - kMaxLoopsPerStep;
   while (n.completedLoops < reached) {
     ++n.completedLoops;
-    if (!Fire(root, n.onStepComplete)) return false;
+    if (!Fire(root, index, CallbackSlot::StepComplete)) return false;
   }
-  if (finished && n.nested) Fire(root, n.onComplete);  // a root completes in Finish
+  if (finished && n.nested) Fire(root, index, CallbackSlot::Complete);  // a root completes in Finish
   return finished;
 }
 
@@ -224,24 +215,24 @@ bool TweenWorld::GotoSequence(uint32_t root, uint32_t index, double position) {
     if (!PlayItems(root, index, loopEnds ? s.duration : local)) return false;
     if (!loopEnds) break;
     const bool finished = s.loops > 0 && s.completedLoops + 1 >= s.loops;
-    if (finished && !Fire(root, s.onUpdate)) return false;
+    if (finished && !Fire(root, index, CallbackSlot::Update)) return false;
     ++s.completedLoops;
-    if (!Fire(root, s.onStepComplete)) return false;
+    if (!Fire(root, index, CallbackSlot::StepComplete)) return false;
     if (finished) {
-      if (s.nested) Fire(root, s.onComplete);
+      if (s.nested) Fire(root, index, CallbackSlot::Complete);
       return true;
     }
     RestartLoop(index);
     // An empty sequence loops once per update.
     if (s.duration <= kTimeEpsilon || crossed + 1 >= kMaxLoopsPerStep) break;
   }
-  Fire(root, s.onUpdate);
+  Fire(root, index, CallbackSlot::Update);
   return false;
 }
 
 bool TweenWorld::PlayItems(uint32_t root, uint32_t index, double upTo) {
   // The items do not move while the sequence plays: nothing can be added once it has begun.
-  auto& items = At(index).items;
+  auto& items = Extras(index).items;
   for (size_t i = 0; i < items.size() && items[i].start <= upTo + kTimeEpsilon; ++i) {
     SeqItem& item = items[i];
     if (item.isChild || item.done) continue;
@@ -254,7 +245,7 @@ bool TweenWorld::PlayItems(uint32_t root, uint32_t index, double upTo) {
 }
 
 bool TweenWorld::PlayChildren(uint32_t root, uint32_t index, size_t count, double upTo) {
-  auto& items = At(index).items;
+  auto& items = Extras(index).items;
   for (size_t i = 0; i < count && items[i].start <= upTo + kTimeEpsilon; ++i) {
     SeqItem& item = items[i];
     if (!item.isChild || item.done) continue;
@@ -277,7 +268,7 @@ bool TweenWorld::PlayChildren(uint32_t root, uint32_t index, size_t count, doubl
 
 void TweenWorld::RestartLoop(uint32_t index) {
   // Nested tweens keep the start values read in the first loop, so every loop plays the same.
-  for (SeqItem& item : At(index).items) {
+  for (SeqItem& item : Extras(index).items) {
     item.done = false;
     if (!item.isChild) continue;
     At(item.child).completedLoops = 0;
@@ -286,18 +277,16 @@ void TweenWorld::RestartLoop(uint32_t index) {
 }
 
 void TweenWorld::Finish(uint32_t index) {
-  Node& n = At(index);
-  n.state = State::Done;  // inside OnComplete the tween already reads as ended
-  Call(n.onComplete);
+  At(index).state = State::Done;  // inside OnComplete the tween already reads as ended
+  Fire(index, index, CallbackSlot::Complete);
   End(index);
 }
 
 void TweenWorld::End(uint32_t index) {
-  Node& n = At(index);
-  n.state = State::Done;
-  for (SeqItem& item : n.items)
+  At(index).state = State::Done;
+  for (SeqItem& item : Extras(index).items)
     if (item.isChild) End(item.child);
-  Call(n.onKill);
+  Fire(index, index, CallbackSlot::Kill);
 }
 
 void TweenWorld::Kill(uint32_t index, bool complete) {
@@ -320,26 +309,36 @@ void TweenWorld::Kill(uint32_t index, bool complete) {
 }
 
 bool TweenWorld::Touches(uint32_t index, ObjectHandle target) {
-  Node& n = At(index);
-  if (n.target == target) return true;
-  for (const SeqItem& item : n.items)
+  if (At(index).target == target) return true;
+  for (const SeqItem& item : Extras(index).items)
     if (item.isChild && Touches(item.child, target)) return true;
   return false;
 }
 
 void TweenWorld::AddItem(uint32_t sequence, SeqItem item) {
-  auto& items = At(sequence).items;
+  auto& items = Extras(sequence).items;
   // Items at the same time keep the order they were added in.
   auto at = std::upper_bound(items.begin(), items.end(), item.start,
                              [](double start, const SeqItem& i) { return start < i.start; });
   items.insert(at, std::move(item));
 }
 
-void TweenWorld::FreeNode(uint32_t index) {
+void TweenWorld::Release(uint32_t index) {
   Node& n = At(index);
-  for (const SeqItem& item : n.items)
+  NodeExtras& x = Extras(index);
+  if (n.ops) n.ops->destroy(n);
+  n.ops = nullptr;
+  x.items.clear();
+  x.id.clear();
+  for (TweenCallback& fn : x.callbacks) fn.Reset();
+  n.state = State::Free;
+  if (++n.generation == 0) n.generation = 1;
+}
+
+void TweenWorld::FreeNode(uint32_t index) {
+  for (const SeqItem& item : Extras(index).items)
     if (item.isChild) FreeNode(item.child);
-  Release(n);
+  Release(index);
   free_.push_back(index);
 }
 
@@ -350,12 +349,10 @@ void TweenWorld::Clear() {
   }
   for (auto& list : lists_) list.clear();
   free_.clear();
-  for (size_t b = blocks_.size(); b-- > 0;)
-    for (uint32_t i = kBlockSize; i-- > 0;) {
-      Node& n = blocks_[b][i];
-      if (n.state != State::Free) Release(n);
-      free_.push_back(static_cast<uint32_t>(b * kBlockSize + i));
-    }
+  for (uint32_t i = static_cast<uint32_t>(blocks_.size()) * kBlockSize; i-- > 0;) {
+    if (At(i).state != State::Free) Release(i);
+    free_.push_back(i);
+  }
 }
 
 Node& NewNode(bool isSequence, float duration, ObjectHandle fixedTarget, TweenHandle& handle) {

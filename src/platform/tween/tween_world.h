@@ -18,16 +18,16 @@ class TweenWorld {
   TweenWorld& operator=(const TweenWorld&) = delete;
   ~TweenWorld() { Clear(); }
 
-  Node& At(uint32_t index) { return blocks_[index >> kBlockShift][index & kBlockMask]; }
+  Node& At(uint32_t index) { return blocks_[index >> kBlockShift]->nodes[index & kBlockMask]; }
+  NodeExtras& Extras(uint32_t index) { return blocks_[index >> kBlockShift]->extras[index & kBlockMask]; }
   // The node of a handle while it is active; null once completed, killed or freed.
   Node* Find(const TweenHandle& h);
 
   Node& Create(bool isSequence, double duration, TweenHandle& handle);
-  bool InPass() const { return passDepth_ > 0; }
   void RunPass(UpdateType type);
   void SetUpdate(uint32_t index, UpdateType type, bool independent);
   void Kill(uint32_t index, bool complete);
-  // Kills every active root tween for which `match(node)` holds; returns how many.
+  // Kills every active root tween for which `match(index, node)` holds; returns how many.
   template <typename Match>
   int KillWhere(Match match, bool complete);
   // Calls f(index, node) for every active root tween; f must not start or end tweens.
@@ -35,19 +35,20 @@ class TweenWorld {
   void ForEachActive(F f);
   // Whether a node or anything nested in it has this target.
   bool Touches(uint32_t index, ObjectHandle target);
-  int PooledCount() const { return static_cast<int>(blocks_.size()) * kBlockSize; }
   // Frees everything without firing callbacks (a new engine starts clean).
   void Clear();
-
-  // Sequence building.
   void AddItem(uint32_t sequence, SeqItem item);
 
  private:
   static constexpr int kBlockShift = 8;
   static constexpr int kBlockSize = 1 << kBlockShift;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
+  struct Block {
+    Node nodes[kBlockSize];
+    NodeExtras extras[kBlockSize];
+  };
   struct Entry {
-    uint32_t index, generation;
+    uint32_t index, generation;  // generation 0: an entry left behind, removed after the pass
   };
 
   void Step(uint32_t index, double dt);
@@ -60,12 +61,14 @@ class TweenWorld {
   void RestartLoop(uint32_t index);
   void Finish(uint32_t index);
   void End(uint32_t index);
+  bool Fire(uint32_t root, uint32_t index, CallbackSlot slot);
   bool Fire(uint32_t root, TweenCallback& fn);
+  void Release(uint32_t index);
   void FreeNode(uint32_t index);
   void AddBlock();
   std::vector<Entry>& List(UpdateType t) { return lists_[static_cast<int>(t)]; }
 
-  std::vector<std::unique_ptr<Node[]>> blocks_;
+  std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<uint32_t> free_;
   std::vector<Entry> lists_[3];  // the root tweens of each update kind
   int passDepth_ = 0;

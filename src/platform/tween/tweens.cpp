@@ -10,6 +10,18 @@ namespace korvane::Tweens {
 using tween_detail::Node;
 using tween_detail::TweenWorld;
 
+namespace {
+// Matches ids by hash first: most tweens have another id or none.
+struct IdMatch {
+  std::string_view id;
+  std::size_t hash = std::hash<std::string_view>{}(id);
+  bool operator()(uint32_t index, const Node&) const {
+    const tween_detail::NodeExtras& x = TweenWorld::Get().Extras(index);
+    return x.idHash == hash && x.id == id;
+  }
+};
+}  // namespace
+
 void Attach(Engine& engine) {
   TweenWorld::Get().Clear();
   engine.AddPhaseHandler(FramePhase::FixedStep, [] { TweenWorld::Get().RunPass(UpdateType::Fixed); });
@@ -18,9 +30,7 @@ void Attach(Engine& engine) {
 }
 
 int Kill(std::string_view id, bool complete) {
-  const std::size_t hash = std::hash<std::string_view>{}(id);
-  return TweenWorld::Get().KillWhere(
-      [&](uint32_t, const Node& n) { return n.idHash == hash && n.id == id; }, complete);
+  return TweenWorld::Get().KillWhere(IdMatch{id}, complete);
 }
 
 namespace {
@@ -42,11 +52,9 @@ int KillAll(bool complete) {
 }
 
 bool IsTweening(std::string_view id) {
-  const std::size_t hash = std::hash<std::string_view>{}(id);
+  IdMatch match{id};
   bool found = false;
-  TweenWorld::Get().ForEachActive([&](uint32_t, const Node& n) {
-    found = found || (n.idHash == hash && n.id == id);
-  });
+  TweenWorld::Get().ForEachActive([&](uint32_t index, const Node& n) { found = found || match(index, n); });
   return found;
 }
 
