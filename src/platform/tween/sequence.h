@@ -2,7 +2,7 @@
 // A timeline of tweens, waits and callbacks that plays as one tween:
 //   Tweens::Sequence().AppendInterval(0.2f).AppendCallback([] { Fire(); }).Append(fade).Join(move);
 // It is built before its first update and plays like any tween (delay, loops with Restart,
-// id, target, callbacks). A tween added to it must be new (not yet updated, in no other
+// id, target, callbacks; it has no ease of its own). A tween added to it must be new (not yet updated, in no other
 // sequence, with finite loops); its delay shifts it on the timeline. The sequence owns it
 // from then on: it starts when the timeline reaches it, reading its start value then, and a
 // looping sequence replays every tween from the start value read in the first loop. A tween

@@ -48,7 +48,10 @@ namespace tween_detail {
 ObjectHandle TargetOf(const Transform& t) { return t.gameObject()->Handle(); }
 
 void SetEase(const TweenHandle& h, Ease ease) {
-  if (Node* n = Live(h)) n->ease = ease;
+  Node* n = Live(h);
+  if (!n) return;
+  if (n->isSequence) Log::Warning("tween: a sequence has no ease of its own; each tween in it has one");
+  n->ease = ease;
 }
 
 void SetLoops(const TweenHandle& h, int loops, LoopType type) {
@@ -107,7 +110,10 @@ void SetUpdate(const TweenHandle& h, UpdateType type, bool independent) {
 }
 
 void SetRelative(const TweenHandle& h, bool relative) {
-  if (Node* n = Unstarted(h, "relative")) n->relative = relative;
+  Node* n = Unstarted(h, "relative");
+  if (!n) return;
+  if (n->isSequence) Log::Warning("tween: a sequence has no end value to make relative; each tween in it has one");
+  n->relative = relative;
 }
 
 void SetCallback(const TweenHandle& h, CallbackSlot slot, TweenCallback fn) {

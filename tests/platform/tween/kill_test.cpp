@@ -79,6 +79,8 @@ TEST_F(KillTest, KillTargetStopsTheTweensOfThatObjectOnly) {
   EXPECT_TRUE(kept.IsActive());
   EXPECT_FALSE(holding.IsActive());
   EXPECT_TRUE(waits.IsActive());
+  EXPECT_EQ(Tweens::KillTarget(*other, true), 1);  // the game object or its transform: one target
+  EXPECT_EQ(other->transform().localPosition(), (Vector3{1, 0, 0}));
   // A field tween is tied to its component, which KillTarget of the component finds.
   FloatTween(1, 1);
   EXPECT_EQ(Tweens::KillTarget(*holder), 1);

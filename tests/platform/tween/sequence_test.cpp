@@ -143,6 +143,8 @@ TEST_F(SequenceTest, RefusesWhatWouldBreakItsTimelineAndSaysWhy) {
   inner.Kill();
   EXPECT_EQ(capture.Count(LogLevel::Error, "ends with its sequence"), 1);
   EXPECT_TRUE(inner.IsActive());
+  s.SetEase(Ease::InBack).SetRelative();
+  EXPECT_EQ(capture.Count(LogLevel::Warning, "a sequence has no"), 2);
   Frames(1);
   s.AppendInterval(1);
   EXPECT_EQ(capture.Count(LogLevel::Error, "built before it first updates"), 1);
