@@ -90,11 +90,11 @@ TEST_F(MainLoopTest, ASessionGoesFromTheMenuToARunToGameOverAndBackToANewMenu) {
   Frame();
   EXPECT_EQ(Haptics::Played().back(), HapticKind::Failure);
 
-  MainLoop* old = &loop();
+  Ref<MainLoop> old = &loop();  // the allocator may put the new controller at the same address
   loop().ContinueGame();
   Frame();
   ASSERT_NE(MainLoop::Instance(), nullptr);
-  EXPECT_NE(MainLoop::Instance(), old);
+  EXPECT_FALSE(old) << "the reload replaced the controller";
   EXPECT_EQ(loop().GetGameState(), 0);
   EXPECT_EQ(MainLoop::runsEnded, 1);
   EXPECT_EQ(paddle().BallCount(), 5) << "a new snake in the new scene";
