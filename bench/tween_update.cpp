@@ -2,6 +2,7 @@
 // allocations per frame once the pools are warm (also while tweens are made and end).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -106,6 +107,21 @@ void BM_TweenUpdateChurn(benchmark::State& state) {
   benchmark::DoNotOptimize(ended);
 }
 BENCHMARK(BM_TweenUpdateChurn)->Unit(benchmark::kMicrosecond);
+
+// A lookup by id scans the running tweens: the cost of one Tweens::Kill or IsTweening.
+void BM_TweenKillByIdAmong10000(benchmark::State& state) {
+  Engine engine;
+  Tweens::Attach(engine);
+  for (int i = 0; i < kTweens; ++i) {
+    Transform& t = GameObject::Create("ball")->transform();
+    Tweens::LocalMove(t, {1, 4, 0}, 1).SetLoops(-1, LoopType::Yoyo).SetId("InvAnim" + std::to_string(i));
+  }
+  engine.Frame(1.0f / 60);
+  int killed = 0;
+  for (auto _ : state) killed += Tweens::Kill("InvAnim-none");
+  benchmark::DoNotOptimize(killed);
+}
+BENCHMARK(BM_TweenKillByIdAmong10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvane
