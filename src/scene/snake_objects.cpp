@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -42,6 +43,12 @@ Ball* MakeBallTemplate(TuningFile& snake, Transform& parent) {
   ball->rb = body;
   ball->col = collider;
   ball->img = image;
+  // The streak behind a fire ball; a ball that serves in the snake loses it for good.
+  GameObject* streak = GameObject::Create("Trail");
+  streak->transform().SetParent(&o->transform(), false);
+  auto* trail = streak->AddComponent<TrailRenderer>();
+  trail->startWidth = radius * 2;
+  ball->trail = streak;
   ball->BouncyBall.bounciness = 1;
   ball->BouncyBall.friction = 0;
   snake.Record("Ball").Read("mainBallOrange", ball->mainBallOrange);

@@ -14,6 +14,9 @@
 #include "platform/tween/sequence.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
+#include "platform/tween/value_tweens.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
 #include "scene/tuning_file.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
@@ -126,14 +129,14 @@ void MainLoop::SplashAdCall() {
         .AppendInterval(d * 0.25f)
         .AppendCallback([this] { programNotificationAnim(); });
     Show(StartGameUI, true);
-    fadeCanvas(StartGameUI, 0, 1, pageAnimDuration);
+    fadeCanvas(StartGameUI.Get(), 0, 1, pageAnimDuration);
   } else {
     intro.AppendInterval(0.2f)
         .AppendCallback([this] { IntroStepA(); })
         .AppendInterval(d * 0.5f)
         .AppendCallback([this] {
           Show(BestUI, true);
-          fadeCanvas(BestUI, 0, 1, kIntroSeconds * 0.5f);
+          fadeCanvas(BestUI.Get(), 0, 1, kIntroSeconds * 0.5f);
         })
         .AppendInterval(d * 0.5f)
         .AppendCallback([this] { Show(TapToPlay, true); })
@@ -175,10 +178,10 @@ void MainLoop::StartGame() {
   Tweens::Kill("StartAnim");
   inMenu = false;
   inOptions = false;
-  fadeCanvas(StartGameUI, 1, 0, 0.5f);
+  fadeCanvas(StartGameUI.Get(), 1, 0, 0.5f);
   Show(MinerUI, false);
   Show(InGameUI, true);
-  fadeCanvas(InGameUI, 0, 1, 2);
+  fadeCanvas(InGameUI.Get(), 0, 1, 2);
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
   invincible = false;
   Haptics::Play(HapticKind::Selection);
@@ -192,7 +195,7 @@ void MainLoop::StartGameOverScreen() {
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
   programScoreAnim();
   Show(GameOverUI, true);
-  fadeCanvas(GameOverUI, 0, 1, 0.5f);
+  fadeCanvas(GameOverUI.Get(), 0, 1, 0.5f);
   Show(ContinueGameUI, true);
   continueUIState = true;
   HapticImpactThisFrame = HapticKind::Failure;
@@ -264,8 +267,28 @@ void MainLoop::CheckMiner() {
   profile->money += hours * kOfflineRewardPerHour;
 }
 
-void MainLoop::fadeCanvas(const Ref<GameObject>& canvas, float /*from*/, float to, float /*duration*/) {
-  Show(canvas, to > 0);
+void MainLoop::fadeCanvas(GameObject* canvas, float from, float to, float duration) {
+  CanvasGroup* group = canvas ? canvas->GetComponent<CanvasGroup>() : nullptr;
+  if (!group) return;
+  if (from >= 0) group->alpha = from;
+  ObjectHandle target = canvas->Handle();  // a plain handle: the callback stays allocation-free
+  Tweens::Field(*group, group->alpha, to, duration).OnComplete([target, to] {
+    if (auto* o = static_cast<GameObject*>(Object::Resolve(target))) o->SetActive(to > 0);
+  });
+}
+
+void MainLoop::fadeCanvasIfNeeded(GameObject* canvas, float from, float to, float duration) {
+  CanvasGroup* group = canvas ? canvas->GetComponent<CanvasGroup>() : nullptr;
+  if (group && group->alpha != to) fadeCanvas(canvas, from, to, duration);
+}
+
+void MainLoop::fadeImage(GameObject* obj, float from, float to, float duration) {
+  Image* image = obj ? obj->GetComponentInChildren<Image>(true) : nullptr;
+  if (!image) return;
+  image->color.a = from;
+  Color end = image->color;
+  end.a = to;
+  Tweens::Field(*image, image->color, end, duration);
 }
 
 }  // namespace korvane

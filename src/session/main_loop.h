@@ -48,6 +48,13 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void programNotificationAnim() {}
   void programScoreAnim() {}
 
+  // Fades of a UI subtree's group opacity, and of an image's colour. A negative `from` fades
+  // from the current opacity. The canvas is shown or hidden by the end value when the fade
+  // ends; a fade in must show it first. Nothing happens without a group (or an image).
+  static void fadeCanvas(GameObject* canvas, float from, float to, float duration);
+  static void fadeCanvasIfNeeded(GameObject* canvas, float from, float to, float duration);
+  static void fadeImage(GameObject* obj, float from, float to, float duration);
+
   void LowPerformanceNow();
   void BackFromLowPerformance();
 
@@ -110,8 +117,6 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void SplashAdCall();
   void IntroStepA();
   void LookUpLayers();
-  // Until the UI canvas has group opacities, a fade shows its end state at once.
-  static void fadeCanvas(const Ref<GameObject>& canvas, float from, float to, float duration);
 };
 
 }  // namespace korvane

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/tween/tweens.h"
 #include "session/main_loop.h"
 #include "snake/ball_factory.h"
@@ -78,6 +79,7 @@ void Ball::BackToPool(float delayForTrail) {
 }
 
 void Ball::BackToPoolNow_coroutine() {
+  showTrail(false);
   Tweens::KillTarget(transform());  // a fire ball's spin, for one
   DestroyPoolInstance();
 }
@@ -89,6 +91,22 @@ void Ball::showNow(bool show) {
 
 void Ball::setBallColor(Color color) {
   if (Image* image = img.Get()) image->color = color;
+  setTrailColor(color);
+}
+
+void Ball::showTrail(bool show) {
+  GameObject* t = trail.Get();
+  if (!t) return;
+  if (show)
+    if (TrailRenderer* renderer = t->GetComponent<TrailRenderer>()) renderer->Clear();
+  t->SetActive(show);
+}
+
+void Ball::setTrailColor(Color color) {
+  GameObject* t = trail.Get();
+  TrailRenderer* renderer = t ? t->GetComponent<TrailRenderer>() : nullptr;
+  if (!renderer) return;
+  renderer->colorGradient.SetKeys({{color, 0}, {Color::Clear(), 1}}, {{1, 0}, {0, 1}});
 }
 
 void Ball::killInvinsibleTween() {

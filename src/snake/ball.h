@@ -55,7 +55,11 @@ class Ball : public PoolInstance {
   void Hit(Block* block, Vector3 impactPoint);
 
   void showNow(bool show);
+  // Showing clears the recorded points, so that no streak is drawn from an earlier place.
+  void showTrail(bool show);
   void setBallColor(Color color);
+  // The streak fades from the colour to transparent along its length.
+  void setTrailColor(Color color);
   void removeTrail();
 
   // The invincibility colour cycle runs as the tween "InvAnim" + this ball's instance id.
