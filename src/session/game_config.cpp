@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "scene/tuning_file.h"
+#include "session/main_loop.h"
 
 namespace korvane {
 
@@ -96,8 +97,7 @@ void GameConfig::setLowDefBonusConditionsIfNedeed(bool invincible) const {
     return;
   }
   Time::SetTargetFrameRate(ForcedFrameRate);
-  // MainLoop::memoryCleanUp (placeholder until the session controller lands).
-  if (Engine::HasCurrent()) Engine::Current().UnloadUnusedAssets();
+  if (MainLoop* loop = MainLoop::Instance()) loop->memoryCleanUp();
 }
 
 void GameConfig::ReadTuning(TuningRecord& record) {

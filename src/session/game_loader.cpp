@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "scene/tuning_file.h"
+#include "session/main_loop.h"
 
 namespace korvane {
 
@@ -42,7 +43,7 @@ void GameLoader::SetGameConfig() {
   CurrentConfigIndex = index;
   CurrentGameConfig = GameConfigs[static_cast<size_t>(index)];
   CurrentGameConfig.Initialize();
-  // MainLoop::Instance()->gameConfig = CurrentGameConfig;  (placeholder: no MainLoop yet)
+  if (MainLoop* loop = MainLoop::Instance()) loop->gameConfig = CurrentGameConfig;
 }
 
 void GameLoader::ReadTuning(TuningRecord& record) {

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "scene/scene_fixture.h"
 #include "scene/tuning_file.h"
 #include "session/game_config.h"
 #include "session/game_loader.h"
@@ -174,29 +175,44 @@ TEST_F(DeviceTierTest, AForcedFrameRateBelow24KeepsTheEnginesRateAndReportsIt) {
   }
 }
 
-class LowDefinitionTest : public DeviceTierTest {
+// The whole scene, so that the session controller is there to hand over to and clean up.
+class DeviceTierSceneTest : public SceneFixture {
  protected:
   void SetUp() override {
     engine.AddTrimHandler([this] { ++cleanUps; });
   }
-  // After the clean-up the engine asks for, the trim handlers run.
-  int CleanUpsAfterFrame() {
-    engine.Frame(1.0f / 60);
-    return cleanUps;
-  }
+  void TearDown() override { AppInfo::ResetDeviceFacts(); }
+  // The clean-up the session controller asks for runs the engine's trim handlers.
   int cleanUps = 0;
 };
 
+TEST_F(DeviceTierSceneTest, TheChoiceReachesTheSessionControllerWhicheverIsCreatedFirst) {
+  AppInfo::SetDeviceFacts(2048, 1024, 8, 35);  // short of memory
+  Build();  // the builder creates the loader first and fills the controller from its choice
+  EXPECT_EQ(GameLoader::CurrentConfigIndex, 0);
+  EXPECT_EQ(loop().gameConfig.ForcedFrameRate, GameLoader::CurrentGameConfig.ForcedFrameRate);
+
+  // A loader that comes after the controller hands its choice over.
+  AppInfo::SetDeviceFacts(8192, 4096, 8, 45);
+  GameLoader::Create(tuning.gameConfig.Record("GameLoader"));
+  EXPECT_EQ(GameLoader::CurrentConfigIndex, 1);
+  EXPECT_EQ(loop().gameConfig.ForcedFrameRate, GameLoader::CurrentGameConfig.ForcedFrameRate);
+  EXPECT_EQ(loop().gameConfig.resolutionDownScaling, GameLoader::CurrentGameConfig.resolutionDownScaling);
+}
+
+using LowDefinitionTest = DeviceTierSceneTest;
+
 TEST_F(LowDefinitionTest, AStarBonusRunsAt30AndItsEndRestoresTheRecordsRateAndCleansUp) {
+  Build();
   GameConfig config = FrameRateRecord(60);
   config.LowerFrameRateOnInvincible = true;
   config.Initialize();
   config.setLowDefBonusConditionsIfNedeed(true);
   EXPECT_EQ(Time::targetFrameRate(), 30);
-  EXPECT_EQ(CleanUpsAfterFrame(), 0);
+  EXPECT_EQ(cleanUps, 0);
   config.setLowDefBonusConditionsIfNedeed(false);
   EXPECT_EQ(Time::targetFrameRate(), 60);
-  EXPECT_EQ(CleanUpsAfterFrame(), 1);
+  EXPECT_EQ(cleanUps, 1);
 }
 
 TEST_F(LowDefinitionTest, WithoutEveryConditionTheSwitchDoesNothing) {
@@ -205,6 +221,7 @@ TEST_F(LowDefinitionTest, WithoutEveryConditionTheSwitchDoesNothing) {
     bool lowerOnInvincible, forceFrameRate;
     int32_t forced;
   };
+  Build();
   const Case cases[] = {
       {"LowerFrameRateOnInvincible clear", false, true, 60},
       {"ForceFrameRate clear", true, false, 60},
@@ -222,7 +239,7 @@ TEST_F(LowDefinitionTest, WithoutEveryConditionTheSwitchDoesNothing) {
     config.setLowDefBonusConditionsIfNedeed(false);
     EXPECT_EQ(Time::targetFrameRate(), 50);
   }
-  EXPECT_EQ(CleanUpsAfterFrame(), 0);
+  EXPECT_EQ(cleanUps, 0);
 }
 
 // The message a "GameLoader" record raises, or "" when it reads cleanly.
