@@ -2,6 +2,7 @@
 
 #include "foundation/pool_base.h"
 #include "persistence/player_data_manager.h"
+#include "platform/camera/camera.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/prefs.h"
@@ -20,6 +21,7 @@ void CollectGameFigures(RunFigures& f) {
     if (const Ball* head = paddle->MainBall(); head && !head->PoolInstanceIsDestroyed())
       f.headY = head->transform().position().y;
   }
+  if (const Camera* camera = Camera::main()) f.cameraY = camera->transform().position().y;
   if (const ScoreManager* score = ScoreManager::Instance()) f.score = score->Score();
   f.bestScore = Prefs::GetInt("BestScore", 0);
   if (PlayerDataManager::playerData) f.money = PlayerDataManager::playerData->money;
@@ -40,6 +42,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"state", f.state},
       {"balls", f.balls},
       {"head_y", f.headY ? nlohmann::json(*f.headY) : nlohmann::json(nullptr)},
+      {"camera_y", f.cameraY ? nlohmann::json(*f.cameraY) : nlohmann::json(nullptr)},
       {"runs", f.runs},
       {"deaths", f.deaths},
       {"score", f.score},

@@ -26,6 +26,7 @@ struct RunFigures {
   int state = 0;  // 0 menu, 1 playing, -1 game over
   int balls = 0;
   std::optional<double> headY;  // none without a head
+  std::optional<double> cameraY;  // the main camera's height; none without a camera
   int runs = 0;                 // runs started in this process
   int deaths = 0;               // runs that ended on the game-over screen
   int score = 0;
