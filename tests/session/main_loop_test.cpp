@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/services/haptics.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/canvas_group.h"
 #include "scene/scene_fixture.h"
 #include "snake/ball_movement.h"
 
@@ -147,6 +148,33 @@ TEST_F(MainLoopTest, TimeAwayIsPaidWhenTheSceneStartsAndShownInThousands) {
   profile.LastSessionTime = DateTime::Now() + away;
   loop().CheckMiner();
   EXPECT_EQ(text->text(), "5K");
+}
+
+TEST_F(MainLoopTest, AFadeAnimatesTheGroupAndHidesTheCanvasWhenItEndsAtZero) {
+  Build();
+  GameObject* panel = GameObject::Create("panel");
+  auto* group = panel->AddComponent<CanvasGroup>();
+  MainLoop::fadeCanvas(panel, 1, 0, 0.5f);
+  Frame(15);
+  EXPECT_GT(group->alpha, 0);
+  EXPECT_LT(group->alpha, 1);
+  EXPECT_TRUE(panel->activeSelf());
+  Frame(16);
+  EXPECT_FLOAT_EQ(group->alpha, 0);
+  EXPECT_FALSE(panel->activeSelf());
+
+  group->alpha = 0.25f;
+  MainLoop::fadeCanvasIfNeeded(panel, -1, 0.25f, 0.5f);  // already there: nothing
+  panel->SetActive(true);
+  MainLoop::fadeCanvas(panel, -1, 1, 0.5f);  // from the current opacity
+  Frame();
+  EXPECT_GT(group->alpha, 0.25f);
+
+  GameObject* bare = GameObject::Create("bare");
+  bare->SetActive(false);
+  MainLoop::fadeCanvas(bare, 0, 1, 0.1f);
+  Frame(10);
+  EXPECT_FALSE(bare->activeSelf()) << "no group: nothing happens";
 }
 
 }  // namespace
