@@ -46,6 +46,8 @@ struct Parts {
   CanvasScaler* scaler = nullptr;
   CanvasGroup* group = nullptr;
   VerticalLayoutGroup* layout = nullptr;
+  const Image* image = nullptr;  // the first image, for the native size of world UI
+  bool hasGraphic = false;
   bool hasRenderers = false;
 };
 
@@ -59,7 +61,13 @@ Parts FindParts(const GameObject& o) {
     else if (auto* cv = dynamic_cast<Canvas*>(c)) parts.canvas = cv->enabled() ? cv : parts.canvas;
     else if (auto* cs = dynamic_cast<CanvasScaler*>(c)) parts.scaler = cs->enabled() ? cs : parts.scaler;
     else if (auto* vl = dynamic_cast<VerticalLayoutGroup*>(c)) parts.layout = vl->enabled() ? vl : parts.layout;
-    else parts.hasRenderers = true;
+    else {
+      parts.hasRenderers = true;
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        parts.hasGraphic = true;
+        if (auto* img = dynamic_cast<Image*>(g); img && !parts.image) parts.image = img;
+      }
+    }
   }
   return parts;
 }
@@ -76,7 +84,7 @@ void DrawList::Build(Vector2 screen) {
   if (!Engine::HasCurrent()) return;
 
   roots_ = Engine::Current().RootObjects();
-  State world{worldToScreen_, worldToScreen_, Rect{}, 1, true, true, false, 0};
+  State world{worldToScreen_, worldToScreen_, Rect{}, 1, true, true, false, false, 0};
   for (GameObject* root : roots_)
     if (root->activeInHierarchy() && !root->destroyPending()) Visit(*root, world, nullptr, false);
   // Walk order breaks ties, so the sort is stable without a stable sort's buffer.
@@ -94,7 +102,7 @@ void DrawList::Build(Vector2 screen) {
     Vector2 size = screen / factor;
     // The canvas's pivot is the screen's centre, so its children anchor to the screen.
     Affine2 toScreen = Affine2::Translation(screen * 0.5f) * Affine2::Scale(factor, factor);
-    State s{toScreen, toScreen, Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1, true, true, true,
+    State s{toScreen, toScreen, Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, 1, true, true, true, true,
             canvases_[i].sortingOrder};
     Visit(canvas, s, nullptr, true);
   }
@@ -111,6 +119,9 @@ void DrawList::Visit(GameObject& object, const State& parent, const Rect* driven
       canvases_.push_back({&object, parts.canvas->sortingOrder, sequence_++});
       return;
     }
+    // UI met in the world (a ball's image, a block's number, a world canvas) counts in
+    // hundredths of a world unit from here down.
+    const bool entersUi = !parent.uiUnits && (parts.rect || parts.hasGraphic);
     Vector2 pivotPos;
     if (drivenRect) {
       Vector2 pivot = parts.rect->pivot;
@@ -125,10 +136,21 @@ void DrawList::Visit(GameObject& object, const State& parent, const Rect* driven
       Vector2 size = AnchoredSize(rt, parent.rect);
       pivotPos = Lerp2(aMin, aMax, rt.pivot) + rt.anchoredPosition;
       s.rect = Rect{-size.x * rt.pivot.x, -size.y * rt.pivot.y, size.x, size.y};
+    } else if (entersUi && parts.image && parts.image->sprite) {
+      // An image without a rectangle shows its sprite at the sprite's own world size.
+      const Sprite& sp = *parts.image->sprite;
+      Vector2 size = sp.worldSize() * kUiUnitsPerWorldUnit;
+      s.rect = Rect{-size.x * sp.pivot().x, -size.y * sp.pivot().y, size.x, size.y};
     } else {
       s.rect = Rect{};
     }
-    s.toScreen = parent.toScreen * LocalAffine(object.transform(), pivotPos);
+    if (entersUi) {
+      s.toScreen = parent.toScreen * LocalAffine(object.transform(), {}) *
+                   Affine2::Scale(1 / kUiUnitsPerWorldUnit, 1 / kUiUnitsPerWorldUnit) * Affine2::Translation(pivotPos);
+      s.uiUnits = true;
+    } else {
+      s.toScreen = parent.toScreen * LocalAffine(object.transform(), pivotPos);
+    }
     if (parts.canvas) {
       s.underCanvas = true;
       s.sortingOrder = parts.canvas->sortingOrder;

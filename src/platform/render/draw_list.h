@@ -3,6 +3,12 @@
 // renderer (which draws the items) and the UI event system (which hit-tests them from the
 // top down) use, so that what catches the pointer is exactly what is drawn there.
 //
+// UI outside screen-space canvases lives in the world at kUiUnitsPerWorldUnit units to the
+// world unit: an element's rectangle, anchored position, font size and outline count in
+// hundredths of a world unit (a ball image 100 × 100 is one unit across), while its object's
+// own position stays in world units. An image there without a RectTransform shows its sprite
+// at the sprite's world size.
+//
 // Order: the world first — every renderer in hierarchy order (roots in scene order, a child
 // after its parent, siblings in order), stably sorted by sortingOrder — then each
 // screen-space canvas, by its sortingOrder, in hierarchy order within it.
@@ -18,6 +24,8 @@ namespace korvane {
 class Component;
 class GameObject;
 class VerticalLayoutGroup;
+
+inline constexpr float kUiUnitsPerWorldUnit = 100;
 
 struct DrawItem {
   enum class Kind : uint8_t { Sprite, Image, Text, Trail, Particles };
@@ -53,6 +61,7 @@ class DrawList {
     bool blocks;
     bool interactable;
     bool underCanvas;
+    bool uiUnits;  // lengths count in UI units (a canvas's, or hundredths of a world unit)
     int sortingOrder;
   };
   struct PendingCanvas {

@@ -1,5 +1,8 @@
 #include "platform/render/world_view.h"
 
+#include "platform/camera/camera.h"
+#include "platform/core/app_info.h"
+
 namespace korvane::WorldView {
 namespace {
 std::function<Affine2(Vector2)>& Provider() {
@@ -15,6 +18,18 @@ Affine2 Orthographic(Vector2 centre, float halfHeight, Vector2 screen) {
 
 Affine2 WorldToScreen(Vector2 screen) {
   if (Provider()) return Provider()(screen);
+  if (const Camera* camera = Camera::main()) {
+    // The camera maps to the application's screen size; a target of another size (a
+    // screenshot, a window between resize events) is the same view scaled.
+    float sw = static_cast<float>(AppInfo::ScreenWidth()), sh = static_cast<float>(AppInfo::ScreenHeight());
+    if (sw > 0 && sh > 0) {
+      Vector3 o = camera->WorldToScreenPoint({0, 0, 0});
+      Vector3 x = camera->WorldToScreenPoint({1, 0, 0});
+      Vector3 y = camera->WorldToScreenPoint({0, 1, 0});
+      Affine2 view{x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
+      return Affine2::Scale(screen.x / sw, screen.y / sh) * view;
+    }
+  }
   float halfHeight = screen.x > 0 ? 10.8f * 0.5f * screen.y / screen.x : 9.6f;
   return Orthographic({0, 0}, halfHeight, screen);
 }

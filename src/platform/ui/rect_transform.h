@@ -7,7 +7,7 @@
 // rectangle; its object's local position, rotation and scale then apply around the pivot,
 // so tweens of either move it. An object without a RectTransform counts as an empty
 // rectangle at its own origin, which is how UI under world objects (a block's number)
-// places itself.
+// places itself; UI in the world counts 100 units to the world unit (see DrawList).
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 

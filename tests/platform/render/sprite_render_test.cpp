@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/offscreen_fixture.h"
@@ -40,9 +41,16 @@ TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldToScreenPositionWithItsColourAndSc
   EXPECT_TRUE(Near(frame.At(ScreenX(2.8f), ScreenY(3)), Color::Black()));
   ball->transform().SetLocalScale({2, 2, 1});
   EXPECT_TRUE(Near(Render().At(ScreenX(2.8f), ScreenY(3)), kGreen));
-  // The camera moves: the sprite follows its world-to-screen position.
-  WorldView::SetProvider([](Vector2 s) { return WorldView::Orthographic({2, 3}, 9.6f * s.y / 480, s); });
-  EXPECT_TRUE(Near(Render().At(kWidth / 2, kHeight / 2), kGreen));
+  // Through the main camera: looking at the ball from twice as close, the ball is at the
+  // centre and twice as big.
+  GameObject* eye = GameObject::Create("Main Camera");
+  eye->transform().SetPosition({2, 3, -10});
+  eye->AddComponent<Camera>()->SetOrthographicSize(4.8f);
+  ball->transform().SetLocalScale({1, 1, 1});
+  FrameCapture seen = Render();
+  EXPECT_TRUE(Near(seen.At(kWidth / 2, kHeight / 2), kGreen));
+  EXPECT_TRUE(Near(seen.At(kWidth / 2 + 20, kHeight / 2), kGreen));
+  EXPECT_TRUE(Near(seen.At(kWidth / 2 + 30, kHeight / 2), Color::Black()));
 }
 
 TEST_F(SpriteRenderTest, ZRotationTurnsTheSprite) {

@@ -131,5 +131,31 @@ TEST_F(CanvasRenderTest, SlicedImageKeepsRoundCornersAtAnySize) {
   EXPECT_TRUE(Near(f.At(135, 240), {0, 0, 1}));
 }
 
+TEST_F(CanvasRenderTest, UiInTheWorldCountsInHundredthsOfAWorldUnit) {
+  SpriteLibrary::Generate(kWidth, kHeight);
+  // A block: its face an image without a rectangle (the sprite's 2 × 2 units), its number a
+  // child text of 40 units, 0.4 world units high.
+  GameObject* block = GameObject::Create("Block");
+  block->transform().SetPosition({-2, 4, 0});
+  auto* face = block->AddComponent<Image>();
+  face->sprite = SpriteLibrary::Get("Block");
+  face->color = {0, 0, 1};
+  GameObject* value = GameObject::Create("Value");
+  value->transform().SetParent(&block->transform(), false);
+  auto* number = value->AddComponent<Text>();
+  number->SetText("7");
+  number->fontSize = 40;
+  FrameCapture f = Render();
+  EXPECT_TRUE(Near(f.At(ScreenX(-2.8f), ScreenY(4.5f)), {0, 0, 1}));
+  EXPECT_TRUE(Near(f.At(ScreenX(-3.2f), ScreenY(4)), Color::Black()));
+  // 0.4 units at 25 pixels a unit: glyphs about 10 pixels high, white on the blue face.
+  int x0 = ScreenX(-2.5f), x1 = ScreenX(-1.5f), y0 = ScreenY(3.5f), y1 = ScreenY(4.5f);
+  int white = CountNear(f, Color::White(), x0, y0, x1, y1);
+  EXPECT_GT(white, 10);
+  EXPECT_LT(white, 120);
+  // UI in the world never catches the pointer.
+  EXPECT_EQ(renderer->drawList().HitTest({static_cast<float>(ScreenX(-2)), static_cast<float>(ScreenY(4))}), nullptr);
+}
+
 }  // namespace
 }  // namespace korvane

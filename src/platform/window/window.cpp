@@ -1,0 +1,133 @@
+#include "platform/window/window.h"
+
+#include <SDL.h>
+
+#include "platform/core/app_info.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/event_system.h"
+
+namespace korvane {
+namespace {
+std::function<void()>& EscapeHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+}  // namespace
+
+void Window::SetEscapeHandler(std::function<void()> handler) { EscapeHandler() = std::move(handler); }
+
+std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  // Without X11, Wayland or a console display SDL settles for a driver that shows nothing.
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    error = "no X11, Wayland or console display; SDL found only its '" + driver + "' video driver";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  // A finger gives touch events only: the mouse events SDL would make of it feed nothing.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_Window* w = SDL_CreateWindow(AppInfo::ProductName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w, 90, 160);
+  return std::unique_ptr<Window>(new Window(w));
+}
+
+Window::~Window() {
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vector2 Window::drawableSize() const {
+  int w = 0, h = 0;
+  if (SDL_Renderer* r = SDL_GetRenderer(window_)) SDL_GetRendererOutputSize(r, &w, &h);
+  else SDL_GetWindowSizeInPixels(window_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::ToggleFullscreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Events come in window points with y down; the game counts drawable pixels with y up.
+void Window::FeedPointer(bool down, float xPoints, float yPoints) {
+  int pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &pw, &ph);
+  Vector2 px = drawableSize();
+  float sx = pw > 0 ? px.x / static_cast<float>(pw) : 1.0f;
+  float sy = ph > 0 ? px.y / static_cast<float>(ph) : 1.0f;
+  Input::SetPointer(down, xPoints * sx, px.y - yPoints * sy);
+}
+
+void Window::PollEvents(Engine& engine) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        engine.Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine.Quit();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        leftDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+        FeedPointer(leftDown_, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        FeedPointer(leftDown_, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_MOUSEWHEEL:
+        EventSystem::Current().QueueScroll({e.wheel.preciseX, e.wheel.preciseY});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Finger positions are fractions of the window.
+        Vector2 px = drawableSize();
+        Input::SetTouch(static_cast<int>(e.tfinger.fingerId), e.type != SDL_FINGERUP, e.tfinger.x * px.x,
+                        px.y - e.tfinger.y * px.y);
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        switch (e.key.keysym.scancode) {
+          case SDL_SCANCODE_F11: ToggleFullscreen(); break;
+          case SDL_SCANCODE_ESCAPE:
+          case SDL_SCANCODE_AC_BACK:
+            EventSystem::Current().QueueCancel();
+            if (EscapeHandler()) EscapeHandler()();
+            else engine.Quit();
+            break;
+          case SDL_SCANCODE_RETURN:
+          case SDL_SCANCODE_KP_ENTER:
+          case SDL_SCANCODE_SPACE: EventSystem::Current().QueueSubmit(); break;
+          case SDL_SCANCODE_LEFT: EventSystem::Current().QueueMove(MoveDirection::Left); break;
+          case SDL_SCANCODE_RIGHT: EventSystem::Current().QueueMove(MoveDirection::Right); break;
+          case SDL_SCANCODE_UP: EventSystem::Current().QueueMove(MoveDirection::Up); break;
+          case SDL_SCANCODE_DOWN: EventSystem::Current().QueueMove(MoveDirection::Down); break;
+          default: break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  Vector2 px = drawableSize();
+  int w = static_cast<int>(px.x), h = static_cast<int>(px.y);
+  if (w > 0 && h > 0 && (w != AppInfo::ScreenWidth() || h != AppInfo::ScreenHeight())) AppInfo::SetScreenSize(w, h);
+}
+
+}  // namespace korvane
