@@ -7,6 +7,7 @@
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
 #include "persistence/utilities.h"
+#include "persistence/utilities_json.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/prefs.h"
 #include "temp_data_dir.h"
@@ -177,6 +178,25 @@ TEST_F(UtilitiesSave, TextVariantInBothModes) {
   EXPECT_EQ(wrapped, Base64Encode(nrbf::WriteMessage(Text("{\"b\":2}"))));
   EXPECT_EQ(Utilities::LoadJsonData("Doc2"), "{\"b\":2}");
   EXPECT_EQ(TextOf(Load("Doc2")), "{\"b\":2}");
+}
+
+struct Settings {
+  int volume = 0;
+  std::string name;
+};
+void from_json(const nlohmann::json& j, Settings& s) {
+  j.at("volume").get_to(s.volume);
+  j.at("name").get_to(s.name);
+}
+
+TEST_F(UtilitiesSave, TypedTextVariantParsesTheStoredJson) {
+  EXPECT_EQ(Utilities::LoadJsonData<Settings>("Settings").volume, 0);
+  Utilities::SaveJson(R"({"volume": 7, "name": "x"})", "Settings");
+  Settings s = Utilities::LoadJsonData<Settings>("Settings");
+  EXPECT_EQ(s.volume, 7);
+  EXPECT_EQ(s.name, "x");
+  Utilities::SaveJson("not json", "Settings");
+  EXPECT_THROW(Utilities::LoadJsonData<Settings>("Settings"), nlohmann::json::exception);
 }
 
 }  // namespace
