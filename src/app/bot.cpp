@@ -1,0 +1,140 @@
+#include "app/bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "level/ball_item.h"
+#include "level/block.h"
+#include "level/level_factories.h"
+#include "level/spawner.h"
+#include "platform/camera/camera.h"
+#include "platform/core/app_info.h"
+#include "platform/input/input.h"
+#include "session/main_loop.h"
+#include "snake/paddle.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kTapEveryFrames = 30;
+constexpr float kMaxFingerStep = 0.35f;  // world units a frame, about what a thumb does
+constexpr float kLookAhead = 14;          // world units above the head
+
+template <typename T, typename F>
+void ForEachPlaced(const Transform* container, F&& f) {
+  if (!container) return;
+  for (const GameObject* child : container->children())
+    if (child->activeInHierarchy())
+      if (T* item = child->GetComponent<T>(); item && !item->PoolInstanceIsDestroyed()) f(*item);
+}
+
+Vector2 ScreenSize() {
+  return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
+}
+
+Vector2 ScreenCentre() { return ScreenSize() / 2; }
+
+}  // namespace
+
+float Bot::TargetX(Vector3 head) {
+  const Spawner* spawner = Spawner::Instance();
+  const BlockFactory* blocks = BlockFactory::Instance();
+  if (!spawner || !blocks) return head.x;
+  const Paddle* snake = Paddle::Instance();
+  const int balls = snake ? snake->BallCount() : 0;
+
+  // The next line of blocks above the head.
+  float lineY = std::numeric_limits<float>::max();
+  ForEachPlaced<Block>(blocks->container.Get(), [&](const Block& b) {
+    float y = b.transform().position().y;
+    if (y > head.y + 0.5f && y < head.y + kLookAhead) lineY = std::min(lineY, y);
+  });
+
+  // A pickup before that line is worth the detour.
+  if (const BallItemFactory* items = BallItemFactory::Instance()) {
+    float best = std::numeric_limits<float>::max();
+    float pickupX = head.x;
+    ForEachPlaced<BallItem>(items->container.Get(), [&](const BallItem& item) {
+      Vector3 p = item.transform().position();
+      if (p.y > head.y + 0.5f && p.y < std::min(lineY, head.y + kLookAhead) && std::fabs(p.x - head.x) < best) {
+        best = std::fabs(p.x - head.x);
+        pickupX = p.x;
+      }
+    });
+    if (best < std::numeric_limits<float>::max()) return pickupX;
+  }
+  if (lineY == std::numeric_limits<float>::max()) return head.x;
+
+  // The cheapest column: a gap costs nothing; a block costs its value, and one the snake
+  // cannot pay for counts as a wall. Ties go to the nearest column.
+  float bestCost = std::numeric_limits<float>::max();
+  float bestX = head.x;
+  for (int k = 0; k < spawner->column(); ++k) {
+    const float x = spawner->ColumnX(k);
+    float cost = 0;
+    ForEachPlaced<Block>(blocks->container.Get(), [&](const Block& b) {
+      Vector3 p = b.transform().position();
+      if (std::fabs(p.y - lineY) < 0.5f && std::fabs(p.x - x) < spawner->cellSize.x / 2)
+        cost = static_cast<float>(b.Value()) + (b.Value() >= balls ? 1000.0f : 0.0f);
+    });
+    cost += std::fabs(x - head.x) * 0.01f;
+    if (cost < bestCost) {
+      bestCost = cost;
+      bestX = x;
+    }
+  }
+  return bestX;
+}
+
+void Bot::Tap() {
+  // Press for one frame, lift, wait: a tap on the tap-to-play or continue control.
+  if (framesInState_ % kTapEveryFrames == 0) {
+    Vector2 c = ScreenCentre();
+    Input::SetPointer(true, c.x, c.y);
+    down_ = true;
+  } else if (down_) {
+    Vector2 c = ScreenCentre();
+    Input::SetPointer(false, c.x, c.y);
+    down_ = false;
+  }
+}
+
+void Bot::Steer() {
+  const Camera* camera = Camera::main();
+  const Paddle* snake = Paddle::Instance();
+  const Ball* head = snake ? snake->MainBall() : nullptr;
+  if (!camera || !head) return;
+  const Vector3 camPos = camera->transform().position();
+  if (!down_ || lifting_) {
+    // A fresh press at the centre: the steering follows the finger's travel, not its place.
+    fingerWorldX_ = camPos.x;
+    lifting_ = false;
+  } else {
+    const Vector3 h = head->transform().position();
+    fingerWorldX_ += std::clamp(TargetX(h) - h.x, -kMaxFingerStep, kMaxFingerStep);
+  }
+  Vector3 screen = camera->WorldToScreenPoint({fingerWorldX_, camPos.y, 0});
+  const Vector2 size = ScreenSize();
+  if (screen.x < size.x * 0.05f || screen.x > size.x * 0.95f) {
+    // The thumb reached the edge: lift it for a frame and put it down again.
+    Input::SetPointer(false, screen.x, screen.y);
+    down_ = false;
+    lifting_ = true;
+    return;
+  }
+  Input::SetPointer(true, screen.x, screen.y);
+  down_ = true;
+}
+
+void Bot::AfterFrame() {
+  const MainLoop* session = MainLoop::Instance();
+  const int state = session ? session->GetGameState() : 0;
+  if (state != lastState_) framesInState_ = 0;
+  lastState_ = state;
+  if (state == 1) Steer();
+  else Tap();
+  ++framesInState_;
+}
+
+}  // namespace korvane

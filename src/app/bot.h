@@ -1,0 +1,30 @@
+#pragma once
+// The autoplayer: plays as a person would, through the pointer only. It taps to play, holds
+// the finger down and steers the head towards the cheapest way through the next block line
+// (a gap, or the lowest block it can reach), takes ball pickups on its way, and continues on
+// the game-over screen. It reads the game through the game's own objects.
+#include "platform/core/math.h"
+
+namespace korvane {
+
+class Bot {
+ public:
+  // Decides the pointer for the next frame from the scene as it is now, and feeds it.
+  void AfterFrame();
+
+  // Where the head should go: the x of the cheapest column of the next block line above
+  // `head`, or of a ball pickup that lies before it. `head.x` when nothing lies ahead.
+  static float TargetX(Vector3 head);
+
+ private:
+  void Tap();
+  void Steer();
+
+  bool down_ = false;
+  int framesInState_ = 0;
+  int lastState_ = 0;
+  float fingerWorldX_ = 0;
+  bool lifting_ = false;
+};
+
+}  // namespace korvane
