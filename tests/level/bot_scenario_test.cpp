@@ -1,0 +1,51 @@
+// Seeded runs steered by the autoplayer: they die, score, pay the wallet, and the level's
+// pools stop growing once they hold what one screen needs.
+#include <gtest/gtest.h>
+
+#include "app/bot.h"
+#include "level/level_factories.h"
+#include "persistence/player_data_manager.h"
+#include "platform/core/random.h"
+#include "scene/scene_fixture.h"
+#include "session/score_manager.h"
+
+namespace korvane {
+namespace {
+
+class BotScenarioTest : public SceneFixture {};
+
+TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
+  Random::Seed(7);
+  Build();
+  Bot bot;
+  int deaths = 0, paid = 0, scored = 0;
+  // Two minutes of game time; the menu's start and continue controls are pressed directly
+  // here, the steering is the bot's.
+  for (int frame = 0; frame < 120 * 60; ++frame) {
+    const int state = loop().GetGameState();
+    if (state == 0) loop().StartGame();
+    if (state == -1) {
+      ++deaths;
+      paid += ScoreManager::Instance()->Score();
+      scored = std::max(scored, ScoreManager::Instance()->Score());
+      loop().ContinueGame();
+    } else {
+      bot.AfterFrame();
+    }
+    Frame();
+  }
+  EXPECT_GE(deaths, 2);
+  EXPECT_GT(scored, 0);
+  EXPECT_EQ(PlayerDataManager::playerData->money, paid);
+  EXPECT_EQ(Prefs::GetInt("BestScore"), scored);
+  struct Bound {
+    int size, most;
+  };
+  for (Bound b : {Bound{BlockFactory::Instance()->size, 96}, Bound{BarFactory::Instance()->size, 32},
+                  Bound{MixerFactory::Instance()->size, 12}, Bound{BallItemFactory::Instance()->size, 24},
+                  Bound{BonusFactory::Instance()->size, 8}})
+    EXPECT_LE(b.size, b.most);
+}
+
+}  // namespace
+}  // namespace korvane
