@@ -23,15 +23,21 @@ namespace {
 
 using namespace korvane;
 
+// Made once and removed at exit; never destroyed, so that the exit handler can still use it.
 const std::filesystem::path& DataDir() {
-  static const std::filesystem::path dir = [] {
+  static const std::filesystem::path* dir = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
     AppInfo::SetPersistentDataPath(pattern);
     Log::SetEnabled(false);
-    return std::filesystem::path(pattern);
+    return new std::filesystem::path(pattern);
   }();
-  return dir;
+  static const bool cleanup = std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(*dir, ec);
+  }) == 0;
+  (void)cleanup;
+  return *dir;
 }
 
 std::string TailId(std::string_view file) {
