@@ -1,5 +1,6 @@
 #include "scene/main_scene.h"
 
+#include "level/level_objects.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -18,13 +19,14 @@ namespace korvane {
 
 SceneTuning SceneTuning::Load(const std::filesystem::path& dataDir) {
   return SceneTuning{TuningFile::Load(dataDir / "game_config.json"), TuningFile::Load(dataDir / "session.json"),
-                     TuningFile::Load(dataDir / "snake.json")};
+                     TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json")};
 }
 
-void SceneTuning::Finish() {
+void SceneTuning::Finish(SceneParts parts) {
   gameConfig.Finish();
   session.Finish();
   snake.Finish();
+  if (parts.level) spawn.Finish();
 }
 
 std::filesystem::path DefaultDataDir() { return KORVANE_DATA_DIR; }
@@ -45,7 +47,7 @@ void SetUpPhysicsLayers() {
   Physics::SetLayerCollision(level, level, false);
 }
 
-void BuildMainScene(SceneTuning& tuning) {
+void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   SetUpPhysicsLayers();
   // The profile first (it survives reloads; the copy a reload brings deletes itself), then the
   // session controller, which reads the profile at creation and whose state the others read.
@@ -62,11 +64,12 @@ void BuildMainScene(SceneTuning& tuning) {
   // The snake before the camera: the camera takes its offset from the head at its start.
   BuildSnakeObjects(tuning.snake);
   loop->mainCamera = BuildCameraObjects(tuning.snake).camera;
-  // Score and wallet.
+  // Score and wallet, then the level, whose generator climbs with the camera.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
   score->ScoreText = GameObject::Create("ScoreText")->AddComponent<Text>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
-  tuning.Finish();
+  if (parts.level) BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
+  tuning.Finish(parts);
 }
 
 void RegisterMainScene(Engine& engine, const std::filesystem::path& dataDir) {

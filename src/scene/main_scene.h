@@ -9,16 +9,24 @@ namespace korvane {
 
 class Engine;
 
+// What to leave out of the scene: scenario tests of the session and the snake run without
+// the level, so that no block ends their demo snake.
+struct SceneParts {
+  bool level = true;
+};
+
 // The tuning files of the scene, parsed once; every build of the scene applies them again.
 struct SceneTuning {
   TuningFile gameConfig;  // game_config.json: the device tiers
   TuningFile session;     // session.json
   TuningFile snake;       // snake.json
+  TuningFile spawn;       // spawn.json: the level generator and its pools
 
   // Throws TuningError for a missing or malformed file.
   static SceneTuning Load(const std::filesystem::path& dataDir);
-  // Throws TuningError for a record or field that no object read.
-  void Finish();
+  // Throws TuningError for a record or field that no object read (of the files of the parts
+  // that were built).
+  void Finish(SceneParts parts = {});
 };
 
 // The designer data shipped with the game.
@@ -30,7 +38,7 @@ std::filesystem::path DefaultDataDir();
 void RegisterMainScene(Engine& engine, const std::filesystem::path& dataDir = DefaultDataDir());
 
 // Builds every object of the scene into the current engine.
-void BuildMainScene(SceneTuning& tuning);
+void BuildMainScene(SceneTuning& tuning, SceneParts parts = {});
 
 // The engine layers the game runs on, attached in their order: tweens (so that fixed-step
 // tweens pose bodies before the step), physics (its step, 1/120 s, see docs/physics.md) and

@@ -1,6 +1,7 @@
 #pragma once
-// The whole scene "main", built in process with the engine layers attached, in its own
-// persistent data directory, on a 1080 × 1920 screen, driven at 60 frames a second.
+// The scene "main", built in process with the engine layers attached, in its own persistent
+// data directory, on a 1080 × 1920 screen, driven at 60 frames a second. Tests that must not
+// meet a block leave the level out (parts.level = false) before they build.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,7 +28,7 @@ class SceneFixture : public ::testing::Test {
     Engine::ResetStatics();
     AppInfo::SetScreenSize(1080, 1920);
     AttachEngineLayers(engine);
-    engine.RegisterScene("main", [this] { BuildMainScene(tuning); });
+    engine.RegisterScene("main", [this] { BuildMainScene(tuning, parts); });
   }
   ~SceneFixture() override {
     Engine::ResetStatics();
@@ -49,6 +50,7 @@ class SceneFixture : public ::testing::Test {
   Ball& head() { return *paddle().MainBall(); }
 
   std::filesystem::path dataDir;
+  SceneParts parts;
   Engine engine;
   SceneTuning tuning = SceneTuning::Load(DefaultDataDir());
 };

@@ -13,7 +13,11 @@
 namespace korvane {
 namespace {
 
-using MainLoopTest = SceneFixture;
+// Without the level: no block ends the demo snake and reloads the scene under the test.
+class MainLoopTest : public SceneFixture {
+ protected:
+  MainLoopTest() { parts.level = false; }
+};
 
 TEST_F(MainLoopTest, SlowFramesHoldFireBackAndStartOneLowPerformancePeriod) {
   struct Case {

@@ -11,8 +11,10 @@
 namespace korvane {
 namespace {
 
+// Without the level, so that no block takes the head under the test.
 class CameraTest : public SceneFixture {
  protected:
+  CameraTest() { parts.level = false; }
   Camera& camera() { return *Camera::main(); }
   BoxCollider& wall(const char* name) {
     return *camera().transform().Find(name)->gameObject()->GetComponent<BoxCollider>();

@@ -8,8 +8,10 @@
 namespace korvane {
 namespace {
 
+// Without the level, so that no block takes the head under the test.
 class SteeringTest : public SceneFixture {
  protected:
+  SteeringTest() { parts.level = false; }
   // A finger at this many pixels across the 1080-pixel screen, half-way up.
   void Finger(bool down, float x) { Input::SetPointer(down, x, 960); }
   // World units per screen pixel: the corridor is 10.8 units across 1080 pixels.
