@@ -14,6 +14,7 @@ namespace korvane {
 
 void CollectGameFigures(RunFigures& f) {
   if (const MainLoop* loop = MainLoop::Instance()) f.state = loop->GetGameState();
+  f.sceneLoads = Engine::Current().sceneLoadCount();
   f.runs = MainLoop::runsStarted;
   f.deaths = MainLoop::runsEnded;
   if (const Paddle* paddle = Paddle::Instance()) {
@@ -43,6 +44,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"balls", f.balls},
       {"head_y", f.headY ? nlohmann::json(*f.headY) : nlohmann::json(nullptr)},
       {"camera_y", f.cameraY ? nlohmann::json(*f.cameraY) : nlohmann::json(nullptr)},
+      {"scene_loads", f.sceneLoads},
       {"runs", f.runs},
       {"deaths", f.deaths},
       {"score", f.score},

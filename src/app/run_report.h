@@ -27,6 +27,7 @@ struct RunFigures {
   int balls = 0;
   std::optional<double> headY;  // none without a head
   std::optional<double> cameraY;  // the main camera's height; none without a camera
+  int sceneLoads = 0;           // loads of the scene "main", the first included
   int runs = 0;                 // runs started in this process
   int deaths = 0;               // runs that ended on the game-over screen
   int score = 0;
