@@ -44,7 +44,7 @@ Engine::~Engine() {
     if (r.handle) r.handle.destroy();
   routines_.clear();
   // Tear the scene down as a scene unload would, so OnDisable/OnDestroy run.
-  for (GameObject* root : RootObjects()) DestroyNow(root);
+  for (GameObject* root : RootObjects()) DestroyNow(root, false);
   objects_.clear();
   gCurrent = nullptr;
 }
@@ -300,7 +300,7 @@ void Engine::DestroyComponentNow(Component* c) {
   if (it != comps.end()) comps.erase(it);
 }
 
-void Engine::DestroyNow(GameObject* root) {
+void Engine::DestroyNow(GameObject* root, bool compact) {
   root->transform().SetParent(nullptr, false);
   std::vector<GameObject*> doomed;
   ForSubtree(root, [&](GameObject* o) {
@@ -325,6 +325,10 @@ void Engine::DestroyNow(GameObject* root) {
       if (c->startQueued_) std::erase(startQueue_, c);
     }
   for (GameObject* o : doomed) objects_[o->ownerIndex_].reset();
+  if (compact) CompactObjects();
+}
+
+void Engine::CompactObjects() {
   size_t w = 0;
   for (size_t r = 0; r < objects_.size(); ++r) {
     if (!objects_[r]) continue;
@@ -337,6 +341,7 @@ void Engine::DestroyNow(GameObject* root) {
 
 std::vector<GameObject*> Engine::RootObjects() const {
   std::vector<GameObject*> roots;
+  // Skips slots emptied by a destruction whose compaction is still to come.
   for (const auto& o : objects_)
     if (o && !o->transform().parent()) roots.push_back(o.get());
   return roots;
@@ -344,13 +349,13 @@ std::vector<GameObject*> Engine::RootObjects() const {
 
 GameObject* Engine::Find(std::string_view name) const {
   for (const auto& o : objects_)
-    if (!o->destroyPending_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
+    if (o && !o->destroyPending_ && o->activeInHierarchy_ && o->name_ == name) return o.get();
   return nullptr;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
   for (const auto& o : objects_)
-    if (!o->destroyPending_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    if (o && !o->destroyPending_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
   return nullptr;
 }
 
@@ -419,8 +424,10 @@ void Engine::DoSceneLoad() {
     Log::Error("Scene '" + name + "' couldn't be loaded because it has not been registered");
     return;
   }
+  // One compaction for the whole scene, not one per root.
   for (GameObject* root : RootObjects())
-    if (!root->dontDestroyOnLoad_) DestroyNow(root);
+    if (!root->dontDestroyOnLoad_) DestroyNow(root, false);
+  CompactObjects();
   activeScene_ = name;
   ++sceneLoads_;
   it->second();

@@ -65,7 +65,7 @@ class Engine {
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& o : objects_) {
-      if (o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+      if (!o || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
       if (T* t = o->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -115,7 +115,8 @@ class Engine {
   void RunPhase(FramePhase phase);
   void FlushDestroyed();
   void DoSceneLoad();
-  void DestroyNow(GameObject* object);
+  void DestroyNow(GameObject* object, bool compact = true);
+  void CompactObjects();
   void DestroyComponentNow(Component* c);
   void CompactLive();
   GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneContext& ctx, std::string name);
