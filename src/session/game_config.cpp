@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "level/block.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -85,7 +86,7 @@ void GameConfig::Initialize() const {
 
   Log::SetEnabled(ShowDebugLog);
 
-  // Block::LowCollisionOnInvincible = lowCollisionOnInvincible;  (placeholder: no Block yet)
+  Block::LowCollisionOnInvincible = lowCollisionOnInvincible;
 
   if (ForceMaximumDeltaTime) Time::SetMaximumDeltaTime(ForcedMaximumDeltaTime);
 }

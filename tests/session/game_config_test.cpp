@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level/block.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -30,6 +31,7 @@ GameConfig FrameRateRecord(int32_t fps) {
 class DeviceTierTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    Block::LowCollisionOnInvincible = false;
     Log::SetEnabled(true);
     AppInfo::ResetDeviceFacts();
     AppInfo::SetScreenSize(540, 960);
@@ -145,19 +147,24 @@ TEST_F(DeviceTierTest, EachSwitchAppliesItsEngineSetting) {
   config.ForceMaximumDeltaTime = true;
   config.ForcedMaximumDeltaTime = 0.1f;
   config.ShowDebugLog = false;
+  config.lowCollisionOnInvincible = true;
   config.Initialize();
   EXPECT_EQ(Time::targetFrameRate(), 45);
   EXPECT_EQ(Time::vSyncCount(), 0);
   EXPECT_FLOAT_EQ(Time::maximumDeltaTime(), 0.1f);
   EXPECT_EQ(GameConfig::RenderSettings().clearColor, Color::Black());
   EXPECT_FALSE(Log::Enabled());
+  EXPECT_TRUE(Block::LowCollisionOnInvincible);
   EXPECT_TRUE(Logged("Target Frame Rate set to 45"));  // written before the log went off
 
-  // Without ForceFrameRate the vertical sync is not touched.
+  // Without ForceFrameRate the vertical sync is not touched; the blocks' switch is copied
+  // either way.
   Time::SetVSyncCount(1);
   config.ForceFrameRate = false;
+  config.lowCollisionOnInvincible = false;
   config.Initialize();
   EXPECT_EQ(Time::vSyncCount(), 1);
+  EXPECT_FALSE(Block::LowCollisionOnInvincible);
 }
 
 TEST_F(DeviceTierTest, AForcedFrameRateBelow24KeepsTheEnginesRateAndReportsIt) {
@@ -181,7 +188,10 @@ class DeviceTierSceneTest : public SceneFixture {
   void SetUp() override {
     engine.AddTrimHandler([this] { ++cleanUps; });
   }
-  void TearDown() override { AppInfo::ResetDeviceFacts(); }
+  void TearDown() override {
+    AppInfo::ResetDeviceFacts();
+    Block::LowCollisionOnInvincible = false;
+  }
   // The clean-up the session controller asks for runs the engine's trim handlers.
   int cleanUps = 0;
 };
