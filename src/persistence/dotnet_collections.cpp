@@ -70,7 +70,6 @@ int32_t GetPrime(int64_t min) {
 
 }  // namespace
 
-// Built with append: GCC 12 warns falsely (-Wrestrict) about chains of + on a fresh string.
 std::string Argument(std::string_view type, std::string_view assembly) {
   std::string name = "[";
   name.append(type).append(", ").append(assembly).append("]");
