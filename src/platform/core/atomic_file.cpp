@@ -21,9 +21,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
                          std::string* error) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  // The temporary name is unique per process so two writers never share one.
+  // One fixed temporary name per target: a write cut short by a kill leaves at most one
+  // stale temporary file, which the next write replaces. The game is the file's only writer.
   std::filesystem::path tmp = path;
-  tmp += ".tmp" + std::to_string(::getpid());
+  tmp += ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot create " + tmp.string());
   const char* p = content.data();

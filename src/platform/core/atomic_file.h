@@ -1,6 +1,8 @@
 #pragma once
 // Whole-file replacement that a kill at any instant cannot tear: the content goes to a
-// temporary file beside the target, is flushed, and is renamed over the target.
+// temporary file beside the target ("<name>.tmp"), which is closed and renamed over the
+// target. It is not fsync'ed: a killed process loses nothing, a power cut may lose the
+// last writes the system had not yet flushed.
 #include <filesystem>
 #include <string>
 #include <string_view>

@@ -79,16 +79,16 @@ T Get(std::string_view key, T defaultValue) {
 }
 
 template <typename T>
-void Set(std::string_view key, T value) {
+bool Set(std::string_view key, T value) {
   Store& s = Loaded();
   auto it = s.values.find(key);
   if (it != s.values.end()) {
-    if (auto v = std::get_if<T>(&it->second); v && *v == value) return;
+    if (auto v = std::get_if<T>(&it->second); v && *v == value) return true;
     it->second = std::move(value);
   } else {
     s.values.emplace(std::string(key), std::move(value));
   }
-  WriteFile(s);
+  return WriteFile(s);
 }
 
 }  // namespace
@@ -99,24 +99,24 @@ std::string GetString(std::string_view key, std::string_view defaultValue) {
   return Get<std::string>(key, std::string(defaultValue));
 }
 
-void SetInt(std::string_view key, int32_t value) { Set<int32_t>(key, value); }
-void SetFloat(std::string_view key, float value) { Set<float>(key, value); }
-void SetString(std::string_view key, std::string_view value) { Set<std::string>(key, std::string(value)); }
+bool SetInt(std::string_view key, int32_t value) { return Set<int32_t>(key, value); }
+bool SetFloat(std::string_view key, float value) { return Set<float>(key, value); }
+bool SetString(std::string_view key, std::string_view value) { return Set<std::string>(key, std::string(value)); }
 
 bool HasKey(std::string_view key) { return Loaded().values.contains(key); }
 
-void DeleteKey(std::string_view key) {
+bool DeleteKey(std::string_view key) {
   Store& s = Loaded();
   auto it = s.values.find(key);
-  if (it == s.values.end()) return;
+  if (it == s.values.end()) return true;
   s.values.erase(it);
-  WriteFile(s);
+  return WriteFile(s);
 }
 
-void DeleteAll() {
+bool DeleteAll() {
   Store& s = Loaded();
   s.values.clear();
-  WriteFile(s);
+  return WriteFile(s);
 }
 
 bool Save() { return WriteFile(Loaded()); }

@@ -13,13 +13,15 @@ int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
 float GetFloat(std::string_view key, float defaultValue = 0.0f);
 std::string GetString(std::string_view key, std::string_view defaultValue = "");
 
-void SetInt(std::string_view key, int32_t value);
-void SetFloat(std::string_view key, float value);
-void SetString(std::string_view key, std::string_view value);
+// Each returns false when the file could not be written (the value is kept in memory and
+// the next write retries); an unchanged value writes nothing and returns true.
+bool SetInt(std::string_view key, int32_t value);
+bool SetFloat(std::string_view key, float value);
+bool SetString(std::string_view key, std::string_view value);
 
 bool HasKey(std::string_view key);
-void DeleteKey(std::string_view key);
-void DeleteAll();
+bool DeleteKey(std::string_view key);
+bool DeleteAll();
 
 // Writes the file now (changes are already written through; this retries a failed write).
 bool Save();
