@@ -21,7 +21,7 @@ namespace {
 SDL_BlendMode ToSdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 BlendMode BlendOf(const Material* m) { return m ? m->blendMode : BlendMode::Alpha; }
 
-Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+Color Multiply(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
 // The sprite's rectangle as texture fractions (v down).
 Rect SpriteUv(const Sprite& s) {
@@ -93,6 +93,12 @@ void Renderer::Backend::Quad(SDL_Texture* texture, const Affine2& m, Rect local,
     Vector2 p0 = m.Apply({local.x, local.y}), p1 = m.Apply({local.xMax(), local.yMax()});
     SDL_FRect dst{std::min(p0.x, p1.x), static_cast<float>(outputHeight) - std::max(p0.y, p1.y), std::fabs(p1.x - p0.x),
                   std::fabs(p1.y - p0.y)};
+    if (software) {
+      // Whole pixels at both edges: a size off by a rounding error would send SDL's software
+      // renderer down its scaling path, several times slower than a plain copy.
+      float x0 = std::round(dst.x), y0 = std::round(dst.y);
+      dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
+    }
     if (!texture) {
       SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
       if (blend != BlendMode::Alpha) SDL_SetRenderDrawBlendMode(renderer, ToSdlBlend(blend));
@@ -131,24 +137,25 @@ void Renderer::Backend::DrawSprite(const DrawItem& item) {
   const auto& sr = static_cast<const SpriteRenderer&>(*item.component);
   const Sprite* sprite = sr.sprite.Get();
   if (!sprite) return;
-  SDL_Texture* tex = TextureFor(sprite->texture());
+  const Material* mat = sr.material.Get();
+  SDL_Color color = ToSdlColor(sr.color, mat, item.alpha);
+  SDL_Texture* tex = TextureFor(sprite->texture(), color);
   if (!tex) return;
   Vector2 size = sprite->worldSize();
   Vector2 pivot = sprite->pivot();
   Rect local{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
   Affine2 m = item.toScreen * Affine2::Scale(sr.flipX ? -1.0f : 1.0f, sr.flipY ? -1.0f : 1.0f);
-  const Material* mat = sr.material.Get();
-  Quad(tex, m, local, SpriteUv(*sprite), ToSdlColor(sr.color, mat, item.alpha), BlendOf(mat));
+  Quad(tex, m, local, SpriteUv(*sprite), color, BlendOf(mat));
 }
 
 void Renderer::Backend::DrawImage(const DrawItem& item) {
   const auto& img = static_cast<const Image&>(*item.component);
   const Material* mat = img.material.Get();
-  SDL_Color color = ToSdlColor(Tinted(img.color, img.stateTint), mat, item.alpha);
+  SDL_Color color = ToSdlColor(Multiply(img.color, img.stateTint), mat, item.alpha);
   BlendMode blend = BlendOf(mat);
   Rect r = item.rect;
   const Sprite* sprite = img.sprite.Get();
-  SDL_Texture* tex = sprite ? TextureFor(sprite->texture()) : nullptr;
+  SDL_Texture* tex = sprite ? TextureFor(sprite->texture(), color) : nullptr;
   if (sprite && !tex) return;
   Rect uv = sprite ? SpriteUv(*sprite) : Rect{0, 0, 1, 1};
 
@@ -220,6 +227,15 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
   textKey.wrapPixels = text.wrap ? std::max(1, static_cast<int>(item.rect.width * scale)) : 0;
   float hx = HorizontalFraction(text.alignment);
   textKey.align = hx == 0 ? 0 : hx == 1 ? 2 : 1;
+  const Material* mat = text.material.Get();
+  SDL_Color fill = ToSdlColor(Multiply(text.color, text.stateTint), mat, item.alpha);
+  SDL_Color outline = ToSdlColor(text.outlineColor, nullptr, item.alpha * static_cast<float>(fill.a) / 255.0f);
+  auto packed = [](SDL_Color c) { return static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b; };
+  if (texts->bakesColours()) {
+    textKey.fillRgb = packed(fill);
+    textKey.outlineRgb = textKey.outlinePixels > 0 ? packed(outline) : 0xFFFFFF;
+    fill.r = fill.g = fill.b = outline.r = outline.g = outline.b = 255;
+  }
   const RenderedText* rt = texts->Get(textKey, frame);
   if (!rt) return;
 
@@ -227,16 +243,12 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
   float w = static_cast<float>(rt->width) / scale, h = static_cast<float>(rt->height) / scale;
   const Rect& r = item.rect;
   Rect box{r.x + (r.width - w) * hx, r.y + (r.height - h) * VerticalFraction(text.alignment), w, h};
-  const Material* mat = text.material.Get();
-  Color fill = Tinted(text.color, text.stateTint);
   if (rt->outline) {
     float o = static_cast<float>(textKey.outlinePixels) / scale;
-    Color oc = text.outlineColor;
-    oc.a *= fill.a;
-    Quad(rt->outline, m, Rect{box.x - o, box.y - o, box.width + 2 * o, box.height + 2 * o}, Rect{0, 0, 1, 1},
-         ToSdlColor(oc, nullptr, item.alpha), BlendMode::Alpha);
+    Quad(rt->outline, m, Rect{box.x - o, box.y - o, box.width + 2 * o, box.height + 2 * o}, Rect{0, 0, 1, 1}, outline,
+         BlendMode::Alpha);
   }
-  Quad(rt->fill, m, box, Rect{0, 0, 1, 1}, ToSdlColor(fill, mat, item.alpha), BlendOf(mat));
+  Quad(rt->fill, m, box, Rect{0, 0, 1, 1}, fill, BlendOf(mat));
 }
 
 void Renderer::Backend::DrawTrail(const DrawItem& item) {
@@ -258,14 +270,48 @@ void Renderer::Backend::DrawTrail(const DrawItem& item) {
   auto ageAt = [&](size_t i) {
     return i == 0 ? 0.0f : Mathf::Clamp01(static_cast<float>(now - points[i - 1].bornAt) / trail.time);
   };
+  auto halfWidthAt = [&](float t) { return Mathf::LerpUnclamped(trail.startWidth, trail.endWidth, t) * 0.5f * pxPerUnit; };
+  auto colorAt = [&](float t) { return ToSdlColor(trail.colorGradient.Evaluate(t), mat, item.alpha); };
+
+  if (software) {
+    // SDL's software renderer blends a triangle through a scratch surface the size of its
+    // bounds but fills an upright one-colour rectangle directly, many times faster: segments
+    // within about 14 degrees of upright (a volley's streaks) become such rectangles, each in
+    // its middle's colour and width.
+    for (size_t i = 0; i + 1 < n; ++i) {
+      Vector2 a = pointAt(i), b = pointAt(i + 1);
+      float ta = ageAt(i), tb = ageAt(i + 1), tm = (ta + tb) * 0.5f;
+      float half = halfWidthAt(tm);
+      Vector2 d = b - a;
+      const int base = static_cast<int>(vertices.size());
+      if (std::fabs(d.x) <= 0.25f * std::fabs(d.y)) {
+        float x = (a.x + b.x) * 0.5f, y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+        SDL_Color c = colorAt(tm);
+        for (Vector2 v : {Vector2{x - half, y0}, Vector2{x + half, y0}, Vector2{x + half, y1}, Vector2{x - half, y1}})
+          vertices.push_back({ToSdl(v), c, {0, 0}});
+      } else {
+        float len = d.Magnitude();
+        Vector2 nrm = len > 1e-4f ? Vector2{-d.y / len, d.x / len} : Vector2{1, 0};
+        float ha = halfWidthAt(ta), hb = halfWidthAt(tb);
+        SDL_Color ca = colorAt(ta), cb = colorAt(tb);
+        vertices.push_back({ToSdl(a - nrm * ha), ca, {0, 0}});
+        vertices.push_back({ToSdl(b - nrm * hb), cb, {0, 0}});
+        vertices.push_back({ToSdl(b + nrm * hb), cb, {0, 0}});
+        vertices.push_back({ToSdl(a + nrm * ha), ca, {0, 0}});
+      }
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+    }
+    Submit(nullptr, BlendOf(mat));
+    return;
+  }
   for (size_t i = 0; i < n; ++i) {
     Vector2 p = pointAt(i);
     Vector2 dir = pointAt(std::min(i + 1, n - 1)) - pointAt(i > 0 ? i - 1 : 0);
     float len = dir.Magnitude();
     Vector2 normal = len > 1e-4f ? Vector2{-dir.y / len, dir.x / len} : Vector2{1, 0};
     float t = ageAt(i);
-    float halfWidth = Mathf::LerpUnclamped(trail.startWidth, trail.endWidth, t) * 0.5f * pxPerUnit;
-    SDL_Color c = ToSdlColor(trail.colorGradient.Evaluate(t), mat, item.alpha);
+    float halfWidth = halfWidthAt(t);
+    SDL_Color c = colorAt(t);
     vertices.push_back({ToSdl(p + normal * halfWidth), c, {0, 0}});
     vertices.push_back({ToSdl(p - normal * halfWidth), c, {0, 0}});
     if (i > 0) {
@@ -295,6 +341,12 @@ void Renderer::Backend::DrawParticles(const DrawItem& item) {
     SDL_Color sc = ToSdlColor(c, mat, item.alpha);
     if (sc.a == 0 || half <= 0) continue;
     Vector2 centre = m.Apply(p.position);
+    if (software && p.rotation == 0 && p.angularVelocity == 0) {
+      // Upright particles as plain copies: SDL's software renderer spends more on turning a
+      // quad of triangles back into a copy than on the copy.
+      Quad(tex, Affine2{1, 0, 0, 1, centre.x, centre.y}, Rect{-half, -half, 2 * half, 2 * half}, uv, sc, BlendOf(mat));
+      continue;
+    }
     float rad = p.rotation * kDeg2Rad;
     Affine2 turn = KeepQuarterTurnsTriangles({std::cos(rad) * half, std::sin(rad) * half, -std::sin(rad) * half,
                                               std::cos(rad) * half, 0, 0});

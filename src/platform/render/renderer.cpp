@@ -38,13 +38,16 @@ Color FrameCapture::At(int x, int yUp) const {
 Renderer::Backend::~Backend() {
   texts.reset();
   for (auto& [key, u] : textures) SDL_DestroyTexture(u.texture);
+  for (auto& [key, t] : tinted) SDL_DestroyTexture(t.texture);
   if (sky) SDL_DestroyTexture(sky);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
 }
 
 Renderer::Renderer(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
-  backend_->texts = std::make_unique<TextCache>(backend_->renderer);
+  SDL_RendererInfo info;
+  backend_->software = SDL_GetRendererInfo(backend_->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  backend_->texts = std::make_unique<TextCache>(backend_->renderer, backend_->software);
   SDL_SetRenderDrawBlendMode(backend_->renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -88,6 +91,8 @@ void Renderer::Trim() {
   backend_->texts->Clear();
   for (auto& [key, u] : backend_->textures) SDL_DestroyTexture(u.texture);
   backend_->textures.clear();
+  for (auto& [key, t] : backend_->tinted) SDL_DestroyTexture(t.texture);
+  backend_->tinted.clear();
 }
 
 RenderStats Renderer::stats() const {
@@ -100,20 +105,23 @@ void Renderer::RenderFrame() {
   b.outputHeight = static_cast<int>(size.y);
   drawList_.Build(size);
 
-  Color bg = RenderSettings::background;
-  SDL_SetRenderDrawColor(b.renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-  SDL_RenderClear(b.renderer);
-  if (RenderSettings::skybox) b.DrawSky();
+  // The sky is opaque and full-screen: nothing to clear under it.
+  if (!RenderSettings::skybox || !b.DrawSky()) {
+    Color bg = RenderSettings::background;
+    SDL_SetRenderDrawColor(b.renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
+    SDL_RenderClear(b.renderer);
+  }
   for (const DrawItem& item : drawList_.items()) b.Draw(item);
   if (b.window) SDL_RenderPresent(b.renderer);
   else SDL_RenderFlush(b.renderer);
 
   ++b.frame;
   b.texts->Evict(b.frame);
+  b.EvictTints();
   if (b.frame % 600 == 0) b.DropStaleTextures();
 }
 
-void Renderer::Backend::DrawSky() {
+bool Renderer::Backend::DrawSky() {
   const Material& m = *RenderSettings::skybox;
   Color c1 = m.GetColor(kSkyColor1), c2 = m.GetColor(kSkyColor2);
   float key[9] = {c1.r, c1.g, c1.b, c2.r, c2.g, c2.b, m.GetFloat(kSkyExponent), static_cast<float>(outputHeight), 1};
@@ -127,7 +135,7 @@ void Renderer::Backend::DrawSky() {
     }
     if (!sky) {
       sky = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 1, rows);
-      if (!sky) return;
+      if (!sky) return false;
       SDL_SetTextureBlendMode(sky, SDL_BLENDMODE_NONE);
     }
     // One texel per screen row: the sky's bend is exact, not interpolated.
@@ -135,7 +143,7 @@ void Renderer::Backend::DrawSky() {
     SDL_UpdateTexture(sky, nullptr, skyRows.data(), static_cast<int>(sizeof(uint32_t)));
     std::copy(std::begin(key), std::end(key), std::begin(skyKey));
   }
-  SDL_RenderCopy(renderer, sky, nullptr, nullptr);
+  return SDL_RenderCopy(renderer, sky, nullptr, nullptr) == 0;
 }
 
 SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
@@ -161,7 +169,9 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
       return nullptr;
     }
     SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
+    // Smooth when magnified or turned; SDL's software renderer blends even unscaled copies
+    // more slowly in this mode, and its art is drawn at the size it is shown.
+    if (!software) SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
   }
   std::vector<uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(hgt));
   const uint8_t* src = texture->pixels().data();
@@ -171,6 +181,48 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
   SDL_UpdateTexture(u.texture, nullptr, argb.data(), w * 4);
   u.revision = texture->revision();
   return u.texture;
+}
+
+SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
+  SDL_Texture* plain = TextureFor(texture);
+  if (!plain || !software || (color.r == 255 && color.g == 255 && color.b == 255)) return plain;
+  ObjectHandle h = texture->Handle();
+  TintKey key{static_cast<uint64_t>(h.index) << 32 | h.generation, texture->revision(),
+              static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b};
+  Tinted& t = tinted[key];
+  t.lastUsedFrame = frame;
+  if (!t.texture) {
+    const int w = texture->width(), hgt = texture->height();
+    t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, hgt);
+    if (!t.texture) {
+      tinted.erase(key);
+      return plain;
+    }
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    tintScratch.resize(static_cast<size_t>(w) * static_cast<size_t>(hgt));
+    const uint8_t* src = texture->pixels().data();
+    auto mul = [](uint8_t a, uint8_t b) { return static_cast<uint32_t>((a * b + 127) / 255); };
+    for (size_t i = 0; i < tintScratch.size(); ++i, src += 4)
+      tintScratch[i] = static_cast<uint32_t>(src[3]) << 24 | mul(src[0], color.r) << 16 | mul(src[1], color.g) << 8 |
+                       mul(src[2], color.b);
+    SDL_UpdateTexture(t.texture, nullptr, tintScratch.data(), w * 4);
+  }
+  color.r = color.g = color.b = 255;
+  return t.texture;
+}
+
+void Renderer::Backend::EvictTints() {
+  constexpr size_t kKeepAtMost = 512;
+  constexpr int kUnusedFrames = 60;
+  if (tinted.size() <= kKeepAtMost) return;
+  for (auto it = tinted.begin(); it != tinted.end();) {
+    if (frame - it->second.lastUsedFrame > kUnusedFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = tinted.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Renderer::Backend::DropStaleTextures() {

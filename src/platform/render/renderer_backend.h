@@ -31,6 +31,29 @@ struct Renderer::Backend {
   };
   std::unordered_map<uint64_t, Uploaded> textures;
 
+  // SDL's software renderer blends a colour-modulated texture several times slower than a
+  // plain one, so there tinted copies are kept, keyed by texture and colour, and drawn
+  // unmodulated. Bounded: copies unused for a while go once there are many.
+  bool software = false;
+  struct TintKey {
+    uint64_t texture;
+    int revision;
+    uint32_t rgb;
+    bool operator==(const TintKey&) const = default;
+  };
+  struct TintHash {
+    size_t operator()(const TintKey& k) const {
+      return std::hash<uint64_t>{}(k.texture * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(k.rgb) << 8) ^
+                                   static_cast<uint64_t>(k.revision));
+    }
+  };
+  struct Tinted {
+    SDL_Texture* texture = nullptr;
+    int lastUsedFrame = 0;
+  };
+  std::unordered_map<TintKey, Tinted, TintHash> tinted;
+  std::vector<uint32_t> tintScratch;
+
   SDL_Texture* sky = nullptr;
   std::vector<uint32_t> skyRows;
   float skyKey[9] = {};  // colours, exponent and height the sky texture was filled for
@@ -42,9 +65,13 @@ struct Renderer::Backend {
 
   ~Backend();
   void Draw(const DrawItem& item);
-  void DrawSky();
+  bool DrawSky();  // false when it could not be drawn
   SDL_Texture* TextureFor(Texture* texture);
+  // The texture to draw `texture` with in `color`: on the software renderer a tinted copy, and
+  // `color` then keeps only its alpha; elsewhere the upload itself.
+  SDL_Texture* TextureFor(Texture* texture, SDL_Color& color);
   void DropStaleTextures();
+  void EvictTints();
 
   // A textured (or, without a texture, plain) quad: `local` in the item's plane, `uv` in
   // texture fractions with v down.

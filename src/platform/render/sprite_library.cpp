@@ -77,7 +77,7 @@ float Slash(Vector2 p) { return Segment(p, {-0.8f, -0.8f}, {0.8f, 0.8f}, 0.1f); 
 
 constexpr Recipe kRecipes[] = {
     // World art.
-    {"Ball", Space::World, {1, 1}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }},
+    {"Ball", Space::World, {0.6f, 0.6f}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }},
     {"Block", Space::World, {2, 2}, 0, [](Vector2 p, Vector2) { return Box(p, {1, 1}, 0.24f); }},
     {"Bar", Space::World, {0.3f, 2}, 0, [](Vector2 p, Vector2 h) { return Box(p, h, 1); }},
     {"MixerPaddle", Space::World, {2.6f, 0.4f}, 0, [](Vector2 p, Vector2 h) { return Box(p, h, 0.8f); }},
@@ -229,8 +229,10 @@ void Generate(int screenWidth, int screenHeight) {
   for (size_t i = 0; i < std::size(kRecipes); ++i) {
     const Recipe& r = kRecipes[i];
     float ppu = r.space == Space::World ? lib.worldPpu : lib.uiPpu;
-    int pw = std::max(8, static_cast<int>(std::ceil(r.size.x * ppu)));
-    int ph = std::max(8, static_cast<int>(std::ceil(r.size.y * ppu)));
+    // Rounded up, less a rounding error, so that art exactly 30 pixels at the screen's
+    // density is 30 pixels (and copied without scaling), not 31.
+    int pw = std::max(8, static_cast<int>(std::ceil(r.size.x * ppu - 1e-3f)));
+    int ph = std::max(8, static_cast<int>(std::ceil(r.size.y * ppu - 1e-3f)));
     // Small art gets at least 8 pixels: keep the aspect and the density it implies.
     float density = std::max(static_cast<float>(pw) / r.size.x, static_cast<float>(ph) / r.size.y);
     pw = std::max(pw, static_cast<int>(std::lround(r.size.x * density)));

@@ -4,7 +4,7 @@
 // (panels, buttons, menu icons). Each is white with anti-aliased edges, tinted where drawn.
 //
 // World sprites have a nominal size in world units at unit scale (a block is one 2 × 2 grid
-// cell, a ball 1 unit across); UI sprites have a nominal size in canvas units of a
+// cell, a ball 0.6 units across, the snake's ball); UI sprites have a nominal size in canvas units of a
 // 1080 × 1920 reference canvas, which sliced images keep at their corners. Pixels are
 // drawn at the density the screen shows them at, so nothing is magnified.
 #include <span>

@@ -24,7 +24,8 @@ SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 size_t TextCache::Hash::operator()(const TextKey& k) const {
   size_t h = std::hash<std::string>{}(k.text);
-  for (int v : {k.pixelSize, k.outlinePixels, k.wrapPixels, k.align})
+  for (int v : {k.pixelSize, k.outlinePixels, k.wrapPixels, k.align, static_cast<int>(k.fillRgb),
+                static_cast<int>(k.outlineRgb)})
     h ^= std::hash<int>{}(v) + 0x9E3779B9u + (h << 6) + (h >> 2);
   return h;
 }
@@ -72,7 +73,10 @@ const RenderedText* TextCache::Get(const TextKey& key, int frame) {
   TTF_Font* font = Font(key.pixelSize);
   if (!font) return nullptr;
   ++renders_;
-  const SDL_Color white{255, 255, 255, 255};
+  auto rgb = [](uint32_t c) {
+    return SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c), 255};
+  };
+  const SDL_Color fillColor = rgb(key.fillRgb), outlineColor = rgb(key.outlineRgb);
   TTF_SetFontWrappedAlign(font, key.align == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                 : key.align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                  : TTF_WRAPPED_ALIGN_LEFT);
@@ -80,7 +84,7 @@ const RenderedText* TextCache::Get(const TextKey& key, int frame) {
   RenderedText r;
   r.lastUsedFrame = frame;
   TTF_SetFontOutline(font, 0);
-  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, wrap);
+  SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), fillColor, wrap);
   if (fill) {
     r.width = fill->w;
     r.height = fill->h;
@@ -88,7 +92,7 @@ const RenderedText* TextCache::Get(const TextKey& key, int frame) {
   r.fill = Upload(renderer_, fill);
   if (r.fill && key.outlinePixels > 0) {
     TTF_SetFontOutline(font, key.outlinePixels);
-    r.outline = Upload(renderer_, TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, wrap));
+    r.outline = Upload(renderer_, TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), outlineColor, wrap));
     TTF_SetFontOutline(font, 0);
   }
   // A string that fails to render is remembered as such, so it is not retried every frame.

@@ -2,7 +2,8 @@
 // Rendered strings, kept as textures until they go unused: texts change rarely, so a frame
 // draws each from the cache and only a new string (or size) costs a render. Strings are
 // rendered white and tinted when drawn, so colour and fade animations cost nothing; an
-// outlined string keeps its outline as a second white texture.
+// outlined string keeps its outline as a second texture. For SDL's software renderer, where
+// tinting costs, strings are rendered in their colours instead (fades still cost nothing).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ struct TextKey {
   int outlinePixels = 0;
   int wrapPixels = 0;  // 0: break at line breaks only
   int align = 0;       // 0 left, 1 centre, 2 right, for wrapped lines
+  uint32_t fillRgb = 0xFFFFFF;     // colours rendered in (white when tinted at drawing)
+  uint32_t outlineRgb = 0xFFFFFF;
   bool operator==(const TextKey&) const = default;
 };
 
@@ -33,7 +36,9 @@ struct RenderedText {
 
 class TextCache {
  public:
-  explicit TextCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+  TextCache(SDL_Renderer* renderer, bool bakeColours) : renderer_(renderer), bakeColours_(bakeColours) {}
+  // Whether strings come in their own colours (set the key's colours) or white.
+  bool bakesColours() const { return bakeColours_; }
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -54,6 +59,7 @@ class TextCache {
   TTF_Font* Font(int pixelSize);
 
   SDL_Renderer* renderer_;
+  bool bakeColours_;
   std::unordered_map<TextKey, RenderedText, Hash> entries_;
   std::vector<std::pair<int, TTF_Font*>> fonts_;
   bool fontMissing_ = false;

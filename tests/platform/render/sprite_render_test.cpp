@@ -37,20 +37,20 @@ TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldToScreenPositionWithItsColourAndSc
   SpriteRenderer* ball = AddSprite("Ball", kGreen, {2, 3, 0}, nullptr, "Ball");
   FrameCapture frame = Render();
   EXPECT_TRUE(Near(frame.At(ScreenX(2), ScreenY(3)), kGreen));
-  // The ball is one unit across: 0.8 units out is outside it, until it is scaled up twice.
-  EXPECT_TRUE(Near(frame.At(ScreenX(2.8f), ScreenY(3)), Color::Black()));
-  ball->transform().SetLocalScale({2, 2, 1});
-  EXPECT_TRUE(Near(Render().At(ScreenX(2.8f), ScreenY(3)), kGreen));
+  // The ball is 0.6 units across: 0.7 units out is outside it, until it is scaled up three times.
+  EXPECT_TRUE(Near(frame.At(ScreenX(2.7f), ScreenY(3)), Color::Black()));
+  ball->transform().SetLocalScale({3, 3, 1});
+  EXPECT_TRUE(Near(Render().At(ScreenX(2.7f), ScreenY(3)), kGreen));
   // Through the main camera: looking at the ball from twice as close, the ball is at the
-  // centre and twice as big.
+  // centre and twice as big, 30 pixels across.
   GameObject* eye = GameObject::Create("Main Camera");
   eye->transform().SetPosition({2, 3, -10});
   eye->AddComponent<Camera>()->SetOrthographicSize(4.8f);
   ball->transform().SetLocalScale({1, 1, 1});
   FrameCapture seen = Render();
   EXPECT_TRUE(Near(seen.At(kWidth / 2, kHeight / 2), kGreen));
-  EXPECT_TRUE(Near(seen.At(kWidth / 2 + 20, kHeight / 2), kGreen));
-  EXPECT_TRUE(Near(seen.At(kWidth / 2 + 30, kHeight / 2), Color::Black()));
+  EXPECT_TRUE(Near(seen.At(kWidth / 2 + 12, kHeight / 2), kGreen));
+  EXPECT_TRUE(Near(seen.At(kWidth / 2 + 18, kHeight / 2), Color::Black()));
 }
 
 TEST_F(SpriteRenderTest, ZRotationTurnsTheSprite) {
@@ -98,22 +98,23 @@ TEST(SpriteLibraryTest, ArtIsDrawnForTheScreenAndRedrawnIntoTheSameSprites) {
   SpriteLibrary::Generate(540, 960);
   Sprite* ball = SpriteLibrary::Get("Ball");
   ASSERT_NE(ball, nullptr);
-  // 540 pixels show 10.8 units: 50 pixels a unit, a ball one unit across.
-  EXPECT_EQ(ball->texture()->width(), 50);
-  EXPECT_FLOAT_EQ(ball->worldSize().x, 1.0f);
+  // 540 pixels show 10.8 units: 50 pixels a unit, a ball 0.6 units across is 30 pixels
+  // (not 31 from a rounding error, which would make every copy a scaled one).
+  EXPECT_EQ(ball->texture()->width(), 30);
+  EXPECT_FLOAT_EQ(ball->worldSize().x, 0.6f);
   // Anti-aliased: the edge has partial alpha, the centre is opaque, the corner clear.
   const auto& px = ball->texture()->pixels();
-  auto alpha = [&](int x, int y) { return px[static_cast<size_t>(y * 50 + x) * 4 + 3]; };
-  EXPECT_EQ(alpha(25, 25), 255);
+  auto alpha = [&](int x, int y) { return px[static_cast<size_t>(y * 30 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(15, 15), 255);
   EXPECT_EQ(alpha(0, 0), 0);
   bool partial = false;
-  for (int x = 0; x < 25; ++x) partial = partial || (alpha(x, 25) > 0 && alpha(x, 25) < 255);
+  for (int x = 0; x < 15; ++x) partial = partial || (alpha(x, 15) > 0 && alpha(x, 15) < 255);
   EXPECT_TRUE(partial);
 
   SpriteLibrary::Generate(270, 480);
   EXPECT_EQ(SpriteLibrary::Get("Ball"), ball);
-  EXPECT_EQ(ball->texture()->width(), 25);
-  EXPECT_FLOAT_EQ(ball->worldSize().x, 1.0f);
+  EXPECT_EQ(ball->texture()->width(), 15);
+  EXPECT_FLOAT_EQ(ball->worldSize().x, 0.6f);
 
   for (std::string_view name : SpriteLibrary::Names()) {
     Sprite* s = SpriteLibrary::Get(name);

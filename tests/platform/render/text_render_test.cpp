@@ -78,8 +78,8 @@ TEST_F(CanvasRenderTest, UnchangedTextIsNotRenderedAgain) {
   Render();
   int renders = renderer->stats().textRenders;
   EXPECT_EQ(renders, 1);
-  // Colour and fade cost nothing: strings are tinted when drawn.
-  text->color = {0, 1, 1, 0.5f};
+  // Fades cost nothing: the string's opacity is applied when drawn.
+  text->color = {1, 1, 1, 0.5f};
   Render();
   Render();
   EXPECT_EQ(renderer->stats().textRenders, renders);
