@@ -21,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/headless_runner.h"
+#include "platform/ui/event_system.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
 #include "scene/main_scene.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
 
   Engine engine;
   AttachEngineLayers(engine);
+  EventSystem::Attach(engine);  // after the input layer: UI events read its snapshot
   try {
     RegisterMainScene(engine);
   } catch (const TuningError& e) {

@@ -37,7 +37,8 @@ class EventSystem {
   static EventSystem& Current();
 
   // Processes every frame of this engine at the frame's start, after the input snapshot
-  // (attach the input first), reading the primary pointer and what the window queued.
+  // (attach the input first), reading the primary pointer and what the window queued. Once
+  // per engine: each call adds a handler.
   static void Attach(Engine& engine);
 
   // One frame; Attach calls it, tests may call it directly.
