@@ -1,5 +1,7 @@
 #include "level/bar.h"
 
+#include "platform/render/draw_list.h"
+
 namespace korvane {
 
 void Bar::SetHeight(float h) {
@@ -16,8 +18,10 @@ void Bar::SetWidth(float w) {
 
 void Bar::OnSizeChange() {
   if (RectTransform* rect = imageRect.Get()) {
+    // The picture counts in hundredths of a world unit, the bar in world units.
     const Vector3 scale = rect->transform().localScale();
-    rect->sizeDelta = {scale.x != 0 ? width / scale.x : width, scale.y != 0 ? height / scale.y : height};
+    const float w = width * kUiUnitsPerWorldUnit, h = height * kUiUnitsPerWorldUnit;
+    rect->sizeDelta = {scale.x != 0 ? w / scale.x : w, scale.y != 0 ? h / scale.y : h};
   }
   if (BoxCollider* box = boxCollider.Get()) box->SetSize({width, height - 0.16f, 0});
 }

@@ -11,6 +11,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -19,8 +20,10 @@
 namespace korvane {
 namespace {
 
-// Sizes in world units. A block fills its cell but for a hairline, so that a barrage is a wall.
+// Sizes in world units (picture rectangles count in hundredths of one, as all world UI does).
+// A block fills its cell but for a hairline, so that a barrage is a wall.
 constexpr float kBlockSize = 1.94f;
+constexpr float U = kUiUnitsPerWorldUnit;
 constexpr float kPickupRadius = 0.45f;
 constexpr float kPaddleWidth = 0.3f;
 
@@ -49,7 +52,7 @@ Block* MakeBlock(GameObject* pool) {
   GameObject* o = TemplateRoot(pool, "Block");
   auto* box = o->AddComponent<BoxCollider>();
   box->SetSize({kBlockSize, kBlockSize, 0});
-  o->AddComponent<RectTransform>()->sizeDelta = {kBlockSize, kBlockSize};
+  o->AddComponent<RectTransform>()->sizeDelta = {kBlockSize * U, kBlockSize * U};
   auto* face = o->AddComponent<Image>();
   auto* block = o->AddComponent<Block>();
   block->boxCollider = box;
@@ -79,7 +82,7 @@ Mixer* MakeMixer(GameObject* pool) {
   body->SetUseGravity(false);
   Child(o, "Hub")->AddComponent<Image>();
   GameObject* paddle = Child(o, "Paddle");
-  paddle->AddComponent<RectTransform>()->sizeDelta = {kPaddleWidth, Mixer::kLongLength};
+  paddle->AddComponent<RectTransform>()->sizeDelta = {kPaddleWidth * U, Mixer::kLongLength * U};
   paddle->AddComponent<Image>();
   paddle->AddComponent<BoxCollider>()->SetSize({kPaddleWidth, Mixer::kLongLength, 0});
   return o->AddComponent<Mixer>();
@@ -90,7 +93,7 @@ BallItem* MakeBallItem(GameObject* pool) {
   auto* trigger = o->AddComponent<SphereCollider>();
   trigger->SetRadius(kPickupRadius);
   trigger->SetIsTrigger(true);
-  o->AddComponent<RectTransform>()->sizeDelta = {2 * kPickupRadius, 2 * kPickupRadius};
+  o->AddComponent<RectTransform>()->sizeDelta = {2 * kPickupRadius * U, 2 * kPickupRadius * U};
   auto* image = o->AddComponent<Image>();
   auto* item = o->AddComponent<BallItem>();
   item->img = image;
@@ -104,7 +107,7 @@ Bonus* MakeBonus(GameObject* pool) {
   auto* trigger = o->AddComponent<SphereCollider>();
   trigger->SetRadius(kPickupRadius);
   trigger->SetIsTrigger(true);
-  o->AddComponent<RectTransform>()->sizeDelta = {2 * kPickupRadius, 2 * kPickupRadius};
+  o->AddComponent<RectTransform>()->sizeDelta = {2 * kPickupRadius * U, 2 * kPickupRadius * U};
   o->AddComponent<Image>();
   auto* bonus = o->AddComponent<Bonus>();
   bonus->top = &Child(o, "top", {0, kPickupRadius, 0})->transform();

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/draw_list.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
@@ -41,7 +42,7 @@ void Mixer::setupMixer(bool isMiddle) {
 
   if (transform().childCount() < 2) return;
   GameObject* paddle = transform().GetChild(1)->gameObject();
-  if (RectTransform* rect = paddle->GetComponent<RectTransform>()) rect->sizeDelta.y = length;
+  if (RectTransform* rect = paddle->GetComponent<RectTransform>()) rect->sizeDelta.y = length * kUiUnitsPerWorldUnit;
   if (BoxCollider* box = paddle->GetComponent<BoxCollider>()) {
     Vector3 size = box->size();
     box->SetSize({size.x, length, size.z});

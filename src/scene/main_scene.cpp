@@ -8,12 +8,16 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tweens.h"
+#include "platform/ui/event_system.h"
 #include "scene/camera_objects.h"
+#include "scene/field_looks.h"
 #include "scene/snake_objects.h"
+#include "scene/ui_layout.h"
 #include "session/game_loader.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
+#include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
 
@@ -35,6 +39,7 @@ void AttachEngineLayers(Engine& engine) {
   Tweens::Attach(engine);
   Physics::Attach(engine);
   Input::Attach(engine);
+  EventSystem::Attach(engine);  // reads the input snapshot of the frame
 }
 
 void SetUpPhysicsLayers() {
@@ -62,13 +67,19 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->GameCanevas = GameObject::Create("GameCanevas");
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
-  BuildSnakeObjects(tuning.snake);
-  loop->mainCamera = BuildCameraObjects(tuning.snake).camera;
+  DressSnake(BuildSnakeObjects(tuning.snake));
+  CameraObjects camera = BuildCameraObjects(tuning.snake);
+  loop->mainCamera = camera.camera;
   // Score and wallet, then the level, whose generator climbs with the camera.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
-  score->ScoreText = GameObject::Create("ScoreText")->AddComponent<Text>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
-  if (parts.level) BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
+  if (parts.level) {
+    BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
+    DressLevel();
+  }
+  // The pages, before the controller's first frame plays the intro on them.
+  SetUpSky(loop->initExponent);
+  camera.adapt->UICanevas = BuildUiLayout(*loop, *score).canvas;
   tuning.Finish(parts);
 }
 

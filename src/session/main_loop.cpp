@@ -1,5 +1,6 @@
 #include "session/main_loop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -213,6 +214,34 @@ void MainLoop::ContinueGame() {
   SaveProfile();
   Engine::Current().LoadScene("main");
   memoryCleanUp();
+}
+
+int32_t MainLoop::ScoreAnimStep(int32_t score, float totalMaxDuration, float stepSeconds) {
+  if (!(totalMaxDuration < stepSeconds * static_cast<float>(score)) || stepSeconds <= 0) return 1;
+  return std::max<int32_t>(1, static_cast<int32_t>(std::ceil(static_cast<float>(score) / (totalMaxDuration / stepSeconds))));
+}
+
+void MainLoop::programScoreAnim() {
+  Text* label = GameOverScore.Get();
+  if (!label) return;
+  const int32_t s = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+  const int32_t k = ScoreAnimStep(s, TotalMaxDuration, speed);
+  Ref<Text> target = label;
+  auto get = [target] {
+    const Text* t = target.Get();
+    return t ? t->text() : std::string();
+  };
+  auto set = [target](const std::string& shown) {
+    if (Text* t = target.Get()) t->SetText(shown);
+  };
+  // The notes of each step and the final chime come with the audio; the steps' pace stays.
+  Sequence countUp = Tweens::Sequence().SetId("GameOverCountDown").SetTarget(*label);
+  for (int64_t n = 0; n <= s; n += k)
+    countUp.Append(Tweens::Text(get, set, std::to_string(n), speed * 0.5f)).AppendInterval(speed);
+  Ref<MainLoop> self = this;
+  countUp.Append(Tweens::Text(get, set, std::to_string(s), speed * 0.5f)).AppendCallback([self] {
+    if (MainLoop* loop = self.Get()) loop->programSuccessHapticImpactThisFrame();
+  });
 }
 
 void MainLoop::memoryCleanUp() { Engine::Current().UnloadUnusedAssets(); }

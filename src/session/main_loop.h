@@ -40,13 +40,16 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void programHighHapticImpactThisFrame() {}
   void programLightHapticImpact() {}
 
-  // The menu ambience, the revive offer and the options page bring these; until then they
-  // do nothing and the session runs without them.
+  // The menu ambience and the options page bring these; until then they do nothing and the
+  // session runs without them.
   void startSkyboxAnim() {}
   void forceRestartSkyboxAnimIfNeeded() {}
   void playBottomVFX() {}
   void programNotificationAnim() {}
-  void programScoreAnim() {}
+  // Counts the run's score up on the game-over screen ("GameOverCountDown").
+  void programScoreAnim();
+  // The count-up's step: 1, or enough that it lasts at most TotalMaxDuration.
+  static int32_t ScoreAnimStep(int32_t score, float totalMaxDuration, float stepSeconds);
 
   // Fades of a UI subtree's group opacity, and of an image's colour. A negative `from` fades
   // from the current opacity. The canvas is shown or hidden by the end value when the fade

@@ -61,6 +61,10 @@ TEST_F(SteeringTest, NoSteeringInTheMenuOrOnTheGameOverScreen) {
       loop().StartGame();
       loop().StartGameOverScreen();
     }
+    // The finger lands on no control: the start screen's would start a run, the game-over
+    // screen's would end the session.
+    for (GameObject* control : {loop().StartGameUI.Get(), loop().ContinueGameUI.Get()})
+      if (control) control->SetActive(false);
     bool firing = paddle().autoFire;
     float x0 = head().transform().position().x;
     Finger(true, 540);

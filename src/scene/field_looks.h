@@ -1,0 +1,19 @@
+#pragma once
+// How the play field looks: the sky behind it, and the pictures and numbers that the snake's
+// balls, its ball-count label, blocks, bars, mixers, pickups and the star carry. Gameplay
+// code sets the colours (a block's follows its value, the head is orange); this gives those
+// images their sprites and sizes and the numbers their type. Each pool's template and the
+// copies already made from it are dressed alike, so later copies match too.
+namespace korvane {
+
+struct SnakeObjects;
+
+// The sky material that the renderer draws behind the scene, at the colours a session
+// starts with (`exponent`: the controller's initial sky exponent). One material for the whole process, as the sky's animation outlives scenes.
+void SetUpSky(float exponent);
+
+void DressSnake(const SnakeObjects& snake);
+// The level's pools, found through their factories; a factory that is missing is skipped.
+void DressLevel();
+
+}  // namespace korvane

@@ -1,0 +1,210 @@
+#include "scene/ui_layout.h"
+
+#include <array>
+#include <string>
+
+#include "level/hsb_color.h"
+#include "platform/core/app_info.h"
+#include "platform/core/game_object.h"
+#include "platform/render/sprite_library.h"
+#include "platform/tween/transform_tweens.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "scene/press_trigger.h"
+#include "session/main_loop.h"
+#include "session/score_manager.h"
+
+namespace korvane {
+namespace {
+
+// The palette of the pages: white text with a deep violet outline reads on every sky and
+// over every block colour; gold marks the best score.
+constexpr Color kInk = Color::White();
+constexpr Color kOutline{0.09f, 0.04f, 0.22f, 0.85f};
+constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
+constexpr Color kBadge{0.05f, 0.03f, 0.16f, 0.55f};
+constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.62f};
+
+// Anchor points of the reference canvas.
+constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+
+GameObject* Element(Transform& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject* o = GameObject::Create(name);
+  o->transform().SetParent(&parent, false);
+  auto* rect = o->AddComponent<RectTransform>();
+  rect->anchorMin = rect->anchorMax = anchor;
+  rect->anchoredPosition = position;
+  rect->sizeDelta = size;
+  return o;
+}
+
+// An element covering its parent.
+GameObject* Stretch(Transform& parent, const char* name) {
+  GameObject* o = GameObject::Create(name);
+  o->transform().SetParent(&parent, false);
+  auto* rect = o->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+  return o;
+}
+
+// A page that fades as a whole.
+GameObject* Page(Transform& parent, const char* name) {
+  GameObject* o = Stretch(parent, name);
+  o->AddComponent<CanvasGroup>();
+  return o;
+}
+
+Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+            Vector2 size, Color color = kInk, float outline = 0) {
+  auto* label = Element(parent, name, anchor, position, size)->AddComponent<Text>();
+  label->SetText(std::move(text));
+  label->fontSize = fontSize;
+  label->color = color;
+  label->outlineWidth = outline;
+  label->outlineColor = kOutline;
+  label->raycastTarget = false;  // the pages' tap areas take the pointer, not their words
+  return label;
+}
+
+Image* Picture(Transform& parent, const char* name, const char* sprite, Color color, Vector2 anchor, Vector2 position,
+               Vector2 size) {
+  auto* image = Element(parent, name, anchor, position, size)->AddComponent<Image>();
+  image->sprite = SpriteLibrary::Get(sprite);
+  image->type = Image::Type::Sliced;
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
+// An invisible full-page area that catches the pointer.
+GameObject* TapArea(Transform& parent, const char* name) {
+  GameObject* o = Stretch(parent, name);
+  o->AddComponent<Image>()->color = Color::Clear();
+  return o;
+}
+
+// A prompt that breathes, so that the eye finds it.
+void Pulse(GameObject* o) {
+  Tweens::Scale(o->transform(), 1.08f, 0.7f).SetEase(Ease::InOutSine).SetLoops(kInfiniteLoops, LoopType::Yoyo);
+}
+
+// The title in the colours of the blocks, one letter a cell, from the weakest block's red to
+// the strongest's cyan.
+void Title(Transform& page) {
+  static constexpr std::string_view kLetters = "KORVANE";
+  static constexpr float kCell = 132;
+  GameObject* title = Element(page, "Title", kTop, {0, -430}, {kCell * kLetters.size(), 240});
+  for (size_t i = 0; i < kLetters.size(); ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(kLetters.size() - 1);
+    Color c = HSBColor{(360 - 180 * t) / 360, 0.83f, 1, 1}.ToColor();
+    float x = (static_cast<float>(i) - static_cast<float>(kLetters.size() - 1) * 0.5f) * kCell;
+    Label(title->transform(), "Letter", std::string(1, kLetters[i]), 170, kCentre, {x, 0}, {kCell + 40, 240}, c, 9);
+  }
+  Tweens::LocalMoveY(title->transform(), 14, 1.6f).SetRelative().SetEase(Ease::InOutSine)
+      .SetLoops(kInfiniteLoops, LoopType::Yoyo);
+}
+
+// A dark pill with a gold star, "BEST" and the number; returns the number's text.
+Text* BestBadge(GameObject* badge) {
+  Transform& b = badge->transform();
+  auto* face = badge->AddComponent<Image>();
+  face->sprite = SpriteLibrary::Get("RoundedRect");
+  face->type = Image::Type::Sliced;
+  face->color = kBadge;
+  face->raycastTarget = false;
+  Picture(b, "Star", "IconStar", kGold, {0, 0.5f}, {90, 0}, {86, 86});
+  Label(b, "Caption", "BEST", 40, {0, 0.5f}, {290, 30}, {260, 50}, kGold)->alignment = TextAnchor::MiddleLeft;
+  Text* number = Label(b, "BestScore", "0", 66, {0, 0.5f}, {290, -24}, {260, 80}, kInk);
+  number->alignment = TextAnchor::MiddleLeft;
+  return number;
+}
+
+}  // namespace
+
+void ConfigureCanvasScaler(CanvasScaler& scaler, int screenWidth, int screenHeight) {
+  const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+  scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
+  if (w <= 0 || h <= 0 || h / w >= 1.4f) {
+    scaler.referenceResolution = {1080, 1920};
+    scaler.matchWidthOrHeight = 0;
+  } else {
+    scaler.referenceResolution = {w / 1.5f, h / 1.5f};
+    scaler.matchWidthOrHeight = 0.5f;
+  }
+}
+
+UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
+  UiLayout out;
+  out.canvas = GameObject::Create("UICanevas");
+  out.canvas->AddComponent<Canvas>();
+  out.scaler = out.canvas->AddComponent<CanvasScaler>();
+  ConfigureCanvasScaler(*out.scaler, AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
+  Transform& root = out.canvas->transform();
+  Ref<MainLoop> session = &loop;
+
+  // The in-run overlay first: the start and game-over screens draw over it.
+  GameObject* inGame = Page(root, "InGameUI");
+  score.ScoreText = Label(inGame->transform(), "ScoreText", "0", 130, kTop, {0, -170}, {900, 200}, kInk, 8);
+  inGame->SetActive(false);
+  loop.InGameUI = inGame;
+
+  GameObject* start = Page(root, "StartGameUI");
+  Title(start->transform());
+  GameObject* best = Element(start->transform(), "BestUI", kTop, {0, -760}, {420, 136});
+  best->AddComponent<CanvasGroup>();
+  loop.BestScoreUI = BestBadge(best);
+  loop.BestUI = best;
+  GameObject* prompt = Element(start->transform(), "TapToPlay", kBottom, {0, 470}, {900, 220});
+  Label(prompt->transform(), "Prompt", "TAP TO PLAY", 88, kCentre, {0, 30}, {900, 120}, kInk, 7);
+  Label(prompt->transform(), "Hint", "hold to steer and fire", 42, kCentre, {0, -60}, {900, 60},
+        Color{1, 1, 1, 0.72f}, 4);
+  Pulse(prompt);
+  loop.TapToPlay = prompt;
+  // The whole screen starts the run, on the press, so that the touch goes on to steer. Only
+  // from the menu: a second touch while the screen fades out must not start another run.
+  auto* tap = TapArea(start->transform(), "TapToPlayArea")->AddComponent<PressTrigger>();
+  tap->onPress.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == 0) m->StartGame();
+  });
+  out.tapToPlay = tap;
+  loop.StartGameUI = start;
+
+  GameObject* over = Page(root, "GameOverUI");
+  Transform& o = over->transform();
+  auto* backdrop = Stretch(o, "Backdrop")->AddComponent<Image>();
+  backdrop->color = kBackdrop;
+  backdrop->raycastTarget = false;
+  Label(o, "Caption", "SCORE", 60, kTop, {0, -470}, {600, 80}, kGold, 5);
+  loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -640}, {1000, 280}, kInk, 10);
+  GameObject* overBest = Element(o, "BestUI", kTop, {0, -900}, {420, 136});
+  loop.GameOverBestScore = BestBadge(overBest);
+  // Continue: the whole screen, on the click, so that a finger still down from the run's
+  // last moment does not end the session by accident.
+  GameObject* cont = TapArea(o, "ContinueGameUI");
+  GameObject* again = Element(cont->transform(), "Continue", kBottom, {0, 470}, {900, 360});
+  Picture(again->transform(), "Ring", "Circle", Color{1, 1, 1, 0.16f}, kCentre, {0, 110}, {170, 170});
+  Picture(again->transform(), "Icon", "IconRestart", kInk, kCentre, {0, 110}, {104, 104});
+  Label(again->transform(), "Prompt", "TAP TO CONTINUE", 72, kCentre, {0, -60}, {900, 110}, kInk, 6);
+  Pulse(again);
+  auto* button = cont->AddComponent<Button>();
+  button->colors.pressedColor = Color::White();  // the area is invisible; the prompt shows the state
+  button->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == -1) m->ContinueGame();
+  });
+  out.continueButton = button;
+  loop.ContinueGameUI = cont;
+  loop.GameOverUI = over;
+  over->SetActive(false);
+  return out;
+}
+
+}  // namespace korvane
