@@ -124,7 +124,7 @@ void DressSnake(const SnakeObjects& snake) {
   ForTemplateAndCopies<Ball>(snake.factory, DressBall);
   if (Paddle* paddle = snake.paddle)
     if (Text* label = paddle->valueTextComponent.Get()) {
-      StyleNumber(*label, 46, 5);
+      StyleNumber(*label, 52, 5);
       label->transform().SetLocalPosition({0, 0.62f, 0});
     }
 }

@@ -19,6 +19,7 @@
 #include "scene/press_trigger.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
 namespace {
@@ -120,9 +121,9 @@ Text* BestBadge(GameObject* badge) {
   face->type = Image::Type::Sliced;
   face->color = kBadge;
   face->raycastTarget = false;
-  Picture(b, "Star", "IconStar", kGold, {0, 0.5f}, {90, 0}, {86, 86});
-  Label(b, "Caption", "BEST", 40, {0, 0.5f}, {290, 30}, {260, 50}, kGold)->alignment = TextAnchor::MiddleLeft;
-  Text* number = Label(b, "BestScore", "0", 66, {0, 0.5f}, {290, -24}, {260, 80}, kInk);
+  Picture(b, "Star", "IconStar", kGold, {0, 0.5f}, {84, 0}, {86, 86});
+  Label(b, "Caption", "BEST", 40, {0, 0.5f}, {262, 30}, {220, 50}, kGold)->alignment = TextAnchor::MiddleLeft;
+  Text* number = Label(b, "BestScore", "0", 66, {0, 0.5f}, {262, -24}, {220, 80}, kInk);
   number->alignment = TextAnchor::MiddleLeft;
   return number;
 }
@@ -133,7 +134,7 @@ void ConfigureCanvasScaler(CanvasScaler& scaler, int screenWidth, int screenHeig
   const float w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
   scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
   scaler.screenMatchMode = CanvasScaler::ScreenMatchMode::MatchWidthOrHeight;
-  if (w <= 0 || h <= 0 || h / w >= 1.4f) {
+  if (w <= 0 || h <= 0 || h / w >= CameraAdaptSizeToKeepSameWidth::kPhoneRatio) {
     scaler.referenceResolution = {1080, 1920};
     scaler.matchWidthOrHeight = 0;
   } else {
@@ -159,11 +160,11 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
 
   GameObject* start = Page(root, "StartGameUI");
   Title(start->transform());
-  GameObject* best = Element(start->transform(), "BestUI", kTop, {0, -760}, {420, 136});
+  GameObject* best = Element(start->transform(), "BestUI", kTop, {0, -760}, {380, 136});
   best->AddComponent<CanvasGroup>();
   loop.BestScoreUI = BestBadge(best);
   loop.BestUI = best;
-  GameObject* prompt = Element(start->transform(), "TapToPlay", kBottom, {0, 470}, {900, 220});
+  GameObject* prompt = Element(start->transform(), "TapToPlay", kBottom, {0, 330}, {900, 220});
   Label(prompt->transform(), "Prompt", "TAP TO PLAY", 88, kCentre, {0, 30}, {900, 120}, kInk, 7);
   Label(prompt->transform(), "Hint", "hold to steer and fire", 42, kCentre, {0, -60}, {900, 60},
         Color{1, 1, 1, 0.72f}, 4);
@@ -185,12 +186,12 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   backdrop->raycastTarget = false;
   Label(o, "Caption", "SCORE", 60, kTop, {0, -470}, {600, 80}, kGold, 5);
   loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -640}, {1000, 280}, kInk, 10);
-  GameObject* overBest = Element(o, "BestUI", kTop, {0, -900}, {420, 136});
+  GameObject* overBest = Element(o, "BestUI", kTop, {0, -900}, {380, 136});
   loop.GameOverBestScore = BestBadge(overBest);
   // Continue: the whole screen, on the click, so that a finger still down from the run's
   // last moment does not end the session by accident.
   GameObject* cont = TapArea(o, "ContinueGameUI");
-  GameObject* again = Element(cont->transform(), "Continue", kBottom, {0, 470}, {900, 360});
+  GameObject* again = Element(cont->transform(), "Continue", kBottom, {0, 360}, {900, 360});
   Picture(again->transform(), "Ring", "Circle", Color{1, 1, 1, 0.16f}, kCentre, {0, 110}, {170, 170});
   Picture(again->transform(), "Icon", "IconRestart", kInk, kCentre, {0, 110}, {104, 104});
   Label(again->transform(), "Prompt", "TAP TO CONTINUE", 72, kCentre, {0, -60}, {900, 110}, kInk, 6);

@@ -1,0 +1,103 @@
+// The pages of the scene "main" driven through the pointer, as a player drives them.
+#include "scene/ui_layout.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/text.h"
+#include "scene/scene_fixture.h"
+#include "session/score_manager.h"
+
+namespace korvane {
+namespace {
+
+class UiLayoutTest : public SceneFixture {
+ protected:
+  UiLayoutTest() { parts.level = false; }  // no block ends a run behind the test's back
+  void Press(bool down, float x = 540, float y = 960) { Input::SetPointer(down, x, y); }
+  bool Shown(const Ref<GameObject>& page) { return page && page->activeInHierarchy(); }
+};
+
+TEST_F(UiLayoutTest, APressOnTheStartScreenStartsOneRunAndAClickOnGameOverContinues) {
+  Build();
+  ASSERT_TRUE(Shown(loop().StartGameUI));
+  EXPECT_FALSE(Shown(loop().InGameUI));
+  // Anywhere on the screen, at the press: the same touch then steers.
+  Press(true, 200, 1500);
+  Frame();
+  EXPECT_EQ(loop().GetGameState(), 1);
+  EXPECT_EQ(MainLoop::runsStarted, 1);
+  // A second touch while the start screen fades out starts nothing.
+  Press(false, 200, 1500);
+  Frame();
+  Press(true);
+  Frame();
+  EXPECT_EQ(MainLoop::runsStarted, 1);
+  Press(false);
+  Frame(40);
+  EXPECT_FALSE(Shown(loop().StartGameUI)) << "faded out and hidden";
+  EXPECT_TRUE(Shown(loop().InGameUI));
+  EXPECT_TRUE(ScoreManager::Instance()->ScoreText->gameObject()->activeInHierarchy());
+
+  // The finger that steered the run is still down when it ends: lifting it continues nothing.
+  Press(true);
+  Frame();
+  loop().StartGameOverScreen();
+  Frame(40);
+  ASSERT_TRUE(Shown(loop().ContinueGameUI));
+  Press(false);
+  Frame(2);
+  EXPECT_EQ(loop().GetGameState(), -1);
+  // A tap does: the scene reloads into a new controller, in the menu.
+  Ref<MainLoop> old = &loop();
+  Press(true);
+  Frame();
+  EXPECT_EQ(loop().GetGameState(), -1) << "the press alone does nothing";
+  Press(false);
+  Frame(2);
+  EXPECT_FALSE(old) << "the scene was reloaded";
+  ASSERT_NE(MainLoop::Instance(), nullptr);
+  EXPECT_EQ(loop().GetGameState(), 0);
+  EXPECT_TRUE(Shown(loop().StartGameUI));
+}
+
+TEST_F(UiLayoutTest, TheGameOverScoreCountsUpToTheRunsScore) {
+  Build();
+  loop().StartGame();
+  ScoreManager::Instance()->AddScore(150);
+  loop().StartGameOverScreen();
+  Frame(30);  // half a second: part-way
+  const std::string& shown = loop().GameOverScore->text();
+  EXPECT_GT(std::stoi(shown), 0);
+  EXPECT_LT(std::stoi(shown), 150);
+  Frame(120);  // 151 steps of 15 ms
+  EXPECT_EQ(loop().GameOverScore->text(), "150");
+  EXPECT_EQ(loop().GameOverBestScore->text(), "0") << "this test ends no run: the best is as stored";
+}
+
+TEST(CountUpStep, OneUntilTheCountWouldOutlastItsLongestDuration) {
+  struct Case {
+    int score;
+    int step;
+  };
+  for (Case c : {Case{0, 1}, {150, 1}, {200, 1}, {201, 2}, {1000, 5}, {100000, 500}}) {
+    SCOPED_TRACE(c.score);
+    EXPECT_EQ(MainLoop::ScoreAnimStep(c.score, 2, 0.01f), c.step);
+  }
+}
+
+TEST(CanvasScalerSettings, PhonesMatchTheReferenceWidthWiderScreensShowTheUiLarger) {
+  CanvasScaler scaler;
+  ConfigureCanvasScaler(scaler, 540, 960);
+  EXPECT_FLOAT_EQ(scaler.ScaleFactorFor({540, 960}), 0.5f);
+  ConfigureCanvasScaler(scaler, 1080, 2400);  // a taller phone: the width still fits
+  EXPECT_FLOAT_EQ(scaler.ScaleFactorFor({1080, 2400}), 1);
+  ConfigureCanvasScaler(scaler, 1080, 1512);  // exactly 1.4: still a phone
+  EXPECT_FLOAT_EQ(scaler.ScaleFactorFor({1080, 1512}), 1);
+  ConfigureCanvasScaler(scaler, 1536, 2048);
+  EXPECT_EQ(scaler.referenceResolution, Vector2(1024, 2048.0f / 1.5f));
+  EXPECT_NEAR(scaler.ScaleFactorFor({1536, 2048}), 1.5f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace korvane
