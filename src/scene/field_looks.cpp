@@ -8,6 +8,7 @@
 #include "platform/render/material.h"
 #include "platform/render/sky.h"
 #include "platform/render/sprite_library.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -67,6 +68,9 @@ void DressBall(Ball& ball) {
   auto* rect = ball.gameObject()->GetComponent<RectTransform>();
   if (!rect) rect = ball.gameObject()->AddComponent<RectTransform>();
   rect->sizeDelta = {across, across};
+  // A fire ball's streak lies behind every ball and block, never across the snake's body.
+  if (GameObject* streak = ball.trail.Get())
+    if (auto* trail = streak->GetComponent<TrailRenderer>()) trail->sortingOrder = -1;
 }
 
 void DressBlock(Block& block) {
