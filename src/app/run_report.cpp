@@ -1,6 +1,7 @@
 #include "app/run_report.h"
 
 #include "foundation/pool_base.h"
+#include "level/block.h"
 #include "persistence/player_data_manager.h"
 #include "platform/camera/camera.h"
 #include "platform/core/atomic_file.h"
@@ -8,6 +9,7 @@
 #include "platform/core/prefs.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "snake/fire_ball.h"
 #include "snake/paddle.h"
 
 namespace korvane {
@@ -24,6 +26,8 @@ void CollectGameFigures(RunFigures& f) {
   }
   if (const Camera* camera = Camera::main()) f.cameraY = camera->transform().position().y;
   if (const ScoreManager* score = ScoreManager::Instance()) f.score = score->Score();
+  f.fireBallsFired = FireBalls::launched;
+  f.blocksBroken = Block::blocksBroken;
   f.bestScore = Prefs::GetInt("BestScore", 0);
   if (PlayerDataManager::playerData) f.money = PlayerDataManager::playerData->money;
   f.pools.clear();
@@ -48,6 +52,8 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"runs", f.runs},
       {"deaths", f.deaths},
       {"score", f.score},
+      {"fire_balls_fired", f.fireBallsFired},
+      {"blocks_broken", f.blocksBroken},
       {"best_score", f.bestScore},
       {"money", f.money},
       {"pools", pools},

@@ -31,6 +31,8 @@ struct RunFigures {
   int runs = 0;                 // runs started in this process
   int deaths = 0;               // runs that ended on the game-over screen
   int score = 0;
+  long long fireBallsFired = 0;  // fire balls launched in this process
+  long long blocksBroken = 0;    // blocks broken in this process
   int bestScore = 0;
   int money = 0;
   std::vector<PoolFigures> pools;

@@ -9,6 +9,7 @@
 #include "level/level_factories.h"
 #include "level/session_link.h"
 #include "level/spawn_manager.h"
+#include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
@@ -82,6 +83,9 @@ void Block::Hit() {
 }
 
 void Block::Kill(bool withEffect) {
+  static const bool registered = (Engine::RegisterStaticReset(&Block::ResetStatics), true);
+  (void)registered;
+  ++blocksBroken;
   if (hitOnlyByFireBall && LevelSession::GameState() == 1 && !LevelSession::Invincible() &&
       Random::Value() < LevelSession::DropBallItemDensity()) {
     if (BallItemFactory* items = BallItemFactory::Instance()) {

@@ -26,6 +26,9 @@ class Block : public SpawnItem {
   // Copied from the device tier at start: fire balls of the star switch to discrete contacts.
   static inline bool LowCollisionOnInvincible = false;
   static constexpr std::string_view ballTag = "Ball";
+  // Run figures of this process: blocks broken by hits (a revive's clearing included).
+  static inline long long blocksBroken = 0;
+  static void ResetStatics() { blocksBroken = 0; }
 
   int32_t Value() const { return value; }
   // A different number redraws the block; the same number does nothing.

@@ -47,6 +47,9 @@ CameraObjects BuildCameraObjects(TuningFile& snake) {
   float wpx = static_cast<float>(AppInfo::ScreenWidth());
   float ratio = wpx > 0 ? static_cast<float>(AppInfo::ScreenHeight()) / wpx : 16.0f / 9.0f;
   top->SetSize({out.adapt->width + 2 * CameraAdaptSizeToKeepSameWidth::kWallThickness, 1, 0});
+  // Fire balls rise past the view to chip at the lines the generator has placed ahead
+  // (docs/firing.md), and nothing else climbs faster than the camera: the top wall stops nothing.
+  top->SetIsTrigger(true);
   top->transform().SetLocalPosition({0, (out.adapt->width * ratio + 1) * 0.5f, 10});
 
   out.follow = o->AddComponent<CameraFollowController>();

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/image.h"
@@ -9,6 +10,7 @@
 #include "scene/tuning_file.h"
 #include "snake/ball.h"
 #include "snake/ball_factory.h"
+#include "snake/ball_fx_factory.h"
 #include "snake/ball_manager.h"
 #include "snake/ball_movement.h"
 #include "snake/ball_movement_manager.h"
@@ -55,6 +57,26 @@ Ball* MakeBallTemplate(TuningFile& snake, Transform& parent) {
   return ball;
 }
 
+// The mark of a ball's hit on a block: a quick spray of a few dots, gone in under half a second.
+BallFx* MakeBallFxTemplate(Transform& parent) {
+  GameObject* o = GameObject::Create("BallFx");
+  o->transform().SetParent(&parent, false);
+  auto* particles = o->AddComponent<ParticleSystem>();
+  particles->main.duration = 0.1f;
+  particles->main.startLifetime = {0.2f, 0.4f};
+  particles->main.startSpeed = {2, 5};
+  particles->main.startSize = {0.08f, 0.16f};
+  particles->main.gravityModifier = 0.5f;
+  particles->main.maxParticles = 12;
+  particles->emission.bursts[0] = {0, 8};
+  particles->shape.directionDegrees = -90;  // away from the block, back down the ball's path
+  particles->shape.spreadDegrees = 120;
+  particles->endSizeFactor = 0.3f;
+  auto* fx = o->AddComponent<BallFx>();
+  fx->particleSystemComponent = particles;
+  return fx;
+}
+
 }  // namespace
 
 SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
@@ -77,6 +99,15 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   out.factory->headRoot = &head->transform();
   out.factory->model = MakeBallTemplate(snake, pool->transform());
   pool->SetActive(true);
+
+  GameObject* fxPool = GameObject::Create("BallFxFactory");
+  fxPool->SetActive(false);
+  out.effects = fxPool->AddComponent<BallFxFactory>();
+  out.effects->size = 40;
+  snake.Record("BallFxFactory").Read("size", out.effects->size);
+  out.effects->blockFxsRoot = &GameObject::Create("BlockFxs")->transform();
+  out.effects->model = MakeBallFxTemplate(fxPool->transform());
+  fxPool->SetActive(true);
 
   GameObject* snakeObject = GameObject::Create("Paddle");
   snakeObject->transform().SetPosition(start);

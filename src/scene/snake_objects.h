@@ -8,6 +8,7 @@ namespace korvane {
 
 class Paddle;
 class BallFactory;
+class BallFxFactory;
 class BallManager;
 class BallMovementManager;
 class TuningFile;
@@ -15,6 +16,7 @@ class TuningFile;
 struct SnakeObjects {
   Paddle* paddle = nullptr;
   BallFactory* factory = nullptr;
+  BallFxFactory* effects = nullptr;  // the hit effects of balls on blocks
   BallManager* ballManager = nullptr;
   BallMovementManager* movementManager = nullptr;
 };
@@ -22,8 +24,8 @@ struct SnakeObjects {
 // Where the snake starts: a quarter of the view above its bottom edge.
 inline constexpr Vector3 kSnakeStart{0, -4.8f, 0};
 
-// Applies the records "Ball", "BallTemplate", "BallMovement", "BallFactory", "Paddle" and
-// "BallMovementManager" of the file; throws TuningError for a bad value.
+// Applies the records "Ball", "BallTemplate", "BallMovement", "BallFactory", "BallFxFactory",
+// "Paddle" and "BallMovementManager" of the file; throws TuningError for a bad value.
 SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start = kSnakeStart);
 
 }  // namespace korvane

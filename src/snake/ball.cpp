@@ -56,6 +56,7 @@ void Ball::setAsFireBall(int /*order*/) {
   gameObject()->SetLayer(MainLoop::fireLayer);
   if (Rigidbody* body = rb.Get()) body->SetUseGravity(true);
   ReturnFromPool();
+  programRemoveFireBallIfNeeded();
 }
 
 void Ball::ReturnFromPool() {
@@ -79,6 +80,8 @@ void Ball::BackToPool(float delayForTrail) {
 }
 
 void Ball::BackToPoolNow_coroutine() {
+  // A resting ball keeps nothing pending: no off-screen test, no launch, no second return.
+  CancelInvoke();
   showTrail(false);
   Tweens::KillTarget(transform());  // a fire ball's spin, for one
   DestroyPoolInstance();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "foundation/pool_instance.h"
+#include "platform/camera/camera.h"
 #include "platform/core/math.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_material.h"
@@ -20,7 +21,8 @@ class Paddle;
 
 class Ball : public PoolInstance {
   KORVANE_COMPONENT(Ball)
-  KORVANE_METHODS(Ball, KORVANE_METHOD(Ball, BackToPoolNow_coroutine))
+  KORVANE_METHODS(Ball, KORVANE_METHOD(Ball, BackToPoolNow_coroutine), KORVANE_METHOD(Ball, removeFireBallIfNeeded),
+                  KORVANE_METHOD(Ball, launchNow))
 
  public:
   // The scene tag every ball template carries; the blocks' contact rules look for it.
@@ -32,6 +34,7 @@ class Ball : public PoolInstance {
   Ref<Rigidbody> rb;
   Ref<Collider> col;
   Ref<Image> img;
+  Ref<Camera> mainCamera;  // for the off-screen test of fire balls; looked up when first needed
   BallType type = BallType::Default;
   Ref<GameObject> trail;  // the streak behind a fire ball; none once removed
   Vector2 initSizeDelta;
@@ -43,6 +46,17 @@ class Ball : public PoolInstance {
   void setAsDefaultBall();
   void setAsMainBall();
   void setAsFireBall(int order);
+
+  // Fire-ball flight (snake/fire_ball.cpp). `fire` launches the ball one unit above `from`
+  // after order × 0.015 s; until then it is hidden and falls. A launch whose `from` has gone
+  // never shows the ball, and the off-screen test takes it away.
+  void fire(int order, Transform& from);
+  void launchNow();
+  // The off-screen test, every 0.6 s while the ball is a fire ball: below the screen it goes
+  // back to its pool, a launch not yet made with it.
+  void programRemoveFireBallIfNeeded();
+  void unprogramRemoveFireBallIfNeeded();
+  void removeFireBallIfNeeded();
 
   // Leaves play at once (hidden, no collisions) and returns to the pool after the delay,
   // so that a fire ball's trail can fade out meanwhile.
@@ -72,6 +86,8 @@ class Ball : public PoolInstance {
 
  private:
   void LookUpParts();
+
+  Ref<Transform> launchFrom;  // the node of the waiting launch
 };
 
 }  // namespace korvane

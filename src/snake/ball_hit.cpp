@@ -2,17 +2,24 @@
 #include "level/block.h"
 #include "level/session_link.h"
 #include "snake/ball.h"
+#include "snake/ball_fx_factory.h"
 #include "snake/ball_manager.h"
+#include "snake/fire_ball.h"
 #include "snake/paddle.h"
 
 namespace korvane {
 
-void Ball::Hit(Block* block, Vector3 /*impactPoint: the hit effect's place, once effects land*/) {
+void Ball::Hit(Block* block, Vector3 impactPoint) {
+  if (BallFxFactory* effects = BallFxFactory::Instance()) {
+    BallFx* fx = effects->CreateBallFx();
+    fx->transform().SetPosition(impactPoint);
+    if (block) fx->setFXColor(block->blockColor, true);
+  }
   if (Paddle* snake = paddle.Get()) snake->Hit(this, block);
   if (!LevelSession::Invincible() && block)
     if (BallManager* manager = BallManager::Instance()) manager->currentFireColor = block->blockColor;
   // A fire ball vanishes at once but returns later, so that its trail can fade.
-  BackToPool(type == BallType::FireBall ? 1.5f : 0.0f);
+  BackToPool(type == BallType::FireBall ? FireBalls::kReturnAfterHitSeconds : 0.0f);
 }
 
 }  // namespace korvane

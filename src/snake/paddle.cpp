@@ -11,6 +11,7 @@
 #include "snake/ball_factory.h"
 #include "snake/ball_manager.h"
 #include "snake/ball_movement.h"
+#include "snake/fire_ball.h"
 
 namespace korvane {
 
@@ -178,7 +179,7 @@ void Paddle::fireBalls() {
   int32_t n = forcedAutoFireNb > 0 ? forcedAutoFireNb : BallCount();
   n = std::min(n, maxBallFired);
   if (n < 1) return;
-  // The volley's launch (fire-ball flight) joins with the auto-fire.
+  for (int32_t order = 0; order < n; ++order) FireBalls::Launch(order, transform(), this);
 }
 
 }  // namespace korvane
