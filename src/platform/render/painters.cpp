@@ -275,31 +275,31 @@ void Renderer::Backend::DrawTrail(const DrawItem& item) {
 
   if (software) {
     // SDL's software renderer blends a triangle through a scratch surface the size of its
-    // bounds but fills an upright one-colour rectangle directly, many times faster: segments
-    // within about 14 degrees of upright (a volley's streaks) become such rectangles, each in
-    // its middle's colour and width.
+    // bounds: segments within about 14 degrees of upright (a volley's streaks) are drawn as
+    // upright rectangles instead, each in its middle's colour and width.
     for (size_t i = 0; i + 1 < n; ++i) {
       Vector2 a = pointAt(i), b = pointAt(i + 1);
       float ta = ageAt(i), tb = ageAt(i + 1), tm = (ta + tb) * 0.5f;
       float half = halfWidthAt(tm);
       Vector2 d = b - a;
-      const int base = static_cast<int>(vertices.size());
-      if (std::fabs(d.x) <= 0.25f * std::fabs(d.y)) {
-        float x = (a.x + b.x) * 0.5f, y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-        SDL_Color c = colorAt(tm);
-        for (Vector2 v : {Vector2{x - half, y0}, Vector2{x + half, y0}, Vector2{x + half, y1}, Vector2{x - half, y1}})
-          vertices.push_back({ToSdl(v), c, {0, 0}});
-      } else {
-        float len = d.Magnitude();
-        Vector2 nrm = len > 1e-4f ? Vector2{-d.y / len, d.x / len} : Vector2{1, 0};
-        float ha = halfWidthAt(ta), hb = halfWidthAt(tb);
-        SDL_Color ca = colorAt(ta), cb = colorAt(tb);
-        vertices.push_back({ToSdl(a - nrm * ha), ca, {0, 0}});
-        vertices.push_back({ToSdl(b - nrm * hb), cb, {0, 0}});
-        vertices.push_back({ToSdl(b + nrm * hb), cb, {0, 0}});
-        vertices.push_back({ToSdl(a + nrm * ha), ca, {0, 0}});
+      if (std::fabs(d.x) <= 0.25f * std::fabs(d.y) && BlendOf(mat) == BlendMode::Alpha) {
+        float x = (a.x + b.x) * 0.5f;
+        int left = static_cast<int>(std::lround(x - half)), right = static_cast<int>(std::lround(x + half));
+        int top = outputHeight - static_cast<int>(std::lround(std::max(a.y, b.y)));
+        int bottom = outputHeight - static_cast<int>(std::lround(std::min(a.y, b.y)));
+        FillBlended({left, top, right - left, bottom - top}, colorAt(tm));
+        continue;
       }
+      float len = d.Magnitude();
+      Vector2 nrm = len > 1e-4f ? Vector2{-d.y / len, d.x / len} : Vector2{1, 0};
+      float ha = halfWidthAt(ta), hb = halfWidthAt(tb);
+      SDL_Color ca = colorAt(ta), cb = colorAt(tb);
+      const int base = static_cast<int>(vertices.size());
       for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+      vertices.push_back({ToSdl(a - nrm * ha), ca, {0, 0}});
+      vertices.push_back({ToSdl(b - nrm * hb), cb, {0, 0}});
+      vertices.push_back({ToSdl(b + nrm * hb), cb, {0, 0}});
+      vertices.push_back({ToSdl(a + nrm * ha), ca, {0, 0}});
     }
     Submit(nullptr, BlendOf(mat));
     return;

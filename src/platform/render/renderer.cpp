@@ -39,6 +39,7 @@ Renderer::Backend::~Backend() {
   texts.reset();
   for (auto& [key, u] : textures) SDL_DestroyTexture(u.texture);
   for (auto& [key, t] : tinted) SDL_DestroyTexture(t.texture);
+  for (auto& [key, t] : tiles) SDL_DestroyTexture(t);
   if (sky) SDL_DestroyTexture(sky);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
@@ -93,6 +94,8 @@ void Renderer::Trim() {
   backend_->textures.clear();
   for (auto& [key, t] : backend_->tinted) SDL_DestroyTexture(t.texture);
   backend_->tinted.clear();
+  for (auto& [key, t] : backend_->tiles) SDL_DestroyTexture(t);
+  backend_->tiles.clear();
 }
 
 RenderStats Renderer::stats() const {
@@ -209,6 +212,39 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
   }
   color.r = color.g = color.b = 255;
   return t.texture;
+}
+
+void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color) {
+  if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
+  constexpr int kTile = 64;
+  SDL_Texture* tile = nullptr;
+  if (software) {
+    uint32_t key = static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b |
+                   static_cast<uint32_t>(color.a >> 3) << 24;
+    auto it = tiles.find(key);
+    if (it == tiles.end() && tiles.size() < 1024) {
+      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+      if (t) {
+        uint32_t a = (color.a >> 3) * 255u / 31u;
+        tintScratch.assign(kTile * kTile, a << 24 | (key & 0xFFFFFFu));
+        SDL_UpdateTexture(t, nullptr, tintScratch.data(), kTile * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      }
+      it = tiles.emplace(key, t).first;
+    }
+    if (it != tiles.end()) tile = it->second;
+  }
+  if (!tile) {
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRect(renderer, &rect);
+    return;
+  }
+  for (int y = rect.y; y < rect.y + rect.h; y += kTile)
+    for (int x = rect.x; x < rect.x + rect.w; x += kTile) {
+      SDL_Rect part{x, y, std::min(kTile, rect.x + rect.w - x), std::min(kTile, rect.y + rect.h - y)};
+      SDL_Rect src{0, 0, part.w, part.h};
+      SDL_RenderCopy(renderer, tile, &src, &part);
+    }
 }
 
 void Renderer::Backend::EvictTints() {

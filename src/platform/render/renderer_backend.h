@@ -53,6 +53,9 @@ struct Renderer::Backend {
   };
   std::unordered_map<TintKey, Tinted, TintHash> tinted;
   std::vector<uint32_t> tintScratch;
+  // Solid tiles, by colour with the alpha in 32 steps: a blended fill drawn as unscaled copies
+  // of one costs a quarter of the software renderer's own blended fill.
+  std::unordered_map<uint32_t, SDL_Texture*> tiles;
 
   SDL_Texture* sky = nullptr;
   std::vector<uint32_t> skyRows;
@@ -77,6 +80,8 @@ struct Renderer::Backend {
   // texture fractions with v down.
   void Quad(SDL_Texture* texture, const Affine2& toScreen, Rect local, Rect uv, SDL_Color color, BlendMode blend);
   void Submit(SDL_Texture* texture, BlendMode blend);
+  // A rectangle of SDL pixels filled with `color` over what lies below.
+  void FillBlended(SDL_Rect rect, SDL_Color color);
   SDL_FPoint ToSdl(Vector2 screen) const { return {screen.x, static_cast<float>(outputHeight) - screen.y}; }
 
   void DrawSprite(const DrawItem& item);

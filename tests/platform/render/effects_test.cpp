@@ -29,14 +29,18 @@ TEST_F(OffscreenTest, TrailStreaksBehindAMovingObjectAndClearsOnRequest) {
   trail->time = 1;
   trail->startWidth = trail->endWidth = 0.5f;
   trail->colorGradient.SetKeys({{{1, 0, 1}, 0}, {{1, 0, 1}, 1}}, {{1, 0}, {1, 1}});
-  // Sweep from x = -3 to x = 3 in half a second.
-  for (int i = 0; i <= 30; ++i) {
-    ball->transform().SetPosition({-3 + 0.2f * static_cast<float>(i), 0, 0});
-    engine.Frame(kFrame);
+  // Sweeps across and up (upright streaks take their own path), half a second each.
+  for (Vector3 dir : {Vector3{1, 0, 0}, Vector3{0, 1, 0}}) {
+    trail->Clear();
+    for (int i = 0; i <= 30; ++i) {
+      ball->transform().SetPosition(dir * (-3 + 0.2f * static_cast<float>(i)));
+      engine.Frame(kFrame);
+    }
+    FrameCapture f = Render();
+    for (float t : {-2.5f, 0.0f, 2.5f})
+      EXPECT_TRUE(Near(f.At(ScreenX(dir.x * t), ScreenY(dir.y * t)), {1, 0, 1}, 0.02f)) << t;
+    EXPECT_TRUE(Near(f.At(ScreenX(dir.y), ScreenY(dir.x)), Color::Black()));  // beside the streak
   }
-  FrameCapture f = Render();
-  for (float x : {-2.5f, 0.0f, 2.5f}) EXPECT_TRUE(Near(f.At(ScreenX(x), ScreenY(0)), {1, 0, 1})) << x;
-  EXPECT_TRUE(Near(f.At(ScreenX(0), ScreenY(1)), Color::Black()));
 
   trail->Clear();
   EXPECT_EQ(trail->positionCount(), 0);
