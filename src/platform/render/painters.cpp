@@ -100,6 +100,11 @@ void Renderer::Backend::Quad(SDL_Texture* texture, const Affine2& m, Rect local,
       dst = {x0, y0, std::round(dst.x + dst.w) - x0, std::round(dst.y + dst.h) - y0};
     }
     if (!texture) {
+      if (software && blend == BlendMode::Alpha) {
+        FillBlended({static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)},
+                    color);
+        return;
+      }
       SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
       if (blend != BlendMode::Alpha) SDL_SetRenderDrawBlendMode(renderer, ToSdlBlend(blend));
       SDL_RenderFillRectF(renderer, &dst);

@@ -216,6 +216,13 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
 
 void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color) {
   if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
+  if (color.a == 255) {  // opaque: a plain fill, nothing to blend
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer, &rect);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    return;
+  }
   constexpr int kTile = 64;
   SDL_Texture* tile = nullptr;
   if (software) {

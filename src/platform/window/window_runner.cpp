@@ -20,6 +20,9 @@ WindowRunner::WindowRunner(Engine& engine, Window& window, Renderer& renderer, W
   engine_.AddPhaseHandler(FramePhase::Render, [target] {
     if (auto r = target.lock()) (*r)->RenderFrame();
   });
+  engine_.AddTrimHandler([target] {
+    if (auto r = target.lock()) (*r)->Trim();
+  });
   start_ = lastFrame_ = nextDue_ = Clock::now();
   artWidth_ = AppInfo::ScreenWidth();
 }
