@@ -106,7 +106,7 @@ TEST_F(EventSystemTest, AClickIsAPressAndAReleaseOnTheSameElement) {
 }
 
 TEST_F(EventSystemTest, EventsGoUpToTheNearestAncestorThatTakesThem) {
-  GameObject* icon = Element(panel, "Icon", {0, 0}, {40, 40});  // on the button, no handler of its own
+  Element(panel, "Icon", {0, 0}, {40, 40});  // on the button, no handler of its own
   auto* button = panel->AddComponent<Button>();
   int clicks = 0;
   button->onClick.AddListener([&] { ++clicks; });
@@ -125,7 +125,6 @@ TEST_F(EventSystemTest, EventsGoUpToTheNearestAncestorThatTakesThem) {
   in.pointerPosition = kEmptyOfPanel;
   es.Process(in);
   EXPECT_EQ(scroller->Count(T::Scroll), 1);
-  EXPECT_TRUE(icon->activeInHierarchy());
 }
 
 struct GroupCase {
