@@ -43,6 +43,7 @@ Vector2 AnchoredSize(const RectTransform& rt, const Rect& parent) {
 struct Parts {
   RectTransform* rect = nullptr;
   Canvas* canvas = nullptr;
+  Canvas* canvasOff = nullptr;  // a switched-off canvas hides its whole tree
   CanvasScaler* scaler = nullptr;
   CanvasGroup* group = nullptr;
   VerticalLayoutGroup* layout = nullptr;
@@ -58,7 +59,7 @@ Parts FindParts(const GameObject& o) {
     if (c->destroyPending()) continue;
     if (auto* rt = dynamic_cast<RectTransform*>(c)) parts.rect = rt;
     else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) parts.group = cg->enabled() ? cg : parts.group;
-    else if (auto* cv = dynamic_cast<Canvas*>(c)) parts.canvas = cv->enabled() ? cv : parts.canvas;
+    else if (auto* cv = dynamic_cast<Canvas*>(c)) (cv->enabled() ? parts.canvas : parts.canvasOff) = cv;
     else if (auto* cs = dynamic_cast<CanvasScaler*>(c)) parts.scaler = cs->enabled() ? cs : parts.scaler;
     else if (auto* vl = dynamic_cast<VerticalLayoutGroup*>(c)) parts.layout = vl->enabled() ? vl : parts.layout;
     else {
@@ -110,6 +111,7 @@ void DrawList::Build(Vector2 screen) {
 
 void DrawList::Visit(GameObject& object, const State& parent, const Rect* drivenRect, bool canvasRoot) {
   const Parts parts = FindParts(object);
+  if (parts.canvasOff && !parts.canvas) return;
   State s = parent;
 
   if (canvasRoot) {

@@ -81,6 +81,10 @@ TEST_F(CanvasLayoutTest, AnchorsPivotPositionAndSizePlaceTheElement) {
     EXPECT_NEAR(h.x0, c.onPhone.x0 / 2, 1e-3f) << c.name;
     EXPECT_NEAR(h.y1, c.onPhone.y1 / 2, 1e-3f) << c.name;
   }
+  // A switched-off canvas shows nothing of its tree.
+  canvas->GetComponent<Canvas>()->SetEnabled(false);
+  list.Build({1080, 1920});
+  EXPECT_TRUE(list.items().empty());
 }
 
 struct ScalerCase {
