@@ -21,7 +21,6 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/headless_runner.h"
-#include "platform/ui/event_system.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
 #include "scene/main_scene.h"
@@ -98,8 +97,7 @@ int main(int argc, char** argv) {
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
   Engine engine;
-  AttachEngineLayers(engine);
-  EventSystem::Attach(engine);  // after the input layer: UI events read its snapshot
+  AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   try {
     RegisterMainScene(engine);
   } catch (const TuningError& e) {
