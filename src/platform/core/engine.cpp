@@ -341,10 +341,15 @@ void Engine::CompactObjects() {
 
 std::vector<GameObject*> Engine::RootObjects() const {
   std::vector<GameObject*> roots;
+  RootObjects(roots);
+  return roots;
+}
+
+void Engine::RootObjects(std::vector<GameObject*>& out) const {
+  out.clear();
   // Skips slots emptied by a destruction whose compaction is still to come.
   for (const auto& o : objects_)
-    if (o && !o->transform().parent()) roots.push_back(o.get());
-  return roots;
+    if (o && !o->transform().parent()) out.push_back(o.get());
 }
 
 GameObject* Engine::Find(std::string_view name) const {

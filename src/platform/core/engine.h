@@ -72,6 +72,8 @@ class Engine {
   }
   size_t objectCount() const { return objects_.size(); }
   std::vector<GameObject*> RootObjects() const;
+  // The same into a list the caller keeps, so that a walk every frame allocates nothing.
+  void RootObjects(std::vector<GameObject*>& out) const;
 
   // Memory housekeeping the game asks for (see docs/engine.md): the first compacts the
   // engine's lists at the end of the frame, the second also gives back spare capacity and

@@ -84,7 +84,7 @@ void DrawList::Build(Vector2 screen) {
   worldToScreen_ = WorldView::WorldToScreen(screen);
   if (!Engine::HasCurrent()) return;
 
-  roots_ = Engine::Current().RootObjects();
+  Engine::Current().RootObjects(roots_);  // into the kept list: a build every frame allocates nothing
   State world{worldToScreen_, worldToScreen_, Rect{}, 1, true, true, false, false, 0};
   for (GameObject* root : roots_)
     if (root->activeInHierarchy() && !root->destroyPending()) Visit(*root, world, nullptr, false);
