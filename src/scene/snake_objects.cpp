@@ -49,7 +49,10 @@ Ball* MakeBallTemplate(TuningFile& snake, Transform& parent) {
   GameObject* streak = GameObject::Create("Trail");
   streak->transform().SetParent(&o->transform(), false);
   auto* trail = streak->AddComponent<TrailRenderer>();
-  trail->startWidth = radius * 2;
+  // Thinner and shorter than the ball, so that the balls of a volley, launched 0.015 s
+  // apart, still read as balls rather than as one solid column.
+  trail->startWidth = radius;
+  trail->time = 0.15f;
   ball->trail = streak;
   ball->BouncyBall.bounciness = 1;
   ball->BouncyBall.friction = 0;
