@@ -76,6 +76,26 @@ Parts FindParts(const GameObject& o) {
 }  // namespace
 
 void DrawList::Build(Vector2 screen) {
+  hitsOnly_ = false;
+  Walk(screen);
+}
+
+void DrawList::BuildHitTargets(Vector2 screen, std::span<Canvas* const> canvases) {
+  paths_.clear();
+  for (const Canvas* canvas : canvases)
+    if (canvas->isActiveAndEnabled() && !canvas->destroyPending())
+      for (const Transform* t = &canvas->transform(); t; t = t->parent()) paths_.push_back(t->gameObject());
+  std::sort(paths_.begin(), paths_.end());
+  paths_.erase(std::unique(paths_.begin(), paths_.end()), paths_.end());
+  hitsOnly_ = true;
+  Walk(screen);
+}
+
+bool DrawList::Leads(const GameObject* object) const {
+  return std::binary_search(paths_.begin(), paths_.end(), object);
+}
+
+void DrawList::Walk(Vector2 screen) {
   items_.clear();
   canvases_.clear();
   layoutRects_.clear();
@@ -87,7 +107,8 @@ void DrawList::Build(Vector2 screen) {
   Engine::Current().RootObjects(roots_);  // into the kept list: a build every frame allocates nothing
   State world{worldToScreen_, worldToScreen_, Rect{}, 1, true, true, false, false, 0};
   for (GameObject* root : roots_)
-    if (root->activeInHierarchy() && !root->destroyPending()) Visit(*root, world, nullptr, false);
+    if (root->activeInHierarchy() && !root->destroyPending() && (!hitsOnly_ || Leads(root)))
+      Visit(*root, world, nullptr, false);
   // Walk order breaks ties, so the sort is stable without a stable sort's buffer.
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
@@ -199,6 +220,8 @@ void DrawList::Visit(GameObject& object, const State& parent, const Rect* driven
     if (!child->activeInHierarchy() || child->destroyPending()) continue;
     const Rect* rect = nullptr;
     if (parts.layout && child->GetComponent<RectTransform>()) rect = &layoutRects_[next++];
+    // Outside every canvas nothing catches the pointer but what leads to one.
+    if (hitsOnly_ && !s.underCanvas && !Leads(child)) continue;
     if (rect) {
       Rect copy = *rect;  // the stack may grow while the child is visited
       Visit(*child, s, &copy, false);
@@ -212,6 +235,7 @@ void DrawList::Visit(GameObject& object, const State& parent, const Rect* driven
 void DrawList::Emit(DrawItem::Kind kind, Component* c, const State& s, int sortingOrder) {
   bool ui = kind == DrawItem::Kind::Image || kind == DrawItem::Kind::Text;
   bool target = ui && s.underCanvas && s.blocks && static_cast<const Graphic*>(c)->raycastTarget;
+  if (hitsOnly_ && !target) return;
   items_.push_back(DrawItem{kind, c, s.toScreen, s.spaceToScreen, s.rect, s.alpha, target, s.interactable,
                             sortingOrder, sequence_++});
 }

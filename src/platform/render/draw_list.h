@@ -1,7 +1,8 @@
 #pragma once
 // What is on the screen and where, in drawing order: one walk over the scene that both the
 // renderer (which draws the items) and the UI event system (which hit-tests them from the
-// top down) use, so that what catches the pointer is exactly what is drawn there.
+// top down) use, so that what catches the pointer is exactly what is drawn there. The event
+// system's walk skips what cannot be hit (BuildHitTargets) but is the same code.
 //
 // UI outside screen-space canvases lives in the world at kUiUnitsPerWorldUnit units to the
 // world unit: an element's rectangle, anchored position, font size and outline count in
@@ -13,6 +14,7 @@
 // after its parent, siblings in order), stably sorted by sortingOrder — then each
 // screen-space canvas, by its sortingOrder, in hierarchy order within it.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -21,6 +23,7 @@
 
 namespace korvane {
 
+class Canvas;
 class Component;
 class GameObject;
 class VerticalLayoutGroup;
@@ -45,6 +48,10 @@ class DrawList {
  public:
   // Walks the current engine's scene for a screen of this size.
   void Build(Vector2 screenPixels);
+  // Only the raycast targets of Build, in its order and by its rules, walking no more than
+  // the subtrees of these canvases (the enabled ones; others may be in the list) and the
+  // objects above them — the pointer's test every frame, which must not pay for the balls.
+  void BuildHitTargets(Vector2 screenPixels, std::span<Canvas* const> canvases);
   const std::vector<DrawItem>& items() const { return items_; }
   Vector2 screenSize() const { return screen_; }
   Affine2 worldToScreen() const { return worldToScreen_; }
@@ -69,12 +76,17 @@ class DrawList {
     int sortingOrder;
     int sequence;
   };
+  void Walk(Vector2 screenPixels);
+  // Hit targets only: whether the walk goes into an object outside every canvas.
+  bool Leads(const GameObject* object) const;
   void Visit(GameObject& object, const State& parent, const Rect* drivenRect, bool canvasRoot);
   void Emit(DrawItem::Kind kind, Component* c, const State& s, int sortingOrder);
 
   std::vector<DrawItem> items_;
   std::vector<PendingCanvas> canvases_;
   std::vector<GameObject*> roots_;
+  std::vector<const GameObject*> paths_;  // hit targets only: the canvases and their ancestors, sorted
+  bool hitsOnly_ = false;
   std::vector<Rect> layoutRects_;  // rectangles driven by layout groups, a stack per group
   std::vector<Vector2> layoutSizes_;
   Vector2 screen_;

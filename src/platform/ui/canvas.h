@@ -3,6 +3,7 @@
 // divided by its scale factor) and is drawn over the world, canvases with a higher
 // sortingOrder on top; a world-space canvas is drawn in the world at its object's place, in
 // hierarchy order with the sprites, in its own units scaled by its transform.
+// While enabled it is listed with the event system, which hit-tests only canvas subtrees.
 #include "platform/core/component.h"
 
 namespace korvane {
@@ -13,6 +14,10 @@ class Canvas : public Component {
   enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace korvane

@@ -55,8 +55,11 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
   if (object) Send(object, UIEventType::Select);
 }
 
+void EventSystem::AddCanvas(Canvas* canvas) { canvases_.push_back(canvas); }
+void EventSystem::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
+
 bool EventSystem::IsPointerOverUIElement(Vector2 point) {
-  list_.Build(ScreenSize());
+  list_.BuildHitTargets(ScreenSize(), canvases_);
   return list_.HitTest(point) != nullptr;
 }
 
@@ -100,7 +103,7 @@ void EventSystem::UpdateHover(GameObject* target) {
 }
 
 void EventSystem::Process(const UIInputFrame& in) {
-  list_.Build(ScreenSize());
+  list_.BuildHitTargets(ScreenSize(), canvases_);
   const DrawItem* hitItem = list_.HitTest(in.pointerPosition);
   GameObject* hit = hitItem ? hitItem->component->gameObject() : nullptr;
   // A subtree that is not interactable catches the pointer but answers nothing.

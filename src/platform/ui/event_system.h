@@ -18,6 +18,7 @@
 
 namespace korvane {
 
+class Canvas;
 class Engine;
 class GameObject;
 
@@ -64,13 +65,19 @@ class EventSystem {
   // Forgets pointer, hover and selection state (a new engine, tests).
   void Reset();
 
+  // Canvases list themselves while enabled: only their subtrees can catch the pointer, so
+  // the hit test walks those and not the whole scene.
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+
  private:
   void UpdateHover(GameObject* target);
   void Send(GameObject* object, UIEventType type);
   GameObject* HandlerFor(GameObject* object, UIEventType type) const;
   GameObject* SendUp(GameObject* object, UIEventType type);
 
-  DrawList list_;
+  DrawList list_;  // hit targets only
+  std::vector<Canvas*> canvases_;  // the enabled ones, of every engine
   PointerEventData data_;
   std::vector<Ref<GameObject>> hovered_;  // the hovered element and its ancestors, child first
   std::vector<GameObject*> chainScratch_;

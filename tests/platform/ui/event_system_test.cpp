@@ -167,6 +167,67 @@ TEST_F(EventSystemTest, HitTestsHonourCanvasGroups) {
   EXPECT_FALSE(es.IsPointerOverUIElement(kEmptyOfPanel));
 }
 
+// The hit test walks only what leads to an enabled canvas, so canvases that come, go or
+// switch during play must be found at once, and a world canvas reached through the plain
+// objects above it.
+TEST_F(EventSystemTest, CanvasesMadeOrSwitchedDuringPlayAreHitAtOnce) {
+  auto* below = panel->AddComponent<Recorder>();
+  Frame(false, kCentre);
+
+  GameObject* popup = GameObject::Create("Popup");
+  auto* popupCanvas = popup->AddComponent<Canvas>();
+  popupCanvas->sortingOrder = 5;
+  popup->AddComponent<CanvasScaler>()->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+  auto* top = Element(popup, "Dialog", {0, 0}, {60, 60})->AddComponent<Recorder>();
+  Tap(kCentre);
+  EXPECT_EQ(top->Count(T::PointerClick), 1);
+  EXPECT_EQ(below->Count(T::PointerClick), 0);
+
+  popupCanvas->SetEnabled(false);
+  Tap(kCentre);
+  EXPECT_EQ(top->Count(T::PointerClick), 1);
+  EXPECT_EQ(below->Count(T::PointerClick), 1);
+
+  popupCanvas->SetEnabled(true);
+  Tap(kCentre);
+  EXPECT_EQ(top->Count(T::PointerClick), 2);
+  EXPECT_EQ(below->Count(T::PointerClick), 1);
+
+  popup->SetActive(false);
+  Tap(kCentre);
+  EXPECT_EQ(top->Count(T::PointerClick), 2);
+  EXPECT_EQ(below->Count(T::PointerClick), 2);
+
+  // An enabled canvas inside a switched-off one stays hidden with it.
+  popup->SetActive(true);
+  popupCanvas->SetEnabled(false);
+  GameObject* inner = GameObject::Create("Inner");
+  inner->transform().SetParent(&popup->transform(), false);
+  inner->AddComponent<Canvas>();
+  auto* hidden = Element(inner, "Hidden", {0, 0}, {60, 60})->AddComponent<Recorder>();
+  Tap(kCentre);
+  EXPECT_EQ(hidden->Count(T::PointerClick), 0);
+  EXPECT_EQ(below->Count(T::PointerClick), 3);
+
+  // With the screen canvases off, a world canvas under a plain object takes the pointer over
+  // its element (one world unit, 25 pixels, across the screen's centre), while world UI
+  // outside a canvas at the same place does not.
+  canvas->GetComponent<Canvas>()->SetEnabled(false);
+  popup->SetActive(false);
+  GameObject* world = GameObject::Create("World");
+  auto* bare = Element(world, "Bare", {0, 0}, {100, 100})->AddComponent<Recorder>();
+  GameObject* sign = GameObject::Create("Sign");
+  sign->transform().SetParent(&world->transform(), false);
+  sign->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  auto* label = Element(sign, "Label", {0, 0}, {100, 100})->AddComponent<Recorder>();
+  Tap(kCentre);
+  EXPECT_EQ(label->Count(T::PointerClick), 1);
+  EXPECT_EQ(bare->Count(T::PointerClick), 0);
+  EXPECT_EQ(below->Count(T::PointerClick), 3);
+  EXPECT_TRUE(es.IsPointerOverUIElement(kCentre + Vector2{10, 10}));
+  EXPECT_FALSE(es.IsPointerOverUIElement(kCentre + Vector2{20, 0}));
+}
+
 TEST_F(EventSystemTest, GroupsAboveMakeButtonsNonInteractableAndGreyThemOut) {
   GameObject* inner = Element(panel, "Inner", {0, 0}, {60, 60});
   auto* button = inner->AddComponent<Button>();
