@@ -1,5 +1,6 @@
 // The once-a-second profile save: serialize, write the file atomically, digests, preference.
-// Goal: median below 0.5 ms for a full profile, so that the save never shows in a frame.
+// Goals: median below 0.5 ms for a full profile, so that the save never shows in a frame, and
+// no heap allocation in a steady save (the game allocates nothing per frame in steady play).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/utilities.h"
 #include "platform/core/app_info.h"
+#include "platform/core/heap_counter.h"
 #include "platform/core/prefs.h"
 
 namespace {
@@ -47,16 +49,23 @@ class DataDir {
   std::filesystem::path path_;
 };
 
-// What the running-time tick does each second.
+// What the running-time tick does each second. `allocs_per_save` counts the heap allocations
+// of the timed saves, after a warm-up save has sized the buffers.
 void BM_SavePlayerData(benchmark::State& state) {
   DataDir dir;
   PlayerDataManager::playerData = FullProfile();
   PlayerDataManager::SavePlayerData();
+  PlayerDataManager::SavePlayerData();
+  long long allocations = 0;
   for (auto _ : state) {
     PlayerDataManager::playerData->TimeSpentInGame += 1;
     PlayerDataManager::playerData->LastSessionTime = DateTime::Now();
+    const long long before = HeapCounter::Allocations();
     PlayerDataManager::SavePlayerData();
+    allocations += HeapCounter::Allocations() - before;
   }
+  state.counters["allocs_per_save"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

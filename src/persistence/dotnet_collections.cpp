@@ -97,11 +97,9 @@ nrbf::ObjectIndex AddInt32List(nrbf::Message& m, const std::vector<int32_t>& ite
   if (!array) {
     // The capacity a list reaches by adding its items one by one: 4, then doubling.
     size_t capacity = items.empty() ? 0 : std::max<size_t>(4, std::bit_ceil(items.size()));
-    std::vector<Value> slots;
-    slots.reserve(capacity);
-    for (int32_t v : items) slots.push_back(Value::Of(nrbf::Primitive::Int32(v)));
-    slots.resize(capacity, Value::Of(nrbf::Primitive::Int32(0)));
-    array = m.AddArray(MemberType::Of(PrimitiveType::Int32), std::move(slots));
+    array = m.AddArray(MemberType::Of(PrimitiveType::Int32), {});
+    for (int32_t v : items) m.AppendItem(*array, Value::Of(nrbf::Primitive::Int32(v)));
+    for (size_t i = items.size(); i < capacity; ++i) m.AppendItem(*array, Value::Of(nrbf::Primitive::Int32(0)));
     if (items.empty() && sharedEmpty) *sharedEmpty = array;
   }
   auto size = nrbf::Primitive::Int32(static_cast<int32_t>(items.size()));
@@ -149,32 +147,30 @@ std::optional<int32_t> ReadEnumValue(const nrbf::Message& m, const Value& value)
   return v->primitive.AsInt32();
 }
 
-nrbf::ObjectIndex AddDictionary(nrbf::Message& m, const DictionaryTypes& types,
-                                const std::vector<std::pair<Value, Value>>& pairs) {
+DictionaryLayouts::DictionaryLayouts(const DictionaryTypes& types) {
   const std::vector<std::string> arguments = {types.keyArgument, types.valueArgument};
   const std::string pairType = Generic(kKeyValuePair, arguments);
-  auto comparerLayout = std::make_shared<const nrbf::ClassLayout>(nrbf::ClassLayout{types.comparer, "", {}});
-  nrbf::ObjectIndex comparer = m.AddClass(comparerLayout, {});
-
-  auto count = nrbf::Primitive::Int32(static_cast<int32_t>(pairs.size()));
+  comparer = std::make_shared<const nrbf::ClassLayout>(nrbf::ClassLayout{types.comparer, "", {}});
+  pair = std::make_shared<const nrbf::ClassLayout>(
+      nrbf::ClassLayout{pairType, "", {{"key", types.key}, {"value", types.value}}});
   std::vector<nrbf::Member> members = {{"Version", MemberType::Of(PrimitiveType::Int32)},
                                        {"Comparer", MemberType::SystemClass(types.comparer)},
                                        {"HashSize", MemberType::Of(PrimitiveType::Int32)}};
-  std::vector<Value> values = {Value::Of(count), Value::Ref(comparer),
-                               Value::Of(nrbf::Primitive::Int32(HashSizeFor(pairs.size())))};
-  // A dictionary that never held anything has no bucket array, and so no KeyValuePairs.
-  if (!pairs.empty()) {
-    auto pairLayout = std::make_shared<const nrbf::ClassLayout>(
-        nrbf::ClassLayout{pairType, "", {{"key", types.key}, {"value", types.value}}});
-    std::vector<Value> items;
-    items.reserve(pairs.size());
-    for (const auto& [key, value] : pairs) items.push_back(Value::Ref(m.AddClass(pairLayout, {key, value}, true)));
-    members.push_back({"KeyValuePairs", MemberType::SystemClass(pairType + "[]")});
-    values.push_back(Value::Ref(m.AddArray(MemberType::SystemClass(pairType), std::move(items))));
-  }
-  auto layout = std::make_shared<const nrbf::ClassLayout>(
+  empty = std::make_shared<const nrbf::ClassLayout>(nrbf::ClassLayout{Generic(kDictionary, arguments), "", members});
+  members.push_back({"KeyValuePairs", MemberType::SystemClass(pairType + "[]")});
+  filled = std::make_shared<const nrbf::ClassLayout>(
       nrbf::ClassLayout{Generic(kDictionary, arguments), "", std::move(members)});
-  return m.AddClass(layout, std::move(values));
+  pairElement = MemberType::SystemClass(pairType);
+}
+
+nrbf::ObjectIndex AddDictionaryRecord(nrbf::Message& m, const DictionaryLayouts& layouts, size_t count,
+                                      std::optional<nrbf::ObjectIndex> keyValuePairs) {
+  Value comparer = Value::Ref(m.AddClass(layouts.comparer, {}));
+  Value version = Value::Of(nrbf::Primitive::Int32(static_cast<int32_t>(count)));
+  Value hashSize = Value::Of(nrbf::Primitive::Int32(HashSizeFor(count)));
+  // A dictionary that never held anything has no bucket array, and so no KeyValuePairs.
+  if (!keyValuePairs) return m.AddClass(layouts.empty, {version, comparer, hashSize});
+  return m.AddClass(layouts.filled, {version, comparer, hashSize, Value::Ref(*keyValuePairs)});
 }
 
 bool ReadDictionary(const nrbf::Message& m, const Object& dictionary, const PairReader& pair, std::string* why) {

@@ -7,6 +7,7 @@
 //   it holds anything, `KeyValuePairs`: an array of KeyValuePair`2 structs with `key` and `value`.
 // - An enum value: a class named after the enum with one Int32 member `value__`.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,37 @@ struct DictionaryTypes {
   std::string comparer;       // the class of the default comparer for the key type
 };
 
-nrbf::ObjectIndex AddDictionary(nrbf::Message& m, const DictionaryTypes& types,
-                                const std::vector<std::pair<nrbf::Value, nrbf::Value>>& pairs);
+// What a dictionary of one key and value type is written with, made once for those types.
+struct DictionaryLayouts {
+  // Implicit: the types alone decide the layouts.
+  DictionaryLayouts(const DictionaryTypes& types);
+  std::shared_ptr<const nrbf::ClassLayout> comparer;
+  std::shared_ptr<const nrbf::ClassLayout> pair;    // KeyValuePair`2
+  std::shared_ptr<const nrbf::ClassLayout> empty;   // Dictionary`2 without KeyValuePairs
+  std::shared_ptr<const nrbf::ClassLayout> filled;  // Dictionary`2 with them
+  nrbf::MemberType pairElement;                     // the element type of KeyValuePairs
+};
+
+// The dictionary record around its KeyValuePairs array (when `count` is not 0).
+nrbf::ObjectIndex AddDictionaryRecord(nrbf::Message& m, const DictionaryLayouts& layouts, size_t count,
+                                      std::optional<nrbf::ObjectIndex> keyValuePairs);
+
+// The entries of `entries`, read once in order, become key and value through `toPair`, which
+// may add the key's object to `m` as it goes.
+template <class Entries, class ToPair = std::identity>
+nrbf::ObjectIndex AddDictionary(nrbf::Message& m, const DictionaryLayouts& layouts, const Entries& entries,
+                                ToPair toPair = {}) {
+  std::optional<nrbf::ObjectIndex> keyValuePairs;
+  if (entries.size() > 0) {
+    keyValuePairs = m.AddArray(layouts.pairElement, {});
+    for (const auto& entry : entries) {
+      const auto& [key, value] = toPair(entry);
+      m.AppendItem(*keyValuePairs, nrbf::Value::Ref(m.AddClass(layouts.pair, {key, value}, /*valueType=*/true)));
+    }
+  }
+  return AddDictionaryRecord(m, layouts, entries.size(), keyValuePairs);
+}
+
 // Calls `pair` for each entry in stored order; false (and why) when the object is not a
 // Dictionary`2 or `pair` refuses an entry.
 using PairReader = std::function<bool(const nrbf::Value& key, const nrbf::Value& value, std::string* why)>;

@@ -41,6 +41,21 @@ const dotnet::DictionaryTypes& RewardedVideosLeftTypes() {
   return types;
 }
 
+const dotnet::DictionaryLayouts& AudioLayerToggleLayouts() {
+  static const dotnet::DictionaryLayouts layouts(AudioLayerToggleTypes());
+  return layouts;
+}
+
+const dotnet::DictionaryLayouts& RewardedVideosLeftLayouts() {
+  static const dotnet::DictionaryLayouts layouts(RewardedVideosLeftTypes());
+  return layouts;
+}
+
+const std::shared_ptr<const nrbf::ClassLayout>& AudioLayerLayout() {
+  static const auto layout = dotnet::EnumLayout(std::string(kAudioLayerType), std::string(dotnet::kGameAssembly));
+  return layout;
+}
+
 std::string DictionaryName(const dotnet::DictionaryTypes& t) {
   return dotnet::Generic("System.Collections.Generic.Dictionary", {t.keyArgument, t.valueArgument});
 }
@@ -135,44 +150,53 @@ class ProfileReader {
 
 nrbf::Message KorvanePlayerData::ToMessage() const {
   nrbf::Message m;
+  WriteTo(m);
+  return m;
+}
+
+void KorvanePlayerData::WriteTo(nrbf::Message& m) const {
+  m.Clear();
   std::optional<nrbf::ObjectIndex> sharedEmpty;
   auto list = [&](const std::optional<std::vector<int32_t>>& items) {
     return items ? Value::Ref(dotnet::AddInt32List(m, *items, &sharedEmpty)) : Value::Null();
   };
-
-  auto layerLayout = dotnet::EnumLayout(std::string(kAudioLayerType), std::string(dotnet::kGameAssembly));
-  std::vector<std::pair<Value, Value>> layers;
-  for (const auto& [layer, on] : AudioLayerToggle)
-    layers.emplace_back(Value::Ref(dotnet::AddEnumValue(m, layerLayout, static_cast<int32_t>(layer))),
-                        Value::Of(Primitive::Boolean(on)));
-  std::vector<std::pair<Value, Value>> videos;
-  for (const auto& [skin, left] : RewardedVideosLeft)
-    videos.emplace_back(Value::Ref(m.AddString(skin)), Value::Of(Primitive::Int32(left)));
+  // Keys are made as the dictionary reads its entries.
+  auto layer = [&](const auto& entry) {
+    return std::pair(Value::Ref(dotnet::AddEnumValue(m, AudioLayerLayout(), static_cast<int32_t>(entry.first))),
+                     Value::Of(Primitive::Boolean(entry.second)));
+  };
+  auto video = [&](const auto& entry) {
+    return std::pair(Value::Ref(m.AddString(entry.first)), Value::Of(Primitive::Int32(entry.second)));
+  };
 
   auto int32 = [](int32_t v) { return Value::Of(Primitive::Int32(v)); };
   auto boolean = [](bool v) { return Value::Of(Primitive::Boolean(v)); };
-  std::vector<Value> values = {
-      boolean(IsVibrationOn),
-      Value::Ref(dotnet::AddDictionary(m, AudioLayerToggleTypes(), layers)),
-      int32(money),
-      int32(NumberOfGamesCounter),
-      list(shopValues),
-      Value::Ref(dotnet::AddDictionary(m, RewardedVideosLeftTypes(), videos)),
-      int32(currentSkinIndex),
-      boolean(IsRated),
-      int32(life),
-      Date(DateOfInstall),
-      Date(LastSessionTime),
-      int32(NumberOfInterstitialAdsSeen),
-      int32(NumberOfRewardedAdsSeen),
-      Value::Of(Primitive::Single(TimeSpentInGame)),
-      int32(DayOfPlayer),
-      boolean(UpdateLeaderboard),
-      list(ItemsNotified),
-      boolean(HasPlayerGivenGDPRConsent),
-  };
-  m.root = m.AddClass(ProfileLayout(), std::move(values));
-  return m;
+  // Members in declaration order; each argument may add objects, which is fine in any order,
+  // since the writer numbers objects as it visits them.
+  const Value audioLayerToggle = Value::Ref(dotnet::AddDictionary(m, AudioLayerToggleLayouts(), AudioLayerToggle, layer));
+  const Value shop = list(shopValues);
+  const Value rewardedVideosLeft = Value::Ref(dotnet::AddDictionary(m, RewardedVideosLeftLayouts(), RewardedVideosLeft, video));
+  const Value itemsNotified = list(ItemsNotified);
+  m.root = m.AddClass(ProfileLayout(), {
+                                           boolean(IsVibrationOn),
+                                           audioLayerToggle,
+                                           int32(money),
+                                           int32(NumberOfGamesCounter),
+                                           shop,
+                                           rewardedVideosLeft,
+                                           int32(currentSkinIndex),
+                                           boolean(IsRated),
+                                           int32(life),
+                                           Date(DateOfInstall),
+                                           Date(LastSessionTime),
+                                           int32(NumberOfInterstitialAdsSeen),
+                                           int32(NumberOfRewardedAdsSeen),
+                                           Value::Of(Primitive::Single(TimeSpentInGame)),
+                                           int32(DayOfPlayer),
+                                           boolean(UpdateLeaderboard),
+                                           itemsNotified,
+                                           boolean(HasPlayerGivenGDPRConsent),
+                                       });
 }
 
 std::optional<KorvanePlayerData> KorvanePlayerData::FromMessage(const nrbf::Message& message, std::string* why) {

@@ -37,6 +37,8 @@ struct KorvanePlayerData {
 
   // The object graph a .NET build of the game serializes for this record.
   nrbf::Message ToMessage() const;
+  // The same graph, refilling `m` in place (see nrbf::Message::Clear), for the regular save.
+  void WriteTo(nrbf::Message& m) const;
   // Nothing (and why) when the message's root is not a profile of this shape.
   static std::optional<KorvanePlayerData> FromMessage(const nrbf::Message& message, std::string* why = nullptr);
 };

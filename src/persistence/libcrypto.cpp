@@ -4,6 +4,7 @@
 #include <openssl/rand.h>
 
 #include <climits>
+#include <cstring>
 #include <stdexcept>
 
 namespace korvane {
@@ -13,11 +14,15 @@ void Check(int ok, const char* what) {
   if (ok != 1) throw std::runtime_error(std::string("libcrypto: ") + what + " failed");
 }
 
-std::string Digest(const EVP_MD* md, std::string_view data) {
-  unsigned char out[EVP_MAX_MD_SIZE];
+template <size_t N>
+std::array<char, N> Digest(const EVP_MD* md, std::string_view data) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  Check(EVP_Digest(data.data(), data.size(), out, &size, md, nullptr), "digest");
-  return std::string(reinterpret_cast<const char*>(out), size);
+  Check(EVP_Digest(data.data(), data.size(), digest, &size, md, nullptr), "digest");
+  if (size != N) throw std::runtime_error("libcrypto: unexpected digest size");
+  std::array<char, N> out;
+  std::memcpy(out.data(), digest, N);
+  return out;
 }
 
 bool IsBase64Char(char c) {
@@ -26,8 +31,18 @@ bool IsBase64Char(char c) {
 
 }  // namespace
 
-std::string Md5(std::string_view data) { return Digest(EVP_md5(), data); }
-std::string Sha256(std::string_view data) { return Digest(EVP_sha256(), data); }
+Md5Digest Md5Bytes(std::string_view data) { return Digest<16>(EVP_md5(), data); }
+Sha256Digest Sha256Bytes(std::string_view data) { return Digest<32>(EVP_sha256(), data); }
+
+std::string Md5(std::string_view data) {
+  Md5Digest d = Md5Bytes(data);
+  return std::string(d.data(), d.size());
+}
+
+std::string Sha256(std::string_view data) {
+  Sha256Digest d = Sha256Bytes(data);
+  return std::string(d.data(), d.size());
+}
 
 Md5Stream::Md5Stream()
     : context_(EVP_MD_CTX_new(), [](void* c) { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(c)); }) {
@@ -47,12 +62,17 @@ std::string Md5Stream::Finish() {
 }
 
 std::string Base64Encode(std::string_view bytes) {
+  std::string out;
+  Base64Encode(bytes, out);
+  return out;
+}
+
+void Base64Encode(std::string_view bytes, std::string& out) {
   if (bytes.size() > static_cast<size_t>(INT_MAX) / 4 * 3) throw std::length_error("Base64 input too long");
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // EVP writes a terminating NUL
+  out.resize(4 * ((bytes.size() + 2) / 3) + 1);  // EVP writes a terminating NUL
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                           reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<size_t>(n));
-  return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text) {

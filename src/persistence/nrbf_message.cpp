@@ -157,39 +157,69 @@ const Value* Object::Find(std::string_view member) const {
   return nullptr;
 }
 
-ObjectIndex Message::AddString(std::string text) {
-  Object o;
-  o.kind = ObjectKind::String;
-  o.record = RecordType::BinaryObjectString;
-  o.text = std::move(text);
-  objects.push_back(std::move(o));
+void Message::Clear() {
+  for (Object& o : objects) spare_.push_back(std::move(o));
+  objects.clear();
+  root = 0;
+}
+
+Object& Message::NewObject(ObjectKind kind, RecordType record) {
+  if (spare_.empty()) {
+    objects.emplace_back();
+  } else {
+    objects.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+  }
+  // Reset field by field: assigning a fresh Object would drop the buffers worth keeping.
+  Object& o = objects.back();
+  o.kind = kind;
+  o.record = record;
+  o.id = 0;
+  o.layout.reset();
+  o.valueType = false;
+  o.text.clear();
+  o.arrayType = BinaryArrayType::Single;
+  o.element.binaryType = BinaryType::Object;
+  o.element.primitive = PrimitiveType::Int32;
+  o.element.className.clear();
+  o.element.library.clear();
+  o.lengths.clear();
+  o.lowerBounds.clear();
+  o.values.clear();
+  return o;
+}
+
+ObjectIndex Message::AddString(std::string_view text) {
+  Object& o = NewObject(ObjectKind::String, RecordType::BinaryObjectString);
+  o.text.assign(text);
   return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
-ObjectIndex Message::AddClass(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values,
+ObjectIndex Message::AddClass(std::shared_ptr<const ClassLayout> layout, std::initializer_list<Value> values,
                               bool valueType) {
-  Object o;
-  o.kind = ObjectKind::Class;
-  o.record = layout->library.empty() ? RecordType::SystemClassWithMembersAndTypes
-                                     : RecordType::ClassWithMembersAndTypes;
+  Object& o = NewObject(ObjectKind::Class, layout->library.empty() ? RecordType::SystemClassWithMembersAndTypes
+                                                                   : RecordType::ClassWithMembersAndTypes);
   o.layout = std::move(layout);
   o.valueType = valueType;
-  o.values = std::move(values);
-  objects.push_back(std::move(o));
+  o.values.assign(values.begin(), values.end());
   return static_cast<ObjectIndex>(objects.size() - 1);
 }
 
-ObjectIndex Message::AddArray(MemberType element, std::vector<Value> items) {
-  Object o;
-  o.kind = ObjectKind::Array;
-  o.record = RecordType::BinaryArray;
-  o.element = std::move(element);
-  uint64_t slots = 0;
-  for (const Value& v : items) slots += v.IsNull() ? v.nullCount : 1;
-  o.lengths = {static_cast<int32_t>(slots)};
-  o.values = std::move(items);
-  objects.push_back(std::move(o));
-  return static_cast<ObjectIndex>(objects.size() - 1);
+ObjectIndex Message::AddArray(const MemberType& element, const std::vector<Value>& items) {
+  Object& o = NewObject(ObjectKind::Array, RecordType::BinaryArray);
+  o.element = element;
+  o.lengths.push_back(0);
+  const auto index = static_cast<ObjectIndex>(objects.size() - 1);
+  for (const Value& v : items) AppendItem(index, v);
+  return index;
+}
+
+void Message::AppendItem(ObjectIndex array, const Value& item) {
+  Object& o = objects[array];
+  o.values.push_back(item);
+  // Wraps as a length beyond Int32 always did; the writer refuses such an array.
+  const uint32_t slots = item.IsNull() ? item.nullCount : 1;
+  o.lengths[0] = static_cast<int32_t>(static_cast<uint32_t>(o.lengths[0]) + slots);
 }
 
 const Object* Message::Target(const Value& value) const {
@@ -197,19 +227,22 @@ const Object* Message::Target(const Value& value) const {
   return &objects[value.object];
 }
 
-Message StringMessage(std::string text) {
+Message StringMessage(std::string_view text) {
   Message m;
-  m.root = m.AddString(std::move(text));
+  m.root = m.AddString(text);
   return m;
 }
 
 Message ByteArrayMessage(std::string_view bytes) {
-  std::vector<Value> items;
-  items.reserve(bytes.size());
-  for (char c : bytes) items.push_back(Value::Of(Primitive::Byte(static_cast<uint8_t>(c))));
   Message m;
-  m.root = m.AddArray(MemberType::Of(PrimitiveType::Byte), std::move(items));
+  FillByteArrayMessage(m, bytes);
   return m;
+}
+
+void FillByteArrayMessage(Message& m, std::string_view bytes) {
+  m.Clear();
+  m.root = m.AddArray(MemberType::Of(PrimitiveType::Byte), {});
+  for (char c : bytes) m.AppendItem(m.root, Value::Of(Primitive::Byte(static_cast<uint8_t>(c))));
 }
 
 bool Fits(const MemberType& type, const Object& object) {

@@ -3,6 +3,7 @@
 // strings, arrays, primitives, references and nulls. The reader builds one from bytes; the
 // writer turns one into bytes, handing out ids and choosing records as .NET does.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,21 +123,34 @@ struct Message {
   std::vector<Object> objects;
   ObjectIndex root = 0;
 
-  ObjectIndex AddString(std::string text);
-  ObjectIndex AddClass(std::shared_ptr<const ClassLayout> layout, std::vector<Value> values,
+  // Empties the message but keeps its objects' storage for the next fill: the profile is
+  // rebuilt every second, and a graph of the same shape then takes no new memory.
+  void Clear();
+
+  ObjectIndex AddString(std::string_view text);
+  ObjectIndex AddClass(std::shared_ptr<const ClassLayout> layout, std::initializer_list<Value> values,
                        bool valueType = false);
   // A one-dimensional, zero-based array.
-  ObjectIndex AddArray(MemberType element, std::vector<Value> items);
+  ObjectIndex AddArray(const MemberType& element, const std::vector<Value>& items);
+  // Appends an item to an array made by AddArray, growing its length.
+  void AppendItem(ObjectIndex array, const Value& item);
 
   const Object& Root() const { return objects.at(root); }
   // The object a value refers to; nullptr for a null, a primitive or a dangling index.
   const Object* Target(const Value& value) const;
+
+ private:
+  // An emptied object, recycled from what Clear() kept when there is one.
+  Object& NewObject(ObjectKind kind, RecordType record);
+
+  std::vector<Object> spare_;
 };
 
 // A message whose root is one string (the outer layer of a save file).
-Message StringMessage(std::string text);
-// A message whose root is a byte[] (what an integrity id digests).
+Message StringMessage(std::string_view text);
+// A message whose root is a byte[] (what an integrity id digests); the second form refills `m`.
 Message ByteArrayMessage(std::string_view bytes);
+void FillByteArrayMessage(Message& m, std::string_view bytes);
 
 // Whether a value may fill a slot declared with `type`: a primitive slot takes a primitive
 // of its type; an Object slot anything; other slots a null or an object of the right kind.

@@ -32,7 +32,8 @@ void PlayerDataManager::LoadPlayerData() {
 void PlayerDataManager::SavePlayerData() {
   if (!playerData) return;
   try {
-    Utilities::Save(playerData->ToMessage(), kKey);
+    playerData->WriteTo(message_);
+    Utilities::Save(message_, kKey);
     lastSaveError_.clear();
   } catch (const std::exception& e) {
     if (lastSaveError_ != e.what()) Log::Error(std::string("cannot save the player profile: ") + e.what());

@@ -33,6 +33,8 @@ class PlayerDataManager : public GenericSingleton<PlayerDataManager> {
  private:
   static void ResetStatics();
   static inline std::string lastSaveError_;
+  // The profile's graph, refilled by every save so that a steady save allocates nothing.
+  static inline nrbf::Message message_;
 };
 
 }  // namespace korvane

@@ -1,6 +1,11 @@
 #include "persistence/save_slots.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <system_error>
 
@@ -69,16 +74,23 @@ void CommitSave(const SaveSlots& slots, std::string_view content, const std::str
   WriteOrThrow(slots.main.file, content);
 }
 
-std::string ReadTail(const std::filesystem::path& file, size_t offset) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<size_t>(size) <= offset) return {};
-  std::string tail(static_cast<size_t>(size) - offset, '\0');
-  in.seekg(static_cast<std::streamoff>(offset));
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  if (in.gcount() != static_cast<std::streamsize>(tail.size())) tail.resize(static_cast<size_t>(in.gcount()));
-  return tail;
+void ReadTail(const std::filesystem::path& file, size_t offset, std::string& tail) {
+  tail.clear();
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) > offset) {
+    tail.resize(static_cast<size_t>(st.st_size) - offset);
+    size_t got = 0;
+    while (got < tail.size()) {
+      ssize_t n = ::pread(fd, tail.data() + got, tail.size() - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    tail.resize(got);
+  }
+  ::close(fd);
 }
 
 }  // namespace korvane

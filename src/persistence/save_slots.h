@@ -46,7 +46,8 @@ SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId);
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId);
 
-// The bytes of a file from `offset` to its end; empty when it is shorter or missing.
-std::string ReadTail(const std::filesystem::path& file, size_t offset);
+// Replaces `tail` with the bytes of a file from `offset` to its end; empty when the file is
+// shorter or missing. `tail` keeps its storage, for the regular save.
+void ReadTail(const std::filesystem::path& file, size_t offset, std::string& tail);
 
 }  // namespace korvane

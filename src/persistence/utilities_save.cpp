@@ -10,8 +10,29 @@
 namespace korvane::Utilities {
 namespace {
 
-SaveSlots Resolve(std::string_view key, const Location& location, const Extension& extension) {
-  return SlotsFor(key, location ? *location : SavePath(), extension ? *extension : SaveExtensionName);
+// The slots of the last key resolved, kept since the same key is saved every second.
+struct ResolvedSlots {
+  std::string key;
+  bool underDataPath = false;
+  std::filesystem::path base;  // the location, or the data path that SavePath() extends
+  std::string extension;
+  std::optional<SaveSlots> slots;
+};
+
+// Valid until the next call; no caller keeps it beyond a save or a load.
+const SaveSlots& Resolve(std::string_view key, const Location& location, const Extension& extension) {
+  thread_local ResolvedSlots last;
+  const std::filesystem::path& base = location ? *location : AppInfo::PersistentDataPath();
+  const std::string& ext = extension ? *extension : SaveExtensionName;
+  if (!last.slots || last.key != key || last.underDataPath != !location || last.base.native() != base.native() ||
+      last.extension != ext) {
+    last.slots = SlotsFor(key, location ? *location : SavePath(), ext);
+    last.key = key;
+    last.underDataPath = !location;
+    last.base = base;
+    last.extension = ext;
+  }
+  return *last.slots;
 }
 
 std::string Describe(const char* layer, const nrbf::ReadError& e) {
@@ -61,15 +82,39 @@ ContentId WholeFileId() {
   return [](std::string_view content, std::string*) -> std::optional<std::string> { return IntegrityId(content); };
 }
 
+// What a save builds, kept from one save to the next: a save of a size seen before then
+// allocates nothing.
+struct SaveBuffers {
+  nrbf::MessageWriter writer;
+  nrbf::Message outer;  // its root string holds the Base64 of the inner message
+  std::string content;  // the outer message's bytes, then the old file's tail
+  std::string tail;
+};
+
+// The id's digest message and its writer, apart from SaveBuffers since a save computes ids
+// while its buffers are in use.
+struct IdBuffers {
+  nrbf::MessageWriter writer;
+  nrbf::Message digest;
+};
+
+IdBuffers& Ids() {
+  thread_local IdBuffers buffers;
+  return buffers;
+}
+
 // Writes the outer message over the current file without shortening it, as the layout demands.
 void SaveBinary(const nrbf::Message& inner, const SaveSlots& slots, std::string* base64) {
-  std::string text = Base64Encode(nrbf::WriteMessage(inner));
-  std::string content = nrbf::WriteMessage(nrbf::StringMessage(text));
-  std::string tail = ReadTail(slots.main.file, content.size());
-  std::string id = IntegrityId(tail);
-  content += tail;
-  CommitSave(slots, content, id, BinaryId());
-  if (base64) *base64 = std::move(text);
+  thread_local SaveBuffers b;
+  b.outer.Clear();
+  b.outer.root = b.outer.AddString({});
+  Base64Encode(b.writer.Write(inner), b.outer.objects[b.outer.root].text);
+  b.content.assign(b.writer.Write(b.outer));
+  ReadTail(slots.main.file, b.content.size(), b.tail);
+  std::string id = IntegrityId(b.tail);
+  b.content += b.tail;
+  CommitSave(slots, b.content, id, BinaryId());
+  if (base64) *base64 = b.outer.Root().text;
 }
 
 // Tries the main slot, then the last good copy.
@@ -98,13 +143,18 @@ std::string StripByteOrderMarks(std::string text) {
 
 std::filesystem::path SavePath() { return AppInfo::PersistentDataPath() / "Save"; }
 
-std::string IntegrityId(std::string_view bytes) { return GenerateUniqueId(nrbf::ByteArrayMessage(Md5(bytes))); }
+std::string IntegrityId(std::string_view bytes) {
+  const Md5Digest md5 = Md5Bytes(bytes);
+  IdBuffers& ids = Ids();
+  nrbf::FillByteArrayMessage(ids.digest, std::string_view(md5.data(), md5.size()));
+  return GenerateUniqueId(ids.digest);
+}
 
 std::string GenerateUniqueId(const nrbf::Message& value) {
-  std::string digest = Sha256(nrbf::WriteMessage(value));
+  const Sha256Digest digest = Sha256Bytes(Ids().writer.Write(value));
   uint64_t n = 0;
   for (int i = 0; i < 6; ++i) n = (n << 8) | static_cast<uint8_t>(digest[static_cast<size_t>(i)]);
-  return std::to_string(n);
+  return std::to_string(n);  // at most 15 digits, short enough to need no allocation
 }
 
 std::string GenerateUniqueId() {
@@ -143,10 +193,10 @@ std::optional<nrbf::Message> Load(std::string_view key, const Location& location
 
 std::string SaveJson(std::string_view data, std::string_view key, const Location& location,
                      const Extension& extension) {
-  SaveSlots slots = Resolve(key, location, extension);
+  const SaveSlots& slots = Resolve(key, location, extension);
   if (DataSaveType == ESaveTypes::Unreadable) {
     std::string base64;
-    SaveBinary(nrbf::StringMessage(std::string(data)), slots, &base64);
+    SaveBinary(nrbf::StringMessage(data), slots, &base64);
     return base64;
   }
   CommitSave(slots, data, IntegrityId(data), WholeFileId());
@@ -155,7 +205,7 @@ std::string SaveJson(std::string_view data, std::string_view key, const Location
 
 std::optional<std::string> LoadJsonData(std::string_view key, const Location& location, const Extension& extension) {
   try {
-    SaveSlots slots = Resolve(key, location, extension);
+    const SaveSlots& slots = Resolve(key, location, extension);
     LoadReport report;
     std::optional<std::string> text;
     if (DataSaveType == ESaveTypes::Readable) {

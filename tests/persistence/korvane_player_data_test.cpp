@@ -97,6 +97,41 @@ TEST(KorvanePlayerData, ReadsAndWritesTheDotNetLayoutByteForByte) {
   EXPECT_EQ(nrbf::WriteMessage(Sample().ToMessage()), dotnet);
 }
 
+// The regular save refills one message and reuses one writer; what a message held before
+// (more objects, other kinds of object in the same places) must not show in the bytes.
+TEST(KorvanePlayerData, ARefilledMessageWritesAsAFreshOne) {
+  KorvanePlayerData large = Sample();
+  large.shopValues = std::vector<int32_t>(60, 3);
+  large.ItemsNotified = std::vector<int32_t>(33, 1);
+  for (int i = 0; i < 12; ++i) large.RewardedVideosLeft[std::to_string(40 + i)] = i;
+  large.AudioLayerToggle[EAudioLayer::Sound] = false;
+  KorvanePlayerData bare = Sample();
+  bare.shopValues.reset();
+  bare.ItemsNotified.reset();
+  bare.RewardedVideosLeft.clear();
+  bare.AudioLayerToggle.clear();
+  KorvanePlayerData sample = Sample();
+  const std::string largeBytes = nrbf::WriteMessage(large.ToMessage());
+  const std::string bareBytes = nrbf::WriteMessage(bare.ToMessage());
+  ASSERT_NE(largeBytes, bareBytes);
+
+  nrbf::Message m;
+  nrbf::MessageWriter writer;
+  for (const KorvanePlayerData* p : {&large, &bare, &large, &sample, &bare, &sample}) {
+    p->WriteTo(m);
+    EXPECT_EQ(std::string(writer.Write(m)), nrbf::WriteMessage(p->ToMessage()));
+  }
+  sample.WriteTo(m);
+  EXPECT_EQ(std::string(writer.Write(m)), DotNetBytes());
+  large.WriteTo(m);
+  EXPECT_EQ(std::string(writer.Write(m)), largeBytes);
+  bare.WriteTo(m);
+  EXPECT_EQ(std::string(writer.Write(m)), bareBytes);
+  std::optional<nrbf::Message> back = nrbf::ReadMessage(writer.Write(m));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(KorvanePlayerData::FromMessage(*back), bare);
+}
+
 TEST(KorvanePlayerData, FreshProfileHasTheInitialValuesAndRoundTrips) {
   KorvanePlayerData fresh;
   EXPECT_TRUE(fresh.IsVibrationOn);

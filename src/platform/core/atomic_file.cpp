@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -19,36 +20,50 @@ bool Fail(std::string* error, const std::string& what) {
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
                          std::string* error) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   // One fixed temporary name per target: a write cut short by a kill leaves at most one
   // stale temporary file, which the next write replaces. The game is the file's only writer.
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(error, "cannot create " + tmp.string());
+  // The name is built on the stack: the profile is written every second, without allocating.
+  constexpr std::string_view kSuffix = ".tmp";
+  char tmp[PATH_MAX];
+  const std::string& target = path.native();
+  if (target.size() + kSuffix.size() >= sizeof tmp) {
+    errno = ENAMETOOLONG;
+    return Fail(error, "cannot create " + target + std::string(kSuffix));
+  }
+  std::memcpy(tmp, target.data(), target.size());
+  std::memcpy(tmp + target.size(), kSuffix.data(), kSuffix.size());
+  tmp[target.size() + kSuffix.size()] = '\0';
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = ::open(tmp, kFlags, 0644);
+  if (fd < 0 && errno == ENOENT && path.has_parent_path()) {
+    // The directory is missing (a first save, or one deleted behind our back).
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    fd = ::open(tmp, kFlags, 0644);
+  }
+  if (fd < 0) return Fail(error, std::string("cannot create ") + tmp);
   const char* p = content.data();
   size_t left = content.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      Fail(error, "cannot write " + tmp.string());
+      Fail(error, std::string("cannot write ") + tmp);
       ::close(fd);
-      ::unlink(tmp.c_str());
+      ::unlink(tmp);
       return false;
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
   if (::close(fd) != 0) {
-    Fail(error, "cannot close " + tmp.string());
-    ::unlink(tmp.c_str());
+    Fail(error, std::string("cannot close ") + tmp);
+    ::unlink(tmp);
     return false;
   }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    Fail(error, "cannot rename " + tmp.string());
-    ::unlink(tmp.c_str());
+  if (::rename(tmp, path.c_str()) != 0) {
+    Fail(error, std::string("cannot rename ") + tmp);
+    ::unlink(tmp);
     return false;
   }
   return true;
