@@ -32,21 +32,6 @@ Rect SpriteUv(const Sprite& s) {
   return {r.x / tw, r.y / th, r.width / tw, r.height / th};
 }
 
-float HorizontalFraction(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1;
-    default: return 0;
-  }
-}
-// 0 bottom, 0.5 middle, 1 top.
-float VerticalFraction(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 1;
-    case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-    default: return 0;
-  }
-}
 
 // SDL's software renderer takes two triangles that form an upright rectangle for a plain
 // copy of their texture rectangle, which is wrong when the quad is turned a quarter (its
@@ -230,7 +215,7 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
   textKey.pixelSize = std::clamp(static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)), 1, 512);
   textKey.outlinePixels = text.outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale))) : 0;
   textKey.wrapPixels = text.wrap ? std::max(1, static_cast<int>(item.rect.width * scale)) : 0;
-  float hx = HorizontalFraction(text.alignment);
+  float hx = AlignmentAcross(text.alignment);
   textKey.align = hx == 0 ? 0 : hx == 1 ? 2 : 1;
   const Material* mat = text.material.Get();
   SDL_Color fill = ToSdlColor(Multiply(text.color, text.stateTint), mat, item.alpha);
@@ -247,7 +232,8 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
   // The string's box in the element's plane, placed in the rectangle by the alignment.
   float w = static_cast<float>(rt->width) / scale, h = static_cast<float>(rt->height) / scale;
   const Rect& r = item.rect;
-  Rect box{r.x + (r.width - w) * hx, r.y + (r.height - h) * VerticalFraction(text.alignment), w, h};
+  // y grows upwards here, so the part below the text is what AlignmentDown leaves above it.
+  Rect box{r.x + (r.width - w) * hx, r.y + (r.height - h) * (1 - AlignmentDown(text.alignment)), w, h};
   if (rt->outline) {
     float o = static_cast<float>(textKey.outlinePixels) / scale;
     Quad(rt->outline, m, Rect{box.x - o, box.y - o, box.width + 2 * o, box.height + 2 * o}, Rect{0, 0, 1, 1}, outline,

@@ -12,6 +12,23 @@ namespace korvane {
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
                         LowerCenter, LowerRight };
 
+// Where an alignment sits across its box (0 left, 0.5 centre, 1 right) and down it (0 top,
+// 0.5 middle, 1 bottom); texts and layout groups place their content by these.
+inline float AlignmentAcross(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
+    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1;
+    default: return 0;
+  }
+}
+inline float AlignmentDown(TextAnchor a) {
+  switch (a) {
+    case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
+    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1;
+    default: return 0;
+  }
+}
+
 class Text : public Graphic {
   KORVANE_COMPONENT(Text)
  public:

@@ -3,24 +3,6 @@
 #include <algorithm>
 
 namespace korvane {
-namespace {
-// 0 left/top, 0.5 centre, 1 right/bottom.
-float HorizontalFraction(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter: return 0.5f;
-    case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return 1;
-    default: return 0;
-  }
-}
-float VerticalFraction(TextAnchor a) {
-  switch (a) {
-    case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight: return 0.5f;
-    case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 1;
-    default: return 0;
-  }
-}
-}  // namespace
-
 void VerticalLayoutGroup::Arrange(Rect own, std::span<const Vector2> sizes, std::span<Rect> out) const {
   const size_t n = std::min(sizes.size(), out.size());
   if (n == 0) return;
@@ -31,8 +13,8 @@ void VerticalLayoutGroup::Arrange(Rect own, std::span<const Vector2> sizes, std:
   const float free = std::max(0.0f, innerH - content);
   const float extraEach = childForceExpandHeight ? free / static_cast<float>(n) : 0.0f;
   // Leftover height (when not shared out) places the stack by the alignment.
-  float y = own.yMax() - padding.top - (childForceExpandHeight ? 0.0f : free * VerticalFraction(childAlignment));
-  const float hx = HorizontalFraction(childAlignment);
+  float y = own.yMax() - padding.top - (childForceExpandHeight ? 0.0f : free * AlignmentDown(childAlignment));
+  const float hx = AlignmentAcross(childAlignment);
   for (size_t i = 0; i < n; ++i) {
     float w = sizes[i].x;
     if (childControlWidth && childForceExpandWidth) w = innerW;
