@@ -59,8 +59,16 @@ struct Quaternion {
   static Quaternion Euler(Vector3 degrees);
   static Quaternion AngleAxis(float degrees, Vector3 axis);
   Vector3 EulerAngles() const;  // each in [0, 360)
-  Quaternion operator*(const Quaternion& o) const;
-  Vector3 operator*(Vector3 v) const;  // rotates v
+  // Inline: every world position of a nested object goes through these, many times a step.
+  Quaternion operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
+  Vector3 operator*(Vector3 v) const {  // rotates v
+    Vector3 u{x, y, z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+  }
   Quaternion Inverse() const { return {-x, -y, -z, w}; }
   bool operator==(const Quaternion&) const = default;
 };

@@ -74,7 +74,11 @@ PhysicsWorld::PhysicsWorld()
       gravity_(Physics::gravity) {
   world_->SetContactFilter(this);
   world_->SetContactListener(this);
-  // Nothing in play rests for long, and a sleeping body misses a static collider placed onto it.
+  // Box2D's own sleeping is off: a sleeping body misses a static collider placed onto it. The
+  // step instead takes out of the solve, one step at a time, the bodies that cannot move by
+  // themselves and are at rest (AtRest): a still kinematic body (a moving body that touches it
+  // still meets it), a dynamic body with no shape and no gravity (a snake's body ball, placed
+  // on the trail). A velocity or an impulse brings them back at once.
   world_->SetAllowSleeping(false);
   // Slot 0 is never handed out, so the all-zero id is null.
   bodies_.reserve(1024);
@@ -166,9 +170,9 @@ b2Body* PhysicsWorld::Body(PhysicsId id) const {
 }
 
 void PhysicsWorld::EnableBody(Rigidbody& rb) {
-  PlanePose pose = PoseOf(rb.transform());
   BodySlot* s = FindBody(rb.body_);
   if (!s) {
+    PlanePose pose = PoseOf(rb.transform());
     uint32_t i = AddBodySlot();
     b2BodyDef def;
     def.position.Set(pose.x, pose.y);
@@ -178,25 +182,37 @@ void PhysicsWorld::EnableBody(Rigidbody& rb) {
     s->body = world_->CreateBody(&def);
     s->owner = &rb;
     s->rigidbody = &rb;
+    s->on = true;
     rb.body_ = {i, s->generation};
     ApplySettings(rb);
   } else {
-    s->body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
-    s->body->SetEnabled(true);
-    RenewSerials(s->body);
+    s->on = true;
+    if (!s->parked) {
+      s->body->SetEnabled(true);
+      RenewSerials(s->body);
+    }
   }
+  Arrive(*s, rb);
+}
+
+void PhysicsWorld::Arrive(BodySlot& s, Rigidbody& rb) {
+  PlanePose pose = PoseOf(rb.transform());
+  s.body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
   // A body comes back at rest, unless a velocity was given while it was away.
-  s->body->SetLinearVelocity(b2Vec2(rb.pendingVelocity_.x, rb.pendingVelocity_.y));
-  s->body->SetAngularVelocity(0);
+  s.body->SetLinearVelocity(b2Vec2(rb.pendingVelocity_.x, rb.pendingVelocity_.y));
+  s.body->SetAngularVelocity(0);
   rb.pendingVelocity_ = {};
-  s->matchedTransform = pose;
-  s->matchedBody = pose;
+  s.matchedTransform = pose;
+  s.matchedBody = pose;
   MarkCollidersBelow(rb);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody& rb) {
   rb.pendingVelocity_ = {};
-  if (BodySlot* s = FindBody(rb.body_)) s->body->SetEnabled(false);
+  if (BodySlot* s = FindBody(rb.body_)) {
+    s->on = false;
+    s->body->SetEnabled(false);
+  }
 }
 
 void PhysicsWorld::DestroyBody(Rigidbody& rb) {
@@ -228,6 +244,20 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
   }
   ApplyMass(*s);
+  // A kinematic body that detects no collisions can neither move by itself nor meet anything:
+  // it waits outside the simulation (a spent fire ball fading out), not in every step's search
+  // for touching pairs, and comes back where its object is then.
+  bool park = type == b2_kinematicBody && !rb.detectCollisions_;
+  if (park == s->parked) return;
+  s->parked = park;
+  if (!s->on) return;
+  if (park) {
+    b->SetEnabled(false);
+  } else {
+    b->SetEnabled(true);
+    RenewSerials(b);
+    Arrive(*s, rb);
+  }
 }
 
 void PhysicsWorld::ApplyMass(BodySlot& s) {
@@ -534,33 +564,46 @@ void PhysicsWorld::SyncBodies(float seconds) {
       continue;
     }
     if (!b->IsEnabled()) continue;
-    PlanePose pose = PoseOf(s.owner->transform());
-    bool kinematic = b->GetType() == b2_kinematicBody;
-    if (pose == s.matchedTransform) {
-      if (kinematic) {
-        b->SetLinearVelocity(b2Vec2(0, 0));
-        b->SetAngularVelocity(0);
-      }
-      continue;
-    }
+    MatchPose(s, seconds);
+    b->SetAwake(!AtRest(*b));
+  }
+}
+
+void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
+  b2Body* b = s.body;
+  PlanePose pose = PoseOf(s.owner->transform());
+  bool kinematic = b->GetType() == b2_kinematicBody;
+  if (pose == s.matchedTransform) {
     if (kinematic) {
-      b2Vec2 at = b->GetPosition();
-      float dx = pose.x - at.x, dy = pose.y - at.y;
-      float turn = WrapPi(pose.angle - b->GetAngle());
-      if (dx * dx + dy * dy <= kKinematicSweepUnits * kKinematicSweepUnits && std::fabs(turn) <= kKinematicSweepRadians) {
-        b->SetLinearVelocity(b2Vec2(dx / seconds, dy / seconds));
-        b->SetAngularVelocity(turn / seconds);
-        s.matchedTransform = pose;
-        s.matchedBody = {pose.x, pose.y, b->GetAngle() + turn};
-        continue;
-      }
       b->SetLinearVelocity(b2Vec2(0, 0));
       b->SetAngularVelocity(0);
     }
-    b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
-    s.matchedTransform = pose;
-    s.matchedBody = pose;
+    return;
   }
+  if (kinematic) {
+    b2Vec2 at = b->GetPosition();
+    float dx = pose.x - at.x, dy = pose.y - at.y;
+    float turn = WrapPi(pose.angle - b->GetAngle());
+    if (dx * dx + dy * dy <= kKinematicSweepUnits * kKinematicSweepUnits && std::fabs(turn) <= kKinematicSweepRadians) {
+      b->SetLinearVelocity(b2Vec2(dx / seconds, dy / seconds));
+      b->SetAngularVelocity(turn / seconds);
+      s.matchedTransform = pose;
+      s.matchedBody = {pose.x, pose.y, b->GetAngle() + turn};
+      return;
+    }
+    b->SetLinearVelocity(b2Vec2(0, 0));
+    b->SetAngularVelocity(0);
+  }
+  b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
+  s.matchedTransform = pose;
+  s.matchedBody = pose;
+}
+
+bool PhysicsWorld::AtRest(const b2Body& b) const {
+  if (b.GetLinearVelocity().LengthSquared() > 0 || b.GetAngularVelocity() != 0) return false;
+  if (b.GetType() == b2_kinematicBody) return true;
+  // A dynamic body: at rest only if nothing can push it, neither a shape that touches nor gravity.
+  return b.GetType() == b2_dynamicBody && !b.GetFixtureList() && (b.GetGravityScale() == 0 || gravity_ == Vector3{});
 }
 
 void PhysicsWorld::WriteBack() {

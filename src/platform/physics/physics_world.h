@@ -80,6 +80,8 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     PlanePose matchedTransform;      // the object's pose when body and object last agreed
     PlanePose matchedBody;           // the body's pose at that moment
     bool detectCollisions = true;    // as last applied to the fixtures' filtering
+    bool on = false;                 // the Rigidbody is switched on
+    bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
   };
   static constexpr int kUnknownLayer = -1000;
   struct ColliderSlot {
@@ -111,6 +113,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   const ColliderSlot* FindCollider(PhysicsId id) const;
 
   void ApplyMass(BodySlot& b);
+  void Arrive(BodySlot& s, Rigidbody& rb);
   uint32_t NextSerial();
   void RenewSerials(b2Body* body);
   void MarkCollidersBelow(Rigidbody& rb);
@@ -124,6 +127,8 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   void SyncSettings();
   void SyncColliders();
   void SyncBodies(float seconds);
+  void MatchPose(BodySlot& s, float seconds);
+  bool AtRest(const b2Body& b) const;
   void WriteBack();
   void CollectTouches();
   void Deliver();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "physics_test_scene.h"
@@ -162,6 +163,89 @@ TEST(Bodies, KinematicBodiesSweepAlongTheirMovedTransformAndPushWhatTheyMeet) {
     auto* rb = paddle->GetComponent<Rigidbody>();
     EXPECT_NEAR(rb->position().x, paddle->transform().position().x, 0.06f);
   }
+}
+
+// Bodies that cannot move by themselves are left out of the solve while they rest; nothing may
+// tell: what meets them still meets them, and what sets them going again is obeyed at once.
+TEST(Bodies, ARestingKinematicBodyIsStillMetAndStillObeysItsTransform) {
+  PhysicsScene scene;
+  GameObject* mixer = scene.Block("mixer", {0, 0}, {4, 0.4f, 0});
+  auto* rb = mixer->AddComponent<Rigidbody>();
+  rb->SetIsKinematic(true);
+  scene.Frames(30);  // long at rest
+  GameObject* ball = scene.Ball("ball", {0, 3}, {0, -6, 0});
+  scene.Frames(40);
+  EXPECT_GT(PhysicsScene::Calls(ball).Count(CallKind::Enter), 0);
+  EXPECT_GT(PhysicsScene::Calls(mixer).Count(CallKind::Enter), 0);
+  EXPECT_GT(ball->transform().position().y, 0.2f);  // held on top, not passed through
+  EXPECT_NEAR(rb->position().y, 0, 1e-4);           // and not pushed itself
+
+  // Set going again by its transform, it sweeps and pushes.
+  ball->GetComponent<testing::Pusher>()->velocity = {};
+  mixer->AddComponent<Driver>()->unitsPerSecond = {0, 3, 0};
+  scene.Frames(30);
+  EXPECT_NEAR(rb->position().y, mixer->transform().position().y, 0.06f);
+  EXPECT_GT(ball->transform().position().y, 1.2f);
+}
+
+TEST(Bodies, AShapelessBodyAtRestStartsAtOnceWhenGravityOrAVelocityComes) {
+  struct Case {
+    const char* name;
+    std::function<void(Rigidbody&)> start;
+  };
+  const Case cases[] = {
+      {"gravity switched on", [](Rigidbody& rb) { rb.SetUseGravity(true); }},
+      {"a velocity", [](Rigidbody& rb) { rb.SetVelocity({0, -5, 0}); }},
+      {"an impulse", [](Rigidbody& rb) { rb.AddImpulse({0, -5, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene scene;
+    Physics::gravity = {0, -10, 0};
+    // A snake's body ball: no gravity, its collider off, placed by game code.
+    GameObject* ball = scene.Ball("ball", {0, 0});
+    ball->GetComponent<SphereCollider>()->SetEnabled(false);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    scene.Frames(30);
+    ball->transform().SetPosition({2, 1, 0});
+    scene.Frames(1);
+    EXPECT_EQ(rb->position(), (Vector3{2, 1, 0}));
+    c.start(*rb);
+    scene.Frames(2);
+    EXPECT_LT(rb->position().y, 1 - 1e-3f);
+    EXPECT_LT(rb->velocity().y, -0.1f);
+  }
+}
+
+TEST(Bodies, AKinematicBodyThatDetectsNothingWaitsOutsideAndComesBackWhereItsObjectIs) {
+  PhysicsScene scene;
+  GameObject* block = scene.Block("block", {0, 2});
+  GameObject* ball = scene.Ball("ball", {0, 0});
+  auto* rb = ball->GetComponent<Rigidbody>();
+  // A spent fire ball: no collisions, held still while its trail fades.
+  rb->SetDetectCollisions(false);
+  rb->SetIsKinematic(true);
+  scene.Frames(2);
+  ball->transform().SetPosition({0, 2, 0});  // right inside the block
+  scene.Frames(5);
+  EXPECT_EQ(PhysicsScene::Calls(block).calls.size(), 0u);
+  EXPECT_EQ(rb->position(), (Vector3{0, 2, 0}));
+
+  // Switched off and on while it waits: still outside.
+  ball->SetActive(false);
+  ball->SetActive(true);
+  scene.Frames(2);
+  EXPECT_EQ(PhysicsScene::Calls(block).calls.size(), 0u);
+
+  // Taken back into play below the block, it flies and meets it.
+  ball->transform().SetPosition({0, -1, 0});
+  rb->SetDetectCollisions(true);
+  rb->SetIsKinematic(false);
+  EXPECT_EQ(rb->position(), (Vector3{0, -1, 0}));
+  rb->SetVelocity({0, 6, 0});
+  scene.Frames(30);
+  EXPECT_EQ(PhysicsScene::Calls(block).Count(CallKind::Enter), 1);
+  EXPECT_EQ(PhysicsScene::Calls(ball).Count(CallKind::Enter), 1);
 }
 
 TEST(Bodies, AKinematicBodyPlacedFarAwayIsTeleportedNotSwept) {
