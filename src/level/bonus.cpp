@@ -41,7 +41,8 @@ Sequence Bonus::GenerateInvinsibleAnimOnImage(Image& image, int i) {
   Sequence cycle = Tweens::Sequence();
   Ref<Image> target = &image;
   for (int s = 0; s < 7; ++s) {
-    const Color c = kInvincibleColors[(i + s) % 7];
+    // Wrapped into the table for any i: a negative remainder would read before it.
+    const Color c = kInvincibleColors[((i + s) % 7 + 7) % 7];
     if (lowDef) {
       cycle.AppendCallback([target, c] {
         if (Image* img = target.Get()) img->color = c;

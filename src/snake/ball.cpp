@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "level/bonus.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/trail_renderer.h"
@@ -11,6 +12,20 @@
 #include "snake/ball_manager.h"
 
 namespace korvane {
+namespace {
+
+// "InvAnim" + the instance id, built in place: role changes are frequent, and during the star
+// every fired ball starts a cycle.
+struct InvAnimId {
+  explicit InvAnimId(int instanceId) {
+    end = std::to_chars(text + 7, text + sizeof text, instanceId).ptr;
+  }
+  std::string_view view() const { return {text, static_cast<size_t>(end - text)}; }
+  char text[32] = "InvAnim";
+  char* end;
+};
+
+}  // namespace
 
 void Ball::Awake() { LookUpParts(); }
 
@@ -28,7 +43,10 @@ void Ball::setAsDefaultBall() {
   setBallColor(Color::White());
   gameObject()->SetLayer(MainLoop::defaultLayer);
   if (Rigidbody* body = rb.Get()) body->SetUseGravity(false);
-  if (Image* image = img.Get()) image->SetEnabled(true);
+  if (Image* image = img.Get()) {
+    image->SetEnabled(true);
+    image->material = defaultMaterial;
+  }
   transform().SetLocalRotation(Quaternion::Identity());
   ReturnFromPool();
 }
@@ -43,7 +61,10 @@ void Ball::setAsMainBall() {
   if (BallFactory* factory = BallFactory::Instance(); factory && factory->headRoot)
     transform().SetParent(factory->headRoot.Get(), false);
   if (Rigidbody* body = rb.Get()) body->SetUseGravity(false);
-  if (Image* image = img.Get()) image->SetEnabled(true);
+  if (Image* image = img.Get()) {
+    image->SetEnabled(true);
+    image->material = defaultMaterial;
+  }
   transform().SetLocalRotation(Quaternion::Identity());
   ReturnFromPool();
 }
@@ -53,6 +74,8 @@ void Ball::setAsFireBall(int /*order*/) {
   killInvinsibleTween();
   LookUpParts();
   if (BallManager* manager = BallManager::Instance()) setBallColor(manager->currentFireColor);
+  // A ball that cycled during an earlier star comes back from the pool with the star's material.
+  if (Image* image = img.Get()) image->material = defaultMaterial;
   gameObject()->SetLayer(MainLoop::fireLayer);
   if (Rigidbody* body = rb.Get()) body->SetUseGravity(true);
   ReturnFromPool();
@@ -112,16 +135,29 @@ void Ball::setTrailColor(Color color) {
   renderer->colorGradient.SetKeys({{color, 0}, {Color::Clear(), 1}}, {{1, 0}, {0, 1}});
 }
 
+void Ball::doInvinsibleAnim(int i) {
+  if (invinsibleAnimInProgress) stopInvinsibleAnim();
+  LookUpParts();
+  Image* image = img.Get();
+  if (!image) return;  // nothing to colour: no cycle is marked as running
+  invinsibleAnimInProgress = true;
+  if (const BallManager* manager = BallManager::Instance()) image->material = manager->InvinsibleMat;
+  Sequence cycle = Bonus::GenerateInvinsibleAnimOnImage(*image, i);
+  setTrailColor(Color(0, 0, 1, 1));
+  cycle.SetId(InvAnimId(GetInstanceID()).view());
+}
+
 void Ball::killInvinsibleTween() {
-  // "InvAnim" + the instance id, built in place: role changes are frequent.
-  char id[32] = "InvAnim";
-  auto end = std::to_chars(id + 7, id + sizeof id, GetInstanceID()).ptr;
-  Tweens::Kill(std::string_view(id, static_cast<size_t>(end - id)));
+  Tweens::Kill(InvAnimId(GetInstanceID()).view());
+  // Whatever killed it (a role, the pool), the cycle no longer runs, so a later stop must not
+  // dress the ball again.
+  invinsibleAnimInProgress = false;
 }
 
 void Ball::stopInvinsibleAnim() {
   if (!invinsibleAnimInProgress) return;
   killInvinsibleTween();
+  // The role setters put back the role's colour and the plain material.
   if (type == BallType::MainBall) setAsMainBall();
   else if (type == BallType::Default) setAsDefaultBall();
   invinsibleAnimInProgress = false;

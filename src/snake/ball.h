@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_material.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
 #include "platform/ui/image.h"
 #include "snake/ball_type.h"
 
@@ -41,7 +42,10 @@ class Ball : public PoolInstance {
   bool isTail = false;
   float relativeSizeFactor = 1;  // picture size against the standard; spaces the snake
   Color mainBallOrange{1, 152.0f / 255.0f, 0, 1};  // the head's colour without a skin
-  bool invinsibleAnimInProgress = false;
+  // The picture's material in every role; the star's colour cycle swaps it for the ball
+  // manager's InvinsibleMat until the ball is dressed for a role again.
+  Ref<Material> defaultMaterial;
+  bool invinsibleAnimInProgress = false;  // the colour cycle's tween runs on this ball
 
   void setAsDefaultBall();
   void setAsMainBall();
@@ -76,7 +80,11 @@ class Ball : public PoolInstance {
   void setTrailColor(Color color);
   void removeTrail();
 
+  // The star's look: the endless colour cycle from entry i of the star's colours, on the
+  // manager's material, with a blue streak. Replaces a cycle already running.
+  void doInvinsibleAnim(int i);
   // The invincibility colour cycle runs as the tween "InvAnim" + this ball's instance id.
+  // Killing it leaves the ball's colours and material as they are.
   void killInvinsibleTween();
   // Ends the cycle and dresses the ball for its role again; nothing when no cycle runs.
   void stopInvinsibleAnim();

@@ -1,9 +1,10 @@
 #pragma once
 // Knows the snake's current head and holds what all balls share: the colour of the next fire
-// balls and the highlight colour of a block shown as a bomb.
+// balls, the highlight colour of a block shown as a bomb and the star's ball material.
 #include "foundation/scene_singleton.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/render/material.h"
 
 namespace korvane {
 
@@ -15,6 +16,8 @@ class BallManager : public Component, public SceneSingleton<BallManager> {
  public:
   Color highlightColor = Color::White();
   Color currentFireColor = Color::White();  // the colour of the last block hit outside invincibility
+  // The picture material of every ball while it cycles the star's colours; none draws it plainly.
+  Ref<Material> InvinsibleMat;
 
   // The head; none when there is none or when it has gone back to its pool.
   Ball* MainBall() const;
