@@ -2,6 +2,7 @@
 // the screen ends it.
 #include "snake/fire_ball.h"
 
+#include "level/session_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "snake/ball.h"
@@ -38,6 +39,9 @@ void Ball::fire(int order, Transform& from) {
   // A delayed call rather than a routine: a volley is up to 25 launches, five times a second,
   // and a delayed call is a reused slot where a routine would be a new frame each time.
   Invoke("launchNow", static_cast<float>(order) * FireBalls::kLaunchStaggerSeconds);
+  // During the star each ball cycles the colours from its own entry until it goes back to its
+  // pool, which ends the cycle.
+  if (LevelSession::Invincible()) doInvinsibleAnim(order);
 }
 
 void Ball::launchNow() {

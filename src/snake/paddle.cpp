@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/component_extensions.h"
+#include "level/session_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "scene/tuning_file.h"
@@ -81,6 +82,7 @@ void Paddle::CreateBalls(int32_t ballCount) {
     ball->movementController->SetActive(false);
     ball->isTail = (i == ballCount - 1);
     ball->setAsDefaultBall();
+    if (LevelSession::Invincible()) ball->doInvinsibleAnim(i);
     // Drawn behind every ball created before it.
     ball->transform().SetAsFirstSibling();
     balls.push_back(ball);
@@ -92,6 +94,9 @@ void Paddle::Give(int32_t ballCount) {
     Ball* tail = balls.back().Get();
     tail->isTail = false;
     tail->setAsDefaultBall();
+    // The role setter ended its colour cycle: during the star it would stay white in a
+    // cycling chain.
+    if (LevelSession::Invincible()) tail->doInvinsibleAnim(BallCount() - 1);
   }
   CreateBalls(ballCount);
 }
@@ -99,8 +104,25 @@ void Paddle::Give(int32_t ballCount) {
 void Paddle::SetMainBall() {
   mainBall = balls[0];
   mainBall->setAsMainBall();
+  // As for the tail in Give: a new head keeps the star's look while the star lasts.
+  if (LevelSession::Invincible()) mainBall->doInvinsibleAnim(0);
   if (BallManager* manager = BallManager::Instance()) manager->SetMainBall(mainBall.Get());
   mainBall->movementController->SetActive(true);
+}
+
+void Paddle::doInvinsibleAnim() {
+  // During a hit the leaving head is no longer balls[0].
+  Ball* head = mainBall.Get();
+  if (head && (balls.empty() || balls[0].Get() != head)) head->doInvinsibleAnim(0);
+  for (size_t i = 0; i < balls.size(); ++i)
+    if (Ball* ball = balls[i].Get()) ball->doInvinsibleAnim(static_cast<int>(i));
+}
+
+void Paddle::stopInvinsibleAnim() {
+  Ball* head = mainBall.Get();
+  if (head && (balls.empty() || balls[0].Get() != head)) head->stopInvinsibleAnim();
+  for (const Ref<Ball>& ref : balls)
+    if (Ball* ball = ref.Get()) ball->stopInvinsibleAnim();
 }
 
 void Paddle::UpdateSnake() {

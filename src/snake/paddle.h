@@ -68,6 +68,11 @@ class Paddle : public Component, public SceneSingleton<Paddle> {
   void UpdateSnake();
   void UpdateText();
 
+  // The star's look on the head and every ball of the chain, each from its own entry of the
+  // colours (its index in the chain, the head 0), and its end, which dresses them again.
+  void doInvinsibleAnim();
+  void stopInvinsibleAnim();
+
   // Only the head can cost the snake a ball.
   bool CanHit(const Ball* ball) const { return ball == mainBall.Get(); }
 
