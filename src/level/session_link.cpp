@@ -1,9 +1,13 @@
 #include "level/session_link.h"
 
+#include "level/block_color_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/tweens.h"
 #include "session/main_loop.h"
 #include "snake/ball.h"
+#include "snake/ball_fx.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"
 
@@ -55,18 +59,32 @@ int CappedBallCount() {
 
 LineContext LineContextNow() { return {CappedBallCount(), BlockDifficultyFactor(), GameState()}; }
 
-void PlayBlockBreakEffect(Vector3 /*position*/, int /*originalValue*/) {
-  // The burst is a particle effect of the renderer, which the headless build does not draw;
-  // it lands with the menu and ambience effects.
+void PlayBlockBreakEffect(Vector3 position, int originalValue) {
+  const MainLoop* session = MainLoop::Instance();
+  const GameObject* effect = session ? session->BlockBreakVFX.Get() : nullptr;
+  if (!effect) return;
+  // A copy of its own rather than a pooled one: breaks come far less often than hits, and a
+  // burst may outlive the next break. It is destroyed once its particles have died.
+  GameObject* copy = Instantiate(*effect);
+  copy->transform().SetPosition(position);
+  if (BallFx* fx = copy->GetComponent<BallFx>()) {
+    if (const BlockColorManager* colors = BlockColorManager::Instance())
+      fx->setBlockFXColor(colors->GetBlockColor(originalValue));
+  } else {
+    // Nothing else would ever take a copy without one away.
+    copy->AddComponent<BallFx>()->particleSystemComponent = copy->GetComponent<ParticleSystem>();
+  }
+  copy->SetActive(true);  // coloured first: the burst leaves on its first update
 }
 
-// The smallest form of the star until the menu and ambience effects land: eight seconds of
-// invincibility with the faster climb. A second star during the bonus changes nothing.
+// Eight seconds of invincibility with the faster climb and the snake in the star's colours.
+// A second star during the bonus changes nothing.
 void StartBonusStar() {
   MainLoop* session = MainLoop::Instance();
   if (!session || session->invincible) return;
   session->invincible = true;
   session->gameConfig.setLowDefBonusConditionsIfNedeed(true);
+  if (Paddle* snake = Paddle::Instance()) snake->doInvinsibleAnim();
   if (BallMovement* mover = HeadMover()) mover->fastestSpeed(true);
   Ref<MainLoop> owner = session;
   Tweens::Sequence()
@@ -75,6 +93,7 @@ void StartBonusStar() {
         MainLoop* s = owner.Get();
         if (!s) return;
         s->invincible = false;
+        if (Paddle* snake = Paddle::Instance()) snake->stopInvinsibleAnim();
         s->gameConfig.setLowDefBonusConditionsIfNedeed(false);
         if (BallMovement* mover = HeadMover()) mover->fastestSpeed(false);
       })

@@ -67,7 +67,9 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->GameCanevas = GameObject::Create("GameCanevas");
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
-  DressSnake(BuildSnakeObjects(tuning.snake));
+  const SnakeObjects snake = BuildSnakeObjects(tuning.snake);
+  DressSnake(snake);
+  loop->BlockBreakVFX = snake.blockBreakEffect;
   CameraObjects camera = BuildCameraObjects(tuning.snake);
   loop->mainCamera = camera.camera;
   // Score and wallet, then the level, whose generator climbs with the camera.

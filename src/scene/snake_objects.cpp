@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/physics/sphere_collider.h"
@@ -80,6 +81,38 @@ BallFx* MakeBallFxTemplate(Transform& parent) {
   return fx;
 }
 
+// A block's break: a wider, slower burst than a hit's, in the block's colour, gone in about
+// 0.6 s. Switched off: only its copies play.
+GameObject* MakeBlockBreakFxTemplate() {
+  GameObject* o = GameObject::Create("BlockBreakFx");
+  o->SetActive(false);
+  auto* particles = o->AddComponent<ParticleSystem>();
+  particles->main.duration = 0.1f;
+  particles->main.startLifetime = {0.35f, 0.6f};
+  particles->main.startSpeed = {2, 6};
+  particles->main.startSize = {0.12f, 0.24f};
+  particles->main.gravityModifier = 0.3f;
+  particles->main.maxParticles = 20;
+  particles->emission.bursts[0] = {0, 20};
+  particles->shape.radius = 0.3f;  // from the whole face of the block, not its centre
+  particles->endSizeFactor = 0.2f;
+  auto* fx = o->AddComponent<BallFx>();
+  fx->particleSystemComponent = particles;
+  return o;
+}
+
+// The balls' picture material while they cycle the star's colours: additive, so that the
+// colours glow over the sky. One for the whole process: materials are assets, and the balls of
+// every scene load share it.
+Material* InvincibleBallMaterial() {
+  static Material* material = [] {
+    auto* m = new Material("InvinsibleMat");
+    m->blendMode = BlendMode::Additive;
+    return m;
+  }();
+  return material;
+}
+
 }  // namespace
 
 SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
@@ -89,6 +122,7 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   out.movementManager = managers->AddComponent<BallMovementManager>();
   out.movementManager->ReadTuning(snake.Record("BallMovementManager"));
   out.ballManager = GameObject::Create("BallManager")->AddComponent<BallManager>();
+  out.ballManager->InvinsibleMat = InvincibleBallMaterial();
 
   // The pool is filled when its object switches on, once the template and size are set.
   GameObject* pool = GameObject::Create("BallFactory");
@@ -111,6 +145,7 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   out.effects->blockFxsRoot = &GameObject::Create("BlockFxs")->transform();
   out.effects->model = MakeBallFxTemplate(fxPool->transform());
   fxPool->SetActive(true);
+  out.blockBreakEffect = MakeBlockBreakFxTemplate();
 
   GameObject* snakeObject = GameObject::Create("Paddle");
   snakeObject->transform().SetPosition(start);

@@ -1,11 +1,12 @@
 #pragma once
 // The snake's objects of the scene "main": the ball pool with its template and containers,
-// the head's hit cooldown, the ball manager and the snake itself with its label. Scenario
-// tests build them alone.
+// the head's hit cooldown, the ball manager with the star's ball material, the snake itself with
+// its label, and the hit and break effects. Scenario tests build them alone.
 #include "platform/core/math.h"
 
 namespace korvane {
 
+class GameObject;
 class Paddle;
 class BallFactory;
 class BallFxFactory;
@@ -17,6 +18,7 @@ struct SnakeObjects {
   Paddle* paddle = nullptr;
   BallFactory* factory = nullptr;
   BallFxFactory* effects = nullptr;  // the hit effects of balls on blocks
+  GameObject* blockBreakEffect = nullptr;  // the switched-off template of a block's break burst
   BallManager* ballManager = nullptr;
   BallMovementManager* movementManager = nullptr;
 };

@@ -70,6 +70,9 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications, MinerUI;
   Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
+  // The template of a block's break burst, switched off; every break plays a copy of its own
+  // (LevelSession::PlayBlockBreakEffect). None: breaks show no burst.
+  Ref<GameObject> BlockBreakVFX;
 
   // Tuning (data/session.json).
   float dropBallItemDensity = 0.3f;
