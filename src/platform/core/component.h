@@ -3,9 +3,11 @@
 // disabled, before its first frame (Start), each frame (Update), after the frame's updates
 // (LateUpdate), each physics step (FixedUpdate), on contact and trigger entry, and when it
 // is destroyed. Each concrete class puts KORVANE_COMPONENT(Name) in its body.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
@@ -43,6 +45,10 @@ class Component : public Object {
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual std::string_view TypeName() const = 0;
+  // Which of Update, LateUpdate and FixedUpdate the class has (FrameHook bits): the engine
+  // visits only those components each frame. KORVANE_COMPONENT fills it in.
+  enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
+  virtual uint8_t FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook; }
   virtual std::span<const NamedMethod> Methods() const { return {}; }
 
   // Invocation by name in game time. An unknown name logs one warning and does nothing.
@@ -90,6 +96,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyPending_ = false;
   size_t liveIndex_ = 0;  // place in the engine's list of awake components
+  size_t hookIndex_[3] = {};  // places in its lists of Update, LateUpdate and FixedUpdate
 };
 
 }  // namespace korvane
@@ -101,6 +108,14 @@ class Component : public Object {
     return std::make_unique<Type>(*this);                                          \
   }                                                                                \
   std::string_view TypeName() const override { return #Type; }                     \
+  uint8_t FrameHooks() const override {                                            \
+    using Base = ::korvane::Component;                                             \
+    /* &Type::Update names Component's own when neither Type nor a base between  */ \
+    /* has one. */                                                                  \
+    return (std::is_same_v<decltype(&Type::Update), void (Base::*)()> ? 0 : kUpdateHook) |         \
+           (std::is_same_v<decltype(&Type::LateUpdate), void (Base::*)()> ? 0 : kLateUpdateHook) | \
+           (std::is_same_v<decltype(&Type::FixedUpdate), void (Base::*)()> ? 0 : kFixedUpdateHook); \
+  }                                                                                \
   static constexpr std::string_view StaticTypeName() { return #Type; }             \
                                                                                    \
  private:

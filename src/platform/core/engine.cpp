@@ -34,6 +34,7 @@ Engine::Engine() {
   gCurrent = this;
   Time::Reset();
   live_.reserve(1024);
+  for (auto& list : hooked_) list.reserve(1024);
   invocations_.reserve(64);
   routines_.reserve(64);
   destroyQueue_.reserve(256);
@@ -83,17 +84,11 @@ void Engine::Frame(float unscaledDeltaSeconds) {
   RunPhase(FramePhase::BeginFrame);
   RunFixedSteps();
   RunStarts();
-  for (size_t i = 0, n = live_.size(); i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->Update();
-  }
+  RunHook(0, [](Component& c) { c.Update(); });
   RunInvocations();
   RunRoutines();
   RunPhase(FramePhase::Tweens);
-  for (size_t i = 0, n = live_.size(); i < n; ++i) {
-    Component* c = live_[i];
-    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->LateUpdate();
-  }
+  RunHook(1, [](Component& c) { c.LateUpdate(); });
   RunPhase(FramePhase::LateTweens);
   RunPhase(FramePhase::Render);
   FlushDestroyed();
@@ -118,10 +113,7 @@ void Engine::RunFixedSteps() {
     clock.fixedTime += clock.fixedDeltaTime;
     clock.inFixedTimeStep = true;
     RunStarts();
-    for (size_t i = 0, n = live_.size(); i < n; ++i) {
-      Component* c = live_[i];
-      if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) c->FixedUpdate();
-    }
+    RunHook(2, [](Component& c) { c.FixedUpdate(); });
     RunPhase(FramePhase::FixedStep);
     clock.inFixedTimeStep = false;
   }
@@ -145,11 +137,35 @@ void Engine::RunStarts() {
   }
 }
 
+// Components that awake during the walk wait for the next one.
+template <typename Call>
+void Engine::RunHook(int hook, Call call) {
+  std::vector<Component*>& list = hooked_[hook];
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && c->enableCalled_ && !c->destroyPending_) call(*c);
+  }
+}
+
 void Engine::OnAwake(Component* c) {
   c->awoken_ = true;
   c->liveIndex_ = live_.size();
   live_.push_back(c);
+  const uint8_t hooks = c->FrameHooks();
+  for (int h = 0; h < 3; ++h) {
+    if (!(hooks & (1 << h))) continue;
+    c->hookIndex_[h] = hooked_[h].size();
+    hooked_[h].push_back(c);
+  }
   c->Awake();
+}
+
+void Engine::Unlist(Component* c) {
+  live_[c->liveIndex_] = nullptr;
+  const uint8_t hooks = c->FrameHooks();
+  for (int h = 0; h < 3; ++h)
+    if (hooks & (1 << h)) hooked_[h][c->hookIndex_[h]] = nullptr;
+  ++liveHoles_;
 }
 
 void Engine::CompactLive() {
@@ -160,6 +176,16 @@ void Engine::CompactLive() {
     live_[w++] = c;
   }
   live_.resize(w);
+  for (int h = 0; h < 3; ++h) {
+    std::vector<Component*>& list = hooked_[h];
+    size_t k = 0;
+    for (Component* c : list) {
+      if (!c) continue;
+      c->hookIndex_[h] = k;
+      list[k++] = c;
+    }
+    list.resize(k);
+  }
   liveHoles_ = 0;
 }
 
@@ -289,10 +315,7 @@ void Engine::DestroyComponentNow(Component* c) {
   c->CallDisable();
   if (c->awoken_) c->OnDestroy();
   StopRoutines(c);
-  if (c->awoken_) {
-    live_[c->liveIndex_] = nullptr;
-    ++liveHoles_;
-  }
+  if (c->awoken_) Unlist(c);
   if (c->startQueued_) std::erase(startQueue_, c);
   GameObject* go = c->gameObject();
   auto& comps = go->components_;
@@ -317,8 +340,7 @@ void Engine::DestroyNow(GameObject* root, bool compact) {
       Component* c = o->components_[i].get();
       if (c->awoken_) {
         c->OnDestroy();
-        live_[c->liveIndex_] = nullptr;
-        ++liveHoles_;
+        Unlist(c);
         c->awoken_ = false;
       }
       StopRoutines(c);

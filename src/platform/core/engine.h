@@ -121,11 +121,16 @@ class Engine {
   void CompactObjects();
   void DestroyComponentNow(Component* c);
   void CompactLive();
+  void Unlist(Component* c);
+  template <typename Call>
+  void RunHook(int hook, Call call);
   GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneContext& ctx, std::string name);
   static Component* CounterpartIn(GameObject& copy, const GameObject& original, const Component& c);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> live_;  // awake components in creation order; null once destroyed
+  // The awake components with an Update, a LateUpdate, a FixedUpdate, in the same order.
+  std::vector<Component*> hooked_[3];
   size_t liveHoles_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Component*> startBatch_;

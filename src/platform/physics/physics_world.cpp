@@ -349,17 +349,24 @@ PhysicsWorld::FixtureShape PhysicsWorld::ShapeFor(const Collider& c, const BodyS
   const Transform& bt = b.owner->transform();
   Collider::Shape local = c.LocalShape();
   Vector3 scale = ct.lossyScale();
-  Vector3 centre = ct.TransformPoint(local.center);
-  PlanePose bodyPose = PoseOf(bt);
-  float colliderAngle = &ct == &bt ? bodyPose.angle : PoseOf(ct).angle;
-  float dx = centre.x - bodyPose.x, dy = centre.y - bodyPose.y;
-  float cs = std::cos(bodyPose.angle), sn = std::sin(bodyPose.angle);
   FixtureShape s;
   s.sphere = local.kind == Collider::Shape::Kind::Sphere;
   s.sensor = c.isTrigger();
-  s.x = cs * dx + sn * dy;
-  s.y = -sn * dx + cs * dy;
-  s.angle = WrapPi(colliderAngle - bodyPose.angle);
+  if (&ct == &bt) {
+    // On the body's own object (nearly every collider), the body's frame is the collider's
+    // up to the scale; checked every step, so the general path's world round trip is spared.
+    s.x = local.center.x * scale.x;
+    s.y = local.center.y * scale.y;
+    s.angle = 0;
+  } else {
+    Vector3 centre = ct.TransformPoint(local.center);
+    PlanePose bodyPose = PoseOf(bt);
+    float dx = centre.x - bodyPose.x, dy = centre.y - bodyPose.y;
+    float cs = std::cos(bodyPose.angle), sn = std::sin(bodyPose.angle);
+    s.x = cs * dx + sn * dy;
+    s.y = -sn * dx + cs * dy;
+    s.angle = WrapPi(PoseOf(ct).angle - bodyPose.angle);
+  }
   if (s.sphere) {
     float r = 0.5f * local.size.x * std::max(std::fabs(scale.x), std::fabs(scale.y));
     s.halfWidth = s.halfHeight = std::max(r, kMinHalfExtent);

@@ -50,6 +50,42 @@ TEST_F(LifecycleTest, FirstFrameRunsStartThenFixedThenUpdateThenLate) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "a.LateUpdate"}));
 }
 
+// The engine visits each frame only the classes with a per-frame call: one inherited from a base
+// between the class and Component counts, and the order of creation holds across the lists.
+class Stepper : public Component {
+ protected:
+  void FixedUpdate() override { gCalls.push_back(std::string(TypeName()) + ".FixedUpdate"); }
+};
+class InheritsStep final : public Stepper {
+  KORVANE_COMPONENT(InheritsStep)
+ protected:
+  void Update() override { gCalls.push_back("InheritsStep.Update"); }
+};
+class NoFrameCalls final : public Component {
+  KORVANE_COMPONENT(NoFrameCalls)
+};
+
+TEST_F(LifecycleTest, PerFrameCallsReachExactlyTheClassesThatHaveThem) {
+  GameObject* o = GameObject::Create("a");
+  AddRecorder(o, "first");
+  o->AddComponent<NoFrameCalls>();
+  o->AddComponent<InheritsStep>();
+  AddRecorder(o, "last");
+  EXPECT_EQ(o->GetComponent<NoFrameCalls>()->FrameHooks(), 0);
+  gCalls.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"first.Start", "last.Start", "first.FixedUpdate", "InheritsStep.FixedUpdate",
+                                              "last.FixedUpdate", "first.Update", "InheritsStep.Update", "last.Update",
+                                              "first.LateUpdate", "last.LateUpdate"}));
+  // Gone from every list it was on.
+  Destroy(o->GetComponent<InheritsStep>());
+  engine.Frame(0.02f);
+  gCalls.clear();
+  engine.Frame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"first.FixedUpdate", "last.FixedUpdate", "first.Update", "last.Update",
+                                              "first.LateUpdate", "last.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectIsFirstActive) {
   GameObject* parent = GameObject::Create("p");
   parent->SetActive(false);
