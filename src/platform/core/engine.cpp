@@ -394,6 +394,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
   ctx.Remap();
   if (parent) {
     copy->transform_.parent_ = parent->gameObject();
+    copy->transform_.Changed();
     parent->children_.push_back(copy);
   }
   copy->PropagateActive(parent ? parent->gameObject()->activeInHierarchy_ : true);
@@ -409,6 +410,7 @@ GameObject* Engine::CloneTree(const GameObject& src, GameObject* parent, CloneCo
   dst->transform_.localPosition_ = src.transform_.localPosition_;
   dst->transform_.localRotation_ = src.transform_.localRotation_;
   dst->transform_.localScale_ = src.transform_.localScale_;
+  dst->transform_.Changed();
   if (parent) {
     dst->transform_.parent_ = parent;
     parent->transform_.children_.push_back(dst);

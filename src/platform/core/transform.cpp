@@ -29,6 +29,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 w) {
   localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(w) : w;
+  Changed();
 }
 
 Quaternion Transform::rotation() const {
@@ -37,6 +38,13 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(Quaternion w) {
   localRotation_ = parent_ ? parent_->transform().rotation().Inverse() * w : w;
+  Changed();
+}
+
+uint64_t Transform::WorldStamp() const {
+  uint64_t stamp = changed_;
+  for (const GameObject* p = parent_; p; p = p->transform().parent_) stamp = std::max(stamp, p->transform().changed_);
+  return stamp;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -90,6 +98,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     sib.erase(std::find(sib.begin(), sib.end(), owner_));
   }
   parent_ = target;
+  Changed();
   if (parent_) parent_->transform().children_.push_back(owner_);
   if (keepWorld) {
     SetPosition(worldPos);

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the ordered
 // children, whose order is also the draw order of sprites and UI.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,20 +13,29 @@ class GameObject;
 
 class Transform {
  public:
-  explicit Transform(GameObject* owner) : owner_(owner) {}
+  explicit Transform(GameObject* owner) : owner_(owner) { Changed(); }
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
   GameObject* gameObject() const { return owner_; }
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Changed();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Changed();
+  }
   Vector3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Changed();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -52,11 +62,22 @@ class Transform {
   bool IsChildOf(const Transform* ancestor) const;
   Transform* Find(std::string_view childName) const;
 
+  // Change stamps, for those that keep something derived from the world pose (the physics
+  // bodies): every change of a transform's position, rotation, scale or parent takes a new
+  // value of one process-wide counter. A world pose is unchanged since stamp S exactly when
+  // WorldStamp() <= S, which is a walk up the parents reading integers, not a world pose.
+  static uint64_t Stamp() { return stampCounter_; }
+  uint64_t WorldStamp() const;
+
  private:
   friend class GameObject;
   friend class Engine;
+  void Changed() { changed_ = ++stampCounter_; }
+
+  static inline uint64_t stampCounter_ = 0;
   GameObject* owner_;
   GameObject* parent_ = nullptr;
+  uint64_t changed_ = 0;
   std::vector<GameObject*> children_;
   Vector3 localPosition_;
   Quaternion localRotation_;

@@ -204,6 +204,7 @@ void PhysicsWorld::Arrive(BodySlot& s, Rigidbody& rb) {
   rb.pendingVelocity_ = {};
   s.matchedTransform = pose;
   s.matchedBody = pose;
+  s.matchedStamp = Transform::Stamp();
   MarkCollidersBelow(rb);
 }
 
@@ -290,6 +291,7 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
   s->body->SetTransform(b2Vec2(world.x, world.y), angle);
   s->matchedTransform = PoseOf(t);
   s->matchedBody = {world.x, world.y, angle};
+  s->matchedStamp = Transform::Stamp();
 }
 
 uint32_t PhysicsWorld::NextSerial() {
@@ -424,6 +426,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
       b.body->SetEnabled(true);
       RenewSerials(b.body);
       b.matchedTransform = b.matchedBody = pose;
+      b.matchedStamp = Transform::Stamp();
     }
     return own;
   }
@@ -437,6 +440,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
   b.body = world_->CreateBody(&def);
   b.owner = &c;
   b.matchedTransform = b.matchedBody = pose;
+  b.matchedStamp = Transform::Stamp();
   colliders_[colliderIndex].ownBody = i;
   return i;
 }
@@ -578,8 +582,12 @@ void PhysicsWorld::SyncBodies(float seconds) {
 
 void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
   b2Body* b = s.body;
-  PlanePose pose = PoseOf(s.owner->transform());
+  const Transform& t = s.owner->transform();
   bool kinematic = b->GetType() == b2_kinematicBody;
+  // Most objects are not moved between two steps; their pose is not worked out again.
+  const bool unchanged = t.WorldStamp() <= s.matchedStamp;
+  PlanePose pose = unchanged ? s.matchedTransform : PoseOf(t);
+  s.matchedStamp = Transform::Stamp();
   if (pose == s.matchedTransform) {
     if (kinematic) {
       b->SetLinearVelocity(b2Vec2(0, 0));
@@ -626,6 +634,7 @@ void PhysicsWorld::WriteBack() {
     if (angle != s.matchedBody.angle) t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
     s.matchedBody = {p.x, p.y, angle};
     s.matchedTransform = PoseOf(t);
+    s.matchedStamp = Transform::Stamp();
   }
 }
 

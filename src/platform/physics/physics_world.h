@@ -79,6 +79,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     Rigidbody* rigidbody = nullptr;  // null for a collider's own static body
     PlanePose matchedTransform;      // the object's pose when body and object last agreed
     PlanePose matchedBody;           // the body's pose at that moment
+    uint64_t matchedStamp = 0;       // Transform::Stamp() at that moment
     bool detectCollisions = true;    // as last applied to the fixtures' filtering
     bool on = false;                 // the Rigidbody is switched on
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)

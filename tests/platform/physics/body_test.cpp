@@ -109,6 +109,40 @@ TEST(Bodies, ATransformWriteMovesTheBodyAtTheNextStepAndAPhysicalWriteAtOnce) {
   EXPECT_NEAR(rb->position().x, -4 + 12 * kStep, 1e-4);
 }
 
+TEST(Bodies, ABodyFollowsEveryChangeAboveItsObject) {
+  struct Case {
+    const char* name;
+    std::function<void(Transform& ball, Transform& parent, Transform& other)> move;
+    Vector3 expected;
+  };
+  // The ball sits at (1, 0) under a parent at the origin; `other` stands at (10, 5).
+  const Case cases[] = {
+      {"the parent moved", [](Transform&, Transform& p, Transform&) { p.SetPosition({0, 3, 0}); }, {1, 3, 0}},
+      {"the parent's parent turned",
+       [](Transform&, Transform& p, Transform&) { p.parent()->SetLocalEulerAngles({0, 0, 90}); }, {0, 1, 0}},
+      {"the parent scaled", [](Transform&, Transform& p, Transform&) { p.SetLocalScale({2, 2, 2}); }, {2, 0, 0}},
+      {"moved to another parent", [](Transform& b, Transform&, Transform& o) { b.SetParent(&o, false); }, {11, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsScene scene;
+    GameObject* root = GameObject::Create("root");
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().SetParent(&root->transform(), false);
+    GameObject* other = GameObject::Create("other");
+    other->transform().SetPosition({10, 5, 0});
+    GameObject* ball = scene.Ball("ball", {1, 0});
+    ball->transform().SetParent(&parent->transform(), false);
+    ball->transform().SetLocalPosition({1, 0, 0});
+    scene.Frames(3);
+    c.move(ball->transform(), parent->transform(), other->transform());
+    scene.Frames(1);
+    Vector3 at = ball->GetComponent<Rigidbody>()->position();
+    EXPECT_NEAR(at.x, c.expected.x, 1e-4);
+    EXPECT_NEAR(at.y, c.expected.y, 1e-4);
+  }
+}
+
 TEST(Bodies, SwitchedOffABodyLeavesTheSimulationAndComesBackAtItsTransformAtRest) {
   PhysicsScene scene;
   Physics::gravity = {0, -10, 0};
