@@ -14,7 +14,9 @@ class PoolInstance : public Component {
  public:
   PoolInstance() = default;
   // A copy starts usable and in use, with no callbacks and no pool, whatever the template holds.
-  PoolInstance(const PoolInstance& other) : Component(other) {}
+  // Room for a few callbacks is made now, while the pool grows, not later in play (the head's
+  // pool-return callback comes and goes with every new head).
+  PoolInstance(const PoolInstance& other) : Component(other) { onDestroyPoolInstance.reserve(kReservedCallbacks); }
 
   bool CanDestroy() const { return canDestroy && !destroyed; }
   void SetCanDestroy(bool value) { canDestroy = value; }
@@ -30,6 +32,7 @@ class PoolInstance : public Component {
   virtual void RestoreParentBeforeDestroyPoolInstance();
 
   std::vector<std::function<void()>> onDestroyPoolInstance;
+  static constexpr size_t kReservedCallbacks = 2;
 
  private:
   friend class PoolBase;

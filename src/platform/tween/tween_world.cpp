@@ -52,6 +52,13 @@ Node* TweenWorld::Find(const TweenHandle& h) {
 void TweenWorld::AddBlock() {
   auto base = static_cast<uint32_t>(blocks_.size() * kBlockSize);
   blocks_.push_back(std::make_unique<Block>());
+  // Room for a sequence's items and an id in every node: a node freed as a plain tween may come
+  // back as a sequence, and play goes on without allocating once the blocks are made. 16 items
+  // hold every sequence the game builds (the star's colour cycle is the longest, with 14).
+  for (NodeExtras& x : blocks_.back()->extras) {
+    x.items.reserve(kReservedSequenceItems);
+    x.id.reserve(kReservedIdChars);
+  }
   // Reserved for every node, so that freeing never allocates.
   free_.reserve(blocks_.size() * kBlockSize);
   for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);

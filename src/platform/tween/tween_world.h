@@ -43,6 +43,8 @@ class TweenWorld {
   static constexpr int kBlockShift = 8;
   static constexpr int kBlockSize = 1 << kBlockShift;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
+  static constexpr size_t kReservedSequenceItems = 16;
+  static constexpr size_t kReservedIdChars = 31;
   struct Block {
     Node nodes[kBlockSize];
     NodeExtras extras[kBlockSize];
