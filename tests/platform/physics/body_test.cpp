@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <box2d/b2_timer.h>
+
+#include <chrono>
 #include <cmath>
 #include <functional>
 
@@ -348,6 +351,17 @@ TEST(Bodies, BouncinessCombinesAndCanBeSwappedAtRunTime) {
     EXPECT_GE(rb->velocity().y, c.minUp * 10);
     EXPECT_LE(rb->velocity().y, c.maxUp * 10);
   }
+}
+
+// The solver's own step timer reads no clock (physics_world.cpp): if the library's timer came
+// back, for example through a change in how the game is linked, every island would read the
+// clock twice again.
+TEST(Bodies, TheSolversStepTimerReadsNoClock) {
+  b2Timer timer;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+  EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
 }
 
 }  // namespace
