@@ -1,5 +1,7 @@
 #include "level/session_link.h"
 
+#include <optional>
+
 #include "level/block_color_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -8,6 +10,7 @@
 #include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/ball_fx.h"
+#include "snake/block_break_fx_factory.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"
 
@@ -63,13 +66,21 @@ void PlayBlockBreakEffect(Vector3 position, int originalValue) {
   const MainLoop* session = MainLoop::Instance();
   const GameObject* effect = session ? session->BlockBreakVFX.Get() : nullptr;
   if (!effect) return;
-  // A copy of its own rather than a pooled one: breaks come far less often than hits, and a
-  // burst may outlive the next break. It is destroyed once its particles have died.
+  // Without a colour manager the template's own colours stay.
+  const BlockColorManager* colors = BlockColorManager::Instance();
+  const std::optional<Color> color =
+      colors ? std::optional<Color>(colors->GetBlockColor(originalValue)) : std::nullopt;
+  // The scene's template has its pool. Another one (put in its place at run time) plays a copy
+  // of its own, destroyed once its particles have died.
+  BlockBreakFxFactory* pool = BlockBreakFxFactory::Instance();
+  if (pool && pool->model && pool->model->gameObject() == effect) {
+    pool->CreateBlockBreakFx(position, color);
+    return;
+  }
   GameObject* copy = Instantiate(*effect);
   copy->transform().SetPosition(position);
   if (BallFx* fx = copy->GetComponent<BallFx>()) {
-    if (const BlockColorManager* colors = BlockColorManager::Instance())
-      fx->setBlockFXColor(colors->GetBlockColor(originalValue));
+    if (color) fx->setBlockFXColor(*color);
   } else {
     // Nothing else would ever take a copy without one away.
     copy->AddComponent<BallFx>()->particleSystemComponent = copy->GetComponent<ParticleSystem>();

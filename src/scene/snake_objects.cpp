@@ -12,6 +12,7 @@
 #include "snake/ball.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_fx_factory.h"
+#include "snake/block_break_fx_factory.h"
 #include "snake/ball_manager.h"
 #include "snake/ball_movement.h"
 #include "snake/ball_movement_manager.h"
@@ -146,6 +147,14 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   out.effects->model = MakeBallFxTemplate(fxPool->transform());
   fxPool->SetActive(true);
   out.blockBreakEffect = MakeBlockBreakFxTemplate();
+  GameObject* breakPool = GameObject::Create("BlockBreakFxFactory");
+  breakPool->SetActive(false);
+  out.breakEffects = breakPool->AddComponent<BlockBreakFxFactory>();
+  out.breakEffects->size = 16;
+  snake.Record("BlockBreakFxFactory").Read("size", out.breakEffects->size);
+  out.breakEffects->burstsRoot = &GameObject::Create("BlockBreakFxs")->transform();
+  out.breakEffects->model = out.blockBreakEffect->GetComponent<BallFx>();
+  breakPool->SetActive(true);
 
   GameObject* snakeObject = GameObject::Create("Paddle");
   snakeObject->transform().SetPosition(start);

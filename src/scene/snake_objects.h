@@ -10,6 +10,7 @@ class GameObject;
 class Paddle;
 class BallFactory;
 class BallFxFactory;
+class BlockBreakFxFactory;
 class BallManager;
 class BallMovementManager;
 class TuningFile;
@@ -19,6 +20,7 @@ struct SnakeObjects {
   BallFactory* factory = nullptr;
   BallFxFactory* effects = nullptr;  // the hit effects of balls on blocks
   GameObject* blockBreakEffect = nullptr;  // the switched-off template of a block's break burst
+  BlockBreakFxFactory* breakEffects = nullptr;  // its pool
   BallManager* ballManager = nullptr;
   BallMovementManager* movementManager = nullptr;
 };
@@ -27,7 +29,8 @@ struct SnakeObjects {
 inline constexpr Vector3 kSnakeStart{0, -4.8f, 0};
 
 // Applies the records "Ball", "BallTemplate", "BallMovement", "BallFactory", "BallFxFactory",
-// "Paddle" and "BallMovementManager" of the file; throws TuningError for a bad value.
+// "BlockBreakFxFactory", "Paddle" and "BallMovementManager" of the file; throws TuningError
+// for a bad value.
 SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start = kSnakeStart);
 
 }  // namespace korvane

@@ -70,8 +70,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications, MinerUI;
   Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
-  // The template of a block's break burst, switched off; every break plays a copy of its own
-  // (LevelSession::PlayBlockBreakEffect). None: breaks show no burst.
+  // The template of a block's break burst, switched off; every break plays a copy of it, from
+  // its pool when it has one (LevelSession::PlayBlockBreakEffect). None: breaks show no burst.
   Ref<GameObject> BlockBreakVFX;
 
   // Tuning (data/session.json).

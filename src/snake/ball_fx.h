@@ -1,7 +1,7 @@
 #pragma once
 // The small burst that marks a ball's hit on a block (pooled by BallFxFactory), and the block's
-// break burst (a copy of its own that belongs to no pool). Once its particles have died it goes
-// back to its pool, or is destroyed when it has none.
+// break burst (pooled by BlockBreakFxFactory). Once its particles have died it goes back to its
+// pool, or is destroyed when it has none.
 #include "foundation/pool_instance.h"
 #include "platform/core/math.h"
 #include "platform/render/particle_system.h"

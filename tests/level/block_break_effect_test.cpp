@@ -1,6 +1,6 @@
-// A block's break burst in the whole scene: one copy of the session's template per break, in the
-// colour of the block's original value, gone once its particles have died; and the fire colour
-// that block contacts leave, which the star does not change.
+// A block's break burst in the whole scene: one burst of the session's template per break, from
+// its pool, in the colour of the block's original value, back in the pool once its particles
+// have died; and the fire colour that block contacts leave, which the star does not change.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +13,7 @@
 #include "scene/scene_fixture.h"
 #include "snake/ball_fx.h"
 #include "snake/ball_manager.h"
+#include "snake/block_break_fx_factory.h"
 #include "snake/fire_ball.h"
 
 namespace korvane {
@@ -34,12 +35,16 @@ class BlockBreakEffectTest : public SceneFixture {
   void Break(Block& block) {
     while (!block.PoolInstanceIsDestroyed()) block.Hit();
   }
-  // Break bursts: the root copies of the template, by default only those switched on.
-  std::vector<GameObject*> Bursts(bool alsoSwitchedOff = false) {
+  // Break bursts playing: the copies of the template switched on, wherever they are.
+  std::vector<GameObject*> Bursts() {
     std::vector<GameObject*> out;
-    for (GameObject* o : engine.RootObjects())
-      if ((alsoSwitchedOff || o->activeSelf()) && o->name() == "BlockBreakFx(Clone)") out.push_back(o);
+    for (GameObject* o : engine.RootObjects()) AddBursts(*o, out);
     return out;
+  }
+  static void AddBursts(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.activeSelf()) return;
+    if (o.name() == "BlockBreakFx(Clone)") out.push_back(&o);
+    for (GameObject* child : o.transform().children()) AddBursts(*child, out);
   }
   Color ColorOf(int value) { return BlockColorManager::Instance()->GetBlockColor(value); }
   // The ball touching the block from below.
@@ -69,18 +74,23 @@ TEST_F(BlockBreakEffectTest, ABreakPlaysOneBurstAtTheBlockInTheColourOfItsOrigin
   EXPECT_EQ(burst.transform().position(), at);
   auto* fx = burst.GetComponent<BallFx>();
   ASSERT_NE(fx, nullptr);
-  EXPECT_EQ(fx->GetPool(), nullptr);
+  EXPECT_EQ(fx->GetPool(), BlockBreakFxFactory::Instance());
   auto* particles = burst.GetComponent<ParticleSystem>();
   EXPECT_EQ(particles->main.startColor.mode, MinMaxColor::Mode::Color);
   EXPECT_EQ(particles->main.startColor.color(), ColorOf(3));
   Frame();
   EXPECT_GT(particles->particleCount(), 0) << "the burst leaves at once";
 
-  Ref<GameObject> alive = &burst;
+  // The demo's own breaks may take the burst out again as soon as it is back, so its return is
+  // watched rather than its state afterwards.
+  bool returned = false;
+  fx->onDestroyPoolInstance.push_back([&returned] { returned = true; });
   Frame(15);  // 0.25 s
-  EXPECT_TRUE(alive) << "its particles still fly";
+  EXPECT_FALSE(returned) << "its particles still fly";
+  EXPECT_TRUE(burst.activeSelf());
   Frame(30);  // past the longest life of 0.6 s
-  EXPECT_FALSE(alive);
+  EXPECT_TRUE(returned);
+  fx->onDestroyPoolInstance.clear();  // the flag it sets dies with the test
 }
 
 TEST_F(BlockBreakEffectTest, WithoutATemplateABreakShowsNothingAndTheBlockStillGoes) {
@@ -152,16 +162,28 @@ class BlockBreakWithoutLevelTest : public BlockBreakEffectTest {
   }
 };
 
-// Each burst is destroyed by itself; nothing is left behind however many breaks there were.
-TEST_F(BlockBreakWithoutLevelTest, ManyBreaksLeaveNoBurstBehind) {
-  for (int frame = 0; frame < 20; ++frame) {
-    for (int k = 0; k < 10; ++k) Block::createKillVFX({static_cast<float>(k) - 5, 0, 0}, 1 + (frame * 10 + k) % 50);
-    Frame();
-  }
+// Each burst goes back to its pool by itself; the pool grows to the most bursts at once and a
+// second wave as large makes no new copy.
+TEST_F(BlockBreakWithoutLevelTest, ManyBreaksGrowThePoolOnceAndLeaveNoBurstPlaying) {
+  const BlockBreakFxFactory& pool = *BlockBreakFxFactory::Instance();
+  auto wave = [&] {
+    for (int frame = 0; frame < 20; ++frame) {
+      for (int k = 0; k < 10; ++k)
+        Block::createKillVFX({static_cast<float>(k) - 5, 0, 0}, 1 + (frame * 10 + k) % 50);
+      Frame();
+    }
+  };
+  wave();
   EXPECT_EQ(Bursts().size(), 200u) << "0.33 s of breaks: none has died yet";
   Frame(60);
   EXPECT_TRUE(Bursts().empty());
-  EXPECT_EQ(Bursts(/*alsoSwitchedOff=*/true).size(), 0u) << "none lingers switched off either";
+  const int made = pool.CopiesMade();
+  EXPECT_GE(made, 200);
+  EXPECT_EQ(pool.CopiesResting(), made) << "every burst is back";
+  wave();
+  EXPECT_EQ(pool.CopiesMade(), made);
+  Frame(60);
+  EXPECT_EQ(pool.CopiesResting(), made);
 }
 
 }  // namespace
