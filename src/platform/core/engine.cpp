@@ -300,14 +300,21 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::FlushDestroyed() {
-  // OnDestroy may destroy more; the queue is drained until empty.
+  // OnDestroy may destroy more; the queue is drained until empty. The object list is closed up
+  // once at the end, not after every object.
+  bool objectsGone = false;
   for (size_t i = 0; i < destroyQueue_.size(); ++i) {
     Object* o = Object::Resolve(destroyQueue_[i]);
     if (!o) continue;
-    if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
-    else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+    if (auto* go = dynamic_cast<GameObject*>(o)) {
+      DestroyNow(go, false);
+      objectsGone = true;
+    } else if (auto* c = dynamic_cast<Component*>(o)) {
+      DestroyComponentNow(c);
+    }
   }
   destroyQueue_.clear();
+  if (objectsGone) CompactObjects();
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -325,7 +332,9 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* root, bool compact) {
   root->transform().SetParent(nullptr, false);
-  std::vector<GameObject*> doomed;
+  // The list of the last destruction is reused; one that runs inside another takes a new one.
+  std::vector<GameObject*> doomed = std::move(doomedScratch_);
+  doomed.clear();
   ForSubtree(root, [&](GameObject* o) {
     o->destroyPending_ = true;
     doomed.push_back(o);
@@ -347,6 +356,8 @@ void Engine::DestroyNow(GameObject* root, bool compact) {
       if (c->startQueued_) std::erase(startQueue_, c);
     }
   for (GameObject* o : doomed) objects_[o->ownerIndex_].reset();
+  doomed.clear();
+  doomedScratch_ = std::move(doomed);
   if (compact) CompactObjects();
 }
 

@@ -137,6 +137,7 @@ class Engine {
   std::vector<Invocation> invocations_;
   std::vector<RoutineEntry> routines_;
   std::vector<ObjectHandle> destroyQueue_;
+  std::vector<GameObject*> doomedScratch_;  // DestroyNow's list, kept for the next one
   std::vector<std::function<void()>> handlers_[static_cast<int>(FramePhase::Count)];
   std::vector<std::pair<std::string, std::function<void()>>> scenes_;
   std::string pendingScene_;
