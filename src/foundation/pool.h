@@ -45,6 +45,7 @@ class Pool : public PoolBase {
     if (!obj) {
       obj = InstantiatePoolInstance();
       ++size;
+      destroyed.reserve(static_cast<size_t>(size));  // now, not when the copies come back
     } else if (!obj->PoolInstanceIsDestroyed()) {
       Log::Error("Pop an active object : " + obj->name() + " (" + std::string(obj->TypeName()) + ")");
     }

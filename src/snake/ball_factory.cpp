@@ -11,6 +11,9 @@ void BallFactory::OnDestroy() { ReleaseInstance(this); }
 
 Ball* BallFactory::CreateBall() {
   Ball* ball = CreatePoolInstance();
+  // Any ball may end up under either root, and rests there while in the pool.
+  for (const Ref<Transform>& root : {ballsRoot, headRoot})
+    if (Transform* t = root.Get()) t->ReserveChildren(static_cast<size_t>(size));
   ball->transform().SetParent(ballsRoot.Get(), false);
   ball->gameObject()->SetActive(true);
   return ball;

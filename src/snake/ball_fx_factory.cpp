@@ -11,6 +11,7 @@ void BallFxFactory::OnDestroy() { ReleaseInstance(this); }
 
 BallFx* BallFxFactory::CreateBallFx() {
   BallFx* fx = CreatePoolInstance();
+  if (Transform* t = blockFxsRoot.Get()) t->ReserveChildren(static_cast<size_t>(size));
   fx->transform().SetParent(blockFxsRoot.Get(), false);
   fx->gameObject()->SetActive(true);
   return fx;

@@ -80,6 +80,10 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) : handle_(HandleOf(p)) {}
   Ref(const Ref& o) : handle_(o.handle_) { CloneContext::Note(&handle_); }
+  // Cannot fail (short of memory in a template copy), so that a callback capturing a Ref is
+  // kept in place rather than on the heap.
+  Ref(Ref&& o) noexcept : handle_(o.handle_) { CloneContext::Note(&handle_); }
+  Ref& operator=(Ref&& o) noexcept = default;
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) : Ref(o.Get()) {}
   Ref& operator=(const Ref& o) = default;
@@ -127,5 +131,8 @@ T* Ref<T>::operator->() const {
   if (!p) FailMissingReference();
   return p;
 }
+
+// Tween callbacks capture Refs and keep a capture in place only if moving it cannot throw.
+static_assert(std::is_nothrow_move_constructible_v<Ref<Object>>);
 
 }  // namespace korvane

@@ -53,6 +53,9 @@ class Transform {
   // local values do. A null parent makes this a root. Cycles are refused.
   void SetParent(Transform* newParent, bool keepWorld = true);
   int childCount() const { return static_cast<int>(children_.size()); }
+  // Room for this many children: a pool's container is sized when its pool grows, not when a
+  // new peak of copies is filed under it in play.
+  void ReserveChildren(size_t count) { children_.reserve(count); }
   Transform* GetChild(int index) const;
   const std::vector<GameObject*>& children() const { return children_; }
   int GetSiblingIndex() const;

@@ -59,8 +59,10 @@ void TweenWorld::AddBlock() {
     x.items.reserve(kReservedSequenceItems);
     x.id.reserve(kReservedIdChars);
   }
-  // Reserved for every node, so that freeing never allocates.
+  // Reserved for every node, so that freeing never allocates, and a list entry for each (an
+  // update list holds each running root tween once, and a node runs in one list at a time).
   free_.reserve(blocks_.size() * kBlockSize);
+  for (auto& list : lists_) list.reserve(blocks_.size() * kBlockSize);
   for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
 }
 
