@@ -12,8 +12,8 @@ const Color Bonus::kInvincibleColors[7] = {
     {0, 0.7529412f, 1}, {0, 1, 0.047058824f}, {1, 0.972549f, 0},
 };
 
-std::string Bonus::spinId() const { return "BonusSpin" + std::to_string(GetInstanceID()); }
-std::string Bonus::colorId() const { return "BonusColors" + std::to_string(GetInstanceID()); }
+NumberedId Bonus::spinId() const { return {"BonusSpin", GetInstanceID()}; }
+NumberedId Bonus::colorId() const { return {"BonusColors", GetInstanceID()}; }
 
 void Bonus::setType(BonusType t) {
   type = t;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/collectible.h"
+#include "platform/tween/numbered_id.h"
 #include "platform/tween/sequence.h"
 
 namespace korvane {
@@ -30,8 +31,8 @@ class Bonus : public Collectible {
   static const Color kInvincibleColors[7];
 
  private:
-  std::string spinId() const;
-  std::string colorId() const;
+  NumberedId spinId() const;
+  NumberedId colorId() const;
 };
 
 }  // namespace korvane

@@ -1,31 +1,16 @@
 #include "snake/ball.h"
 
-#include <charconv>
-
 #include "level/bonus.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/trail_renderer.h"
+#include "platform/tween/numbered_id.h"
 #include "platform/tween/tweens.h"
 #include "session/main_loop.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_manager.h"
 
 namespace korvane {
-namespace {
-
-// "InvAnim" + the instance id, built in place: role changes are frequent, and during the star
-// every fired ball starts a cycle.
-struct InvAnimId {
-  explicit InvAnimId(int instanceId) {
-    end = std::to_chars(text + 7, text + sizeof text, instanceId).ptr;
-  }
-  std::string_view view() const { return {text, static_cast<size_t>(end - text)}; }
-  char text[32] = "InvAnim";
-  char* end;
-};
-
-}  // namespace
 
 void Ball::Awake() { LookUpParts(); }
 
@@ -144,11 +129,11 @@ void Ball::doInvinsibleAnim(int i) {
   if (const BallManager* manager = BallManager::Instance()) image->material = manager->InvinsibleMat;
   Sequence cycle = Bonus::GenerateInvinsibleAnimOnImage(*image, i);
   setTrailColor(Color(0, 0, 1, 1));
-  cycle.SetId(InvAnimId(GetInstanceID()).view());
+  cycle.SetId(NumberedId("InvAnim", GetInstanceID()));
 }
 
 void Ball::killInvinsibleTween() {
-  Tweens::Kill(InvAnimId(GetInstanceID()).view());
+  Tweens::Kill(NumberedId("InvAnim", GetInstanceID()));
   // Whatever killed it (a role, the pool), the cycle no longer runs, so a later stop must not
   // dress the ball again.
   invinsibleAnimInProgress = false;

@@ -10,15 +10,15 @@ void TrailRenderer::LateUpdate() {
   if (!emitting) return;
   Vector3 here = transform().position();
   double now = Time::timeAsDouble();
-  if (!points_.empty() && (points_.front().position - here).SqrMagnitude() < minVertexDistance * minVertexDistance)
-    return;
-  if (points_.capacity() == 0) points_.reserve(64);
-  points_.insert(points_.begin(), Point{here, now});
+  std::vector<Point>& list = points_.list;
+  if (!list.empty() && (list.front().position - here).SqrMagnitude() < minVertexDistance * minVertexDistance) return;
+  list.insert(list.begin(), Point{here, now});
 }
 
 void TrailRenderer::Expire() {
   double oldest = Time::timeAsDouble() - static_cast<double>(time);
-  while (!points_.empty() && points_.back().bornAt < oldest) points_.pop_back();
+  std::vector<Point>& list = points_.list;
+  while (!list.empty() && list.back().bornAt < oldest) list.pop_back();
 }
 
 }  // namespace korvane

@@ -24,9 +24,9 @@ class TrailRenderer : public Component {
   Ref<Material> material;
 
   // Forgets every recorded point, so that no streak is drawn from an earlier position.
-  void Clear() { points_.clear(); }
-  int positionCount() const { return static_cast<int>(points_.size()); }
-  Vector3 GetPosition(int index) const { return points_[static_cast<size_t>(index)].position; }
+  void Clear() { points_.list.clear(); }
+  int positionCount() const { return static_cast<int>(points_.list.size()); }
+  Vector3 GetPosition(int index) const { return points_.list[static_cast<size_t>(index)].position; }
   // Drops points older than `time`; the renderer calls it before drawing.
   void Expire();
 
@@ -35,13 +35,25 @@ class TrailRenderer : public Component {
     double bornAt;  // game time
   };
   // Newest first.
-  const std::vector<Point>& points() const { return points_; }
+  const std::vector<Point>& points() const { return points_.list; }
 
  protected:
   void LateUpdate() override;
 
  private:
-  std::vector<Point> points_;
+  // Room for the points is made with the component, and a copy starts empty with room of its
+  // own: copies are made when a pool grows, so a trail's first points in play allocate nothing.
+  struct Points {
+    static constexpr size_t kReserved = 64;
+    Points() { list.reserve(kReserved); }
+    Points(const Points&) : Points() {}
+    Points& operator=(const Points&) {
+      list.clear();
+      return *this;
+    }
+    std::vector<Point> list;
+  };
+  Points points_;
 };
 
 }  // namespace korvane
