@@ -32,6 +32,8 @@ ObjectHandle Register(Object* o) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    // Every slot may come free at once; the list has room for that while the table grows.
+    if (t.free.capacity() < t.slots.capacity()) t.free.reserve(t.slots.capacity());
   }
   t.slots[index].object = o;
   return {index, t.slots[index].generation};

@@ -38,11 +38,11 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
-  if (clear) particles_.clear();
+  if (clear) particles_.items.clear();
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-  if (playing_ || !particles_.empty()) return true;
+  if (playing_ || !particles_.items.empty()) return true;
   return withChildren && gameObject() && AnyChildAlive(*gameObject());
 }
 
@@ -59,11 +59,11 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Emit(int count) {
   if (count <= 0) return;
-  int room = std::max(0, main.maxParticles - static_cast<int>(particles_.size()));
+  int room = std::max(0, main.maxParticles - static_cast<int>(particles_.items.size()));
   count = std::min(count, room);
   if (count == 0) return;
-  if (particles_.capacity() < static_cast<size_t>(main.maxParticles))
-    particles_.reserve(static_cast<size_t>(main.maxParticles));
+  if (particles_.items.capacity() < static_cast<size_t>(main.maxParticles))
+    particles_.items.reserve(static_cast<size_t>(main.maxParticles));
   Vector2 origin;
   float turn = 0;
   if (main.simulationSpace == SimulationSpace::World && gameObject()) {
@@ -86,7 +86,7 @@ void ParticleSystem::Emit(int count) {
     p.color = main.startColor.mode == MinMaxColor::Mode::TwoColors
                   ? Color::Lerp(main.startColor.colorMin, main.startColor.colorMax, Random01())
                   : main.startColor.colorMax;
-    particles_.push_back(p);
+    particles_.items.push_back(p);
   }
 }
 
@@ -94,15 +94,15 @@ void ParticleSystem::Simulate(float seconds) {
   if (seconds <= 0) return;
   // Age, move and drop the dead, keeping the order (older first) for a stable look.
   size_t kept = 0;
-  for (Particle& p : particles_) {
+  for (Particle& p : particles_.items) {
     p.age += seconds;
     if (p.age >= p.lifetime) continue;
     p.velocity.y -= kGravity * main.gravityModifier * seconds;
     p.position = p.position + p.velocity * seconds;
     p.rotation += p.angularVelocity * seconds;
-    particles_[kept++] = p;
+    particles_.items[kept++] = p;
   }
-  particles_.resize(kept);
+  particles_.items.resize(kept);
 
   if (!playing_) return;
   float before = elapsed_;

@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/reserved_list.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite.h"
 
@@ -79,12 +80,12 @@ class ParticleSystem : public Component {
   void Play();
   // Stops emitting; particles in flight live on unless `clear`.
   void Stop(bool clear = false);
-  void Clear() { particles_.clear(); }
+  void Clear() { particles_.items.clear(); }
   void Emit(int count);
   bool isPlaying() const { return playing_; }
   // Still emitting or with particles in flight, here or (withChildren) in any active child system.
   bool IsAlive(bool withChildren = true) const;
-  int particleCount() const { return static_cast<int>(particles_.size()); }
+  int particleCount() const { return static_cast<int>(particles_.items.size()); }
   // Advances the effect; the frame loop calls this through Update.
   void Simulate(float seconds);
 
@@ -95,7 +96,7 @@ class ParticleSystem : public Component {
     float size, rotation, angularVelocity;
     Color color;
   };
-  const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Particle>& particles() const { return particles_.items; }
 
  protected:
   void OnEnable() override;
@@ -105,7 +106,8 @@ class ParticleSystem : public Component {
   float Random01();
   float Draw(MinMaxFloat v) { return v.min + (v.max - v.min) * Random01(); }
 
-  std::vector<Particle> particles_;
+  // Room for the usual effect's particles from the start; Emit makes more if maxParticles asks.
+  ReservedList<Particle, 32> particles_;
   bool playing_ = false;
   float elapsed_ = 0;      // within the current cycle
   float rateCarry_ = 0;    // fractional particles owed by rateOverTime

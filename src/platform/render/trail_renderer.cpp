@@ -10,14 +10,14 @@ void TrailRenderer::LateUpdate() {
   if (!emitting) return;
   Vector3 here = transform().position();
   double now = Time::timeAsDouble();
-  std::vector<Point>& list = points_.list;
+  std::vector<Point>& list = points_.items;
   if (!list.empty() && (list.front().position - here).SqrMagnitude() < minVertexDistance * minVertexDistance) return;
   list.insert(list.begin(), Point{here, now});
 }
 
 void TrailRenderer::Expire() {
   double oldest = Time::timeAsDouble() - static_cast<double>(time);
-  std::vector<Point>& list = points_.list;
+  std::vector<Point>& list = points_.items;
   while (!list.empty() && list.back().bornAt < oldest) list.pop_back();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/reserved_list.h"
 #include "platform/render/gradient.h"
 #include "platform/render/material.h"
 
@@ -24,9 +25,9 @@ class TrailRenderer : public Component {
   Ref<Material> material;
 
   // Forgets every recorded point, so that no streak is drawn from an earlier position.
-  void Clear() { points_.list.clear(); }
-  int positionCount() const { return static_cast<int>(points_.list.size()); }
-  Vector3 GetPosition(int index) const { return points_.list[static_cast<size_t>(index)].position; }
+  void Clear() { points_.items.clear(); }
+  int positionCount() const { return static_cast<int>(points_.items.size()); }
+  Vector3 GetPosition(int index) const { return points_.items[static_cast<size_t>(index)].position; }
   // Drops points older than `time`; the renderer calls it before drawing.
   void Expire();
 
@@ -35,25 +36,13 @@ class TrailRenderer : public Component {
     double bornAt;  // game time
   };
   // Newest first.
-  const std::vector<Point>& points() const { return points_.list; }
+  const std::vector<Point>& points() const { return points_.items; }
 
  protected:
   void LateUpdate() override;
 
  private:
-  // Room for the points is made with the component, and a copy starts empty with room of its
-  // own: copies are made when a pool grows, so a trail's first points in play allocate nothing.
-  struct Points {
-    static constexpr size_t kReserved = 64;
-    Points() { list.reserve(kReserved); }
-    Points(const Points&) : Points() {}
-    Points& operator=(const Points&) {
-      list.clear();
-      return *this;
-    }
-    std::vector<Point> list;
-  };
-  Points points_;
+  ReservedList<Point, 64> points_;
 };
 
 }  // namespace korvane
