@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/render/sky.h"
 #include "scene/tuning_file.h"
 #include "session/main_loop.h"
 
@@ -54,15 +55,6 @@ struct TuningValue<DownScalingType> {
   }
 };
 
-TierRenderSettings::Size TierRenderSettings::RenderSize(int screenWidth, int screenHeight) const {
-  // Every divisor is a whole number of halves, exact in binary, so the quotient is exact
-  // enough for floor to land on the right pixel.
-  auto side = [this](int length) {
-    return static_cast<int>(std::floor(static_cast<double>(length) / static_cast<double>(resolutionDivisor)));
-  };
-  return {side(screenWidth), side(screenHeight)};
-}
-
 float GameConfig::Divisor(DownScalingType type) { return 1.0f + static_cast<float>(type) * 0.5f; }
 
 void GameConfig::Initialize() const {
@@ -77,12 +69,12 @@ void GameConfig::Initialize() const {
     // Always divides the screen's own size: both the loader and the session controller apply
     // a record at every scene load, and dividing an already reduced size would shrink the
     // picture again each time.
-    renderSettings.resolutionDivisor = Divisor(resolutionDownScaling);
-    TierRenderSettings::Size size = renderSettings.RenderSize(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
+    RenderSettings::resolutionDivisor = Divisor(resolutionDownScaling);
+    RenderSettings::Size size = RenderSettings::RenderSize(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
     Log::Info("Perf: Resolution change to " + std::to_string(size.width) + "x" + std::to_string(size.height));
   }
 
-  if (forceBlackBackground) renderSettings.clearColor = Color::Black();
+  if (forceBlackBackground) RenderSettings::clearColor = Color::Black();
 
   Log::SetEnabled(ShowDebugLog);
 
@@ -127,6 +119,6 @@ void GameConfig::ReadTuning(TuningRecord& record) {
     record.Fail("ForcedMaximumDeltaTime", ForcedMaximumDeltaTime, "a number of seconds above 0");
 }
 
-void GameConfig::ResetStatics() { renderSettings = {}; }
+void GameConfig::ResetStatics() { RenderSettings::ResetTierSettings(); }
 
 }  // namespace korvane

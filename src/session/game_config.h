@@ -1,10 +1,9 @@
 #pragma once
 // A device tier's configuration: feature and test switches that the session, the snake, the
 // shop and the revive offer read, and the engine settings that Initialize applies (frame
-// pacing, resolution, background, log, frame-time cap). Designers keep one copy per tier in
+// pacing, resolution and background through RenderSettings, log, frame-time cap). Designers keep one copy per tier in
 // data/game_config.json; docs/device_tiers.md lists the tiers.
 #include <cstdint>
-#include <optional>
 
 #include "platform/core/math.h"
 
@@ -21,22 +20,6 @@ enum class DownScalingType : int32_t {
   ByThree = 4,
   ByThreeAndAHalf = 5,
   ByFour = 6,
-};
-
-// What the renderer must apply for the tier in force. The engine layer cannot see the game's
-// records, so whoever drives the renderer copies these across.
-struct TierRenderSettings {
-  // The frame is drawn at RenderSize(screen) and stretched over the screen; 1 draws at the
-  // screen's own size. Kept as a divisor, not a size, so that a resized window stays right.
-  float resolutionDivisor = 1;
-  // Set: the main camera clears to this colour instead of drawing the sky behind the scene.
-  std::optional<Color> clearColor;
-
-  // floor(side / resolutionDivisor) for each side.
-  struct Size {
-    int width, height;
-  };
-  Size RenderSize(int screenWidth, int screenHeight) const;
 };
 
 struct GameConfig {
@@ -71,15 +54,12 @@ struct GameConfig {
   // Reads a record of a data file over these values; throws TuningError naming the field.
   void ReadTuning(TuningRecord& record);
 
-  // What the renderer applies; process-wide, like the frame rate it sits beside.
-  static const TierRenderSettings& RenderSettings() { return renderSettings; }
+  // The tier's picture settings go back to full resolution with the sky at every scene load,
+  // before the loader applies the record in force again.
   static void ResetStatics();
 
   // The divisor a down-scaling gives: 1 + value × 0.5.
   static float Divisor(DownScalingType type);
-
- private:
-  static inline TierRenderSettings renderSettings;
 };
 
 }  // namespace korvane

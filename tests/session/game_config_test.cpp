@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "scene/scene_fixture.h"
 #include "scene/tuning_file.h"
+#include "platform/render/sky.h"
 #include "session/game_config.h"
 #include "session/game_loader.h"
 
@@ -121,7 +122,7 @@ TEST_F(DeviceTierTest, DownScalingDividesTheScreenAndLogsTheNewSize) {
     for (int load = 0; load < 2; ++load) config.Initialize();
     std::string line = "Perf: Resolution change to " + std::to_string(c.width) + "x" + std::to_string(c.height);
     EXPECT_EQ(log.Count(LogLevel::Info, line), 2);
-    TierRenderSettings::Size size = GameConfig::RenderSettings().RenderSize(c.screenWidth, c.screenHeight);
+    RenderSettings::Size size = RenderSettings::RenderSize(c.screenWidth, c.screenHeight);
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
   }
@@ -133,8 +134,8 @@ TEST_F(DeviceTierTest, ADefaultRecordLeavesTheEngineAsItIs) {
   EXPECT_EQ(Time::targetFrameRate(), 60);
   EXPECT_EQ(Time::vSyncCount(), 1);
   EXPECT_FLOAT_EQ(Time::maximumDeltaTime(), 1.0f / 3.0f);
-  EXPECT_FLOAT_EQ(GameConfig::RenderSettings().resolutionDivisor, 1.0f);
-  EXPECT_FALSE(GameConfig::RenderSettings().clearColor);
+  EXPECT_FLOAT_EQ(RenderSettings::resolutionDivisor, 1.0f);
+  EXPECT_FALSE(RenderSettings::clearColor);
   EXPECT_TRUE(Log::Enabled());
   EXPECT_TRUE(log.Entries().empty());
 }
@@ -152,7 +153,7 @@ TEST_F(DeviceTierTest, EachSwitchAppliesItsEngineSetting) {
   EXPECT_EQ(Time::targetFrameRate(), 45);
   EXPECT_EQ(Time::vSyncCount(), 0);
   EXPECT_FLOAT_EQ(Time::maximumDeltaTime(), 0.1f);
-  EXPECT_EQ(GameConfig::RenderSettings().clearColor, Color::Black());
+  EXPECT_EQ(RenderSettings::clearColor, Color::Black());
   EXPECT_FALSE(Log::Enabled());
   EXPECT_TRUE(Block::LowCollisionOnInvincible);
   EXPECT_TRUE(Logged("Target Frame Rate set to 45"));  // written before the log went off

@@ -41,6 +41,7 @@ Renderer::Backend::~Backend() {
   for (auto& [key, t] : tinted) SDL_DestroyTexture(t.texture);
   for (auto& [key, t] : tiles) SDL_DestroyTexture(t);
   if (sky) SDL_DestroyTexture(sky);
+  if (reduced) SDL_DestroyTexture(reduced);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (surface) SDL_FreeSurface(surface);
 }
@@ -99,22 +100,38 @@ void Renderer::Trim() {
 }
 
 RenderStats Renderer::stats() const {
-  return {static_cast<int>(drawList_.items().size()), backend_->texts->renders()};
+  return {static_cast<int>(drawList_.items().size()), backend_->texts->renders(), backend_->pictureWidth,
+          backend_->outputHeight};
 }
 
 void Renderer::RenderFrame() {
   Backend& b = *backend_;
-  Vector2 size = outputSize();
+  const Vector2 output = outputSize();
+  // A reduced resolution draws the frame into a smaller picture, stretched over the output
+  // at the end: the same frame as a smaller screen would show, with fewer pixels to fill.
+  SDL_Texture* reduced = b.ReducedTarget(static_cast<int>(output.x), static_cast<int>(output.y));
+  if (reduced) SDL_SetRenderTarget(b.renderer, reduced);
+  Vector2 size = output;
+  if (reduced) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(reduced, nullptr, nullptr, &w, &h);
+    size = {static_cast<float>(w), static_cast<float>(h)};
+  }
+  b.pictureWidth = static_cast<int>(size.x);
   b.outputHeight = static_cast<int>(size.y);
   drawList_.Build(size);
 
   // The sky is opaque and full-screen: nothing to clear under it.
-  if (!RenderSettings::skybox || !b.DrawSky()) {
-    Color bg = RenderSettings::background;
+  if (RenderSettings::clearColor || !RenderSettings::skybox || !b.DrawSky()) {
+    Color bg = RenderSettings::clearColor.value_or(RenderSettings::background);
     SDL_SetRenderDrawColor(b.renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderClear(b.renderer);
   }
   for (const DrawItem& item : drawList_.items()) b.Draw(item);
+  if (reduced) {
+    SDL_SetRenderTarget(b.renderer, nullptr);
+    SDL_RenderCopy(b.renderer, reduced, nullptr, nullptr);
+  }
   if (b.window) SDL_RenderPresent(b.renderer);
   else SDL_RenderFlush(b.renderer);
 
@@ -122,6 +139,28 @@ void Renderer::RenderFrame() {
   b.texts->Evict(b.frame);
   b.EvictTints();
   if (b.frame % 600 == 0) b.DropStaleTextures();
+}
+
+SDL_Texture* Renderer::Backend::ReducedTarget(int fullWidth, int fullHeight) {
+  const RenderSettings::Size want = RenderSettings::RenderSize(fullWidth, fullHeight);
+  if (want.width >= fullWidth && want.height >= fullHeight) return nullptr;
+  if (reduced) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(reduced, nullptr, nullptr, &w, &h);
+    if (w == want.width && h == want.height) return reduced;
+    SDL_DestroyTexture(reduced);
+    reduced = nullptr;
+  }
+  reduced = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, want.width, want.height);
+  if (!reduced) {
+    // Drawn at full size instead; said once, not every frame.
+    if (!reducedRefused) Log::Warning(std::string("cannot draw at a reduced resolution: ") + SDL_GetError());
+    reducedRefused = true;
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(reduced, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(reduced, SDL_ScaleModeLinear);
+  return reduced;
 }
 
 bool Renderer::Backend::DrawSky() {

@@ -27,6 +27,7 @@ struct FrameCapture {
 struct RenderStats {
   int items = 0;        // draw list entries last frame
   int textRenders = 0;  // strings rendered (not drawn from the cache) since creation
+  int pictureWidth = 0, pictureHeight = 0;  // pixels the last frame was drawn in, before stretching
 };
 
 class Renderer {

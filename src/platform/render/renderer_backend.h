@@ -24,6 +24,7 @@ struct Renderer::Backend {
   std::unique_ptr<TextCache> texts;
   int frame = 0;
   int outputHeight = 0;  // SDL's y runs down: screen y up is flipped against this
+  int pictureWidth = 0;  // with outputHeight, the size the last frame was drawn at
 
   struct Uploaded {
     SDL_Texture* texture = nullptr;
@@ -56,6 +57,11 @@ struct Renderer::Backend {
   // Solid tiles, by colour with the alpha in 32 steps: a blended fill drawn as unscaled copies
   // of one costs a quarter of the software renderer's own blended fill.
   std::unordered_map<uint32_t, SDL_Texture*> tiles;
+
+  // The picture drawn at a reduced resolution (RenderSettings::resolutionDivisor), if any.
+  SDL_Texture* reduced = nullptr;
+  bool reducedRefused = false;
+  SDL_Texture* ReducedTarget(int fullWidth, int fullHeight);
 
   SDL_Texture* sky = nullptr;
   std::vector<uint32_t> skyRows;

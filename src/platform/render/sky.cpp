@@ -27,4 +27,12 @@ void FillSkyRows(const Material& sky, int rows, std::vector<uint32_t>& out) {
   }
 }
 
+RenderSettings::Size RenderSettings::RenderSize(int outputWidth, int outputHeight) {
+  // The tiers' divisors are whole numbers of halves, exact in binary, so floor lands on the
+  // right pixel.
+  const double divisor = resolutionDivisor > 1 ? static_cast<double>(resolutionDivisor) : 1.0;
+  auto side = [divisor](int length) { return std::max(1, static_cast<int>(std::floor(length / divisor))); };
+  return {side(outputWidth), side(outputHeight)};
+}
+
 }  // namespace korvane

@@ -13,6 +13,7 @@
 // plain power v^E would turn the whole sky to "_Color1" at E = 0 and blow up below it, which
 // the sky animation reaches (−0.47); 2^(E/3) passes through 0 smoothly.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -31,10 +32,27 @@ Color SkyColor(Color color1, Color color2, float exponent, float v);
 void FillSkyRows(const Material& sky, int rows, std::vector<uint32_t>& out);
 
 // What the renderer draws behind the scene: the sky material when there is one (it lives
-// across scene loads, as the sky's animation does), else the plain background colour.
+// across scene loads, as the sky's animation does), else the plain background colour; and the
+// device tier's picture settings.
 struct RenderSettings {
   static inline Ref<Material> skybox;
   static inline Color background{0.1f, 0.1f, 0.15f, 1};
+  // Set: the frame clears to this colour and no sky is drawn (a weak device's plain backdrop).
+  static inline std::optional<Color> clearColor;
+  // The frame is drawn at RenderSize(output) and stretched over the output; 1 draws at the
+  // output's own size. A divisor rather than a size, so that a resized window stays right.
+  static inline float resolutionDivisor = 1;
+
+  struct Size {
+    int width, height;
+  };
+  // floor(side / resolutionDivisor) for each side, never below one pixel.
+  static Size RenderSize(int outputWidth, int outputHeight);
+  // Back to full resolution with the sky; the sky material and background stay.
+  static void ResetTierSettings() {
+    clearColor.reset();
+    resolutionDivisor = 1;
+  }
 };
 
 }  // namespace korvane

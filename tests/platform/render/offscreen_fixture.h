@@ -26,11 +26,15 @@ class OffscreenTest : public ::testing::Test {
     WorldView::SetProvider({});
     RenderSettings::skybox.Reset();
     RenderSettings::background = Color::Black();
+    RenderSettings::ResetTierSettings();
     std::string error;
     renderer = Renderer::CreateOffscreen(kWidth, kHeight, error);
     if (!renderer) ADD_FAILURE() << error;
   }
-  ~OffscreenTest() override { RenderSettings::skybox.Reset(); }
+  ~OffscreenTest() override {
+    RenderSettings::skybox.Reset();
+    RenderSettings::ResetTierSettings();
+  }
 
   FrameCapture Render() {
     renderer->RenderFrame();

@@ -66,5 +66,19 @@ TEST_F(OffscreenTest, WithoutASkyTheBackgroundColourFillsTheScreen) {
   EXPECT_TRUE(Near(Render().At(3, 3), {0.2f, 0.4f, 0.6f}));
 }
 
+TEST_F(OffscreenTest, AClearColourReplacesTheSkyAndTheBackground) {
+  Material sky;
+  sky.SetColor(kSkyColor1, {1, 0, 0});
+  sky.SetColor(kSkyColor2, {0, 0, 1});
+  RenderSettings::skybox = &sky;
+  RenderSettings::background = {0.2f, 0.4f, 0.6f};
+  ASSERT_TRUE(Near(Render().At(3, kHeight - 1), {1, 0, 0})) << "the sky, before";
+  RenderSettings::clearColor = Color::Black();
+  FrameCapture frame = Render();
+  for (int y : {0, kHeight / 2, kHeight - 1}) EXPECT_TRUE(Near(frame.At(3, y), Color::Black())) << y;
+  RenderSettings::ResetTierSettings();
+  EXPECT_TRUE(Near(Render().At(3, kHeight - 1), {1, 0, 0})) << "the sky again";
+}
+
 }  // namespace
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
@@ -51,6 +52,33 @@ TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldToScreenPositionWithItsColourAndSc
   EXPECT_TRUE(Near(seen.At(kWidth / 2, kHeight / 2), kGreen));
   EXPECT_TRUE(Near(seen.At(kWidth / 2 + 12, kHeight / 2), kGreen));
   EXPECT_TRUE(Near(seen.At(kWidth / 2 + 18, kHeight / 2), Color::Black()));
+}
+
+// A weak device's tier: the frame drawn in fewer pixels and stretched over the screen, and a
+// plain backdrop instead of the sky.
+TEST_F(SpriteRenderTest, AReducedResolutionDrawsTheSameFrameInFewerPixels) {
+  AddSprite("Block", kRed, {2, 3, 0});
+  AddSprite("Ball", kGreen, {-2, -3, 0}, nullptr, "Ball");
+  const FrameCapture full = Render();
+  EXPECT_EQ(renderer->stats().pictureWidth, kWidth);
+  struct Case {
+    float divisor;
+    int width, height;
+  } const cases[] = {{2, 135, 240}, {2.5f, 108, 192}, {4, 67, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.divisor);
+    RenderSettings::resolutionDivisor = c.divisor;
+    const FrameCapture reduced = Render();
+    EXPECT_EQ(renderer->stats().pictureWidth, c.width);
+    EXPECT_EQ(renderer->stats().pictureHeight, c.height);
+    ASSERT_EQ(reduced.width, kWidth);  // stretched over the whole output
+    ASSERT_EQ(reduced.height, kHeight);
+    for (auto [x, y] : {std::pair{2.0f, 3.0f}, std::pair{-2.0f, -3.0f}, std::pair{-3.0f, 4.0f}})
+      EXPECT_TRUE(Near(reduced.At(ScreenX(x), ScreenY(y)), full.At(ScreenX(x), ScreenY(y)), 0.02f)) << x << ", " << y;
+  }
+  RenderSettings::resolutionDivisor = 1;
+  Render();
+  EXPECT_EQ(renderer->stats().pictureWidth, kWidth);
 }
 
 TEST_F(SpriteRenderTest, ZRotationTurnsTheSprite) {
