@@ -36,14 +36,18 @@ constexpr int kWarmUpSeconds = 15;
 
 struct PoolSizes {
   int second;
-  std::vector<std::pair<std::string, int>> sizes;
+  std::vector<std::pair<std::string, std::string>> sizes;
 };
 
-std::vector<std::pair<std::string, int>> Pools() {
+// Each pool as "name size/in use": the size must stop growing, and what is in use shows how
+// close the heaviest load comes to it.
+std::vector<std::pair<std::string, std::string>> Pools() {
   std::vector<PoolBase*> pools;
   for (GameObject* root : Engine::Current().RootObjects()) root->GetComponentsInChildren(pools, true);
-  std::vector<std::pair<std::string, int>> out;
-  for (const PoolBase* p : pools) out.emplace_back(std::string(p->TypeName()), p->CopiesMade());
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const PoolBase* p : pools)
+    out.emplace_back(std::string(p->TypeName()),
+                     std::to_string(p->CopiesMade()) + "/" + std::to_string(p->CopiesMade() - p->CopiesResting()));
   return out;
 }
 
@@ -102,7 +106,7 @@ void BM_FireVolley(benchmark::State& state) {
     state.counters["blocks_broken"] = static_cast<double>(Block::blocksBroken - brokenBefore);
     for (const PoolSizes& at : plateau) {
       std::string line = "pools at " + std::to_string(at.second) + " s:";
-      for (const auto& [name, size] : at.sizes) line += " " + name + " " + std::to_string(size);
+      for (const auto& [name, size] : at.sizes) line += " " + name + " " + size;
       std::printf("%s\n", line.c_str());
     }
     state.ResumeTiming();
