@@ -52,17 +52,23 @@ Node* TweenWorld::Find(const TweenHandle& h) {
 void TweenWorld::AddBlock() {
   auto base = static_cast<uint32_t>(blocks_.size() * kBlockSize);
   blocks_.push_back(std::make_unique<Block>());
-  // Room for a sequence's items and an id in every node: a node freed as a plain tween may come
-  // back as a sequence, and play goes on without allocating once the blocks are made. 16 items
-  // hold every sequence the game builds (the star's colour cycle is the longest, with 14).
-  for (NodeExtras& x : blocks_.back()->extras) {
-    x.items.reserve(kReservedSequenceItems);
-    x.id.reserve(kReservedIdChars);
-  }
+  // Room for an id in every node, so that naming a tween allocates nothing once the blocks are
+  // made (ids longer than a short string's buffer, such as "BonusColors" + an instance id).
+  for (NodeExtras& x : blocks_.back()->extras) x.id.reserve(kReservedIdChars);
   // Reserved for every node, so that freeing never allocates, and a list entry for each (an
   // update list holds each running root tween once, and a node runs in one list at a time).
-  free_.reserve(blocks_.size() * kBlockSize);
-  for (auto& list : lists_) list.reserve(blocks_.size() * kBlockSize);
+  const size_t nodes = blocks_.size() * kBlockSize;
+  free_.reserve(nodes);
+  for (auto& list : lists_) list.reserve(nodes);
+  // Item lists for sequences go from a freed sequence to the next one made, so that once as
+  // many sequences have run at once as ever will, making one allocates nothing; each block
+  // brings a few ready ones, with room for 16 items (every sequence the game builds fits; the
+  // star's colour cycle is the longest, with 14).
+  spareItems_.reserve(nodes);
+  for (size_t i = 0; i < kSpareItemListsPerBlock; ++i) {
+    spareItems_.emplace_back();
+    spareItems_.back().reserve(kReservedSequenceItems);
+  }
   for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
 }
 
@@ -79,6 +85,10 @@ Node& TweenWorld::Create(bool isSequence, double duration, TweenHandle& handle) 
   n.duration = duration;
   n.rate = duration > 0 && !isSequence ? 1 / duration : 0;
   NodeExtras& x = Extras(index);  // emptied when freed; only the plain values are left over
+  if (isSequence && x.items.capacity() == 0 && !spareItems_.empty()) {
+    x.items = std::move(spareItems_.back());
+    spareItems_.pop_back();
+  }
   const detail::TimeState& c = detail::Clock();
   x.createdScaled = c.time;
   x.createdUnscaled = c.unscaledTime;
@@ -338,6 +348,10 @@ void TweenWorld::Release(uint32_t index) {
   if (n.ops) n.ops->destroy(n);
   n.ops = nullptr;
   x.items.clear();
+  if (x.items.capacity() > 0) {
+    spareItems_.push_back(std::move(x.items));
+    x.items = std::vector<SeqItem>();
+  }
   x.id.clear();
   for (TweenCallback& fn : x.callbacks) fn.Reset();
   n.state = State::Free;

@@ -44,6 +44,7 @@ class TweenWorld {
   static constexpr int kBlockSize = 1 << kBlockShift;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
   static constexpr size_t kReservedSequenceItems = 16;
+  static constexpr size_t kSpareItemListsPerBlock = 8;
   static constexpr size_t kReservedIdChars = 31;
   struct Block {
     Node nodes[kBlockSize];
@@ -72,6 +73,7 @@ class TweenWorld {
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<uint32_t> free_;
+  std::vector<std::vector<SeqItem>> spareItems_;  // item lists of freed sequences, for new ones
   std::vector<Entry> lists_[3];  // the root tweens of each update kind
   int passDepth_ = 0;
 };
