@@ -16,6 +16,11 @@ class Pool : public PoolBase {
  public:
   Ref<T> model;
   int size = 0;
+  // Copies made ahead of need after creation, a few each frame, until the pool holds this many:
+  // the heaviest load's need is ready before it comes without making the scene's first frame
+  // wait for all of it, and play then never copies the template.
+  int warmSize = 0;
+  static constexpr int kWarmCopiesPerFrame = 24;
 
   void DestroyPoolInstance(PoolInstance* instance) override {
     if (!instance || !instance->CanDestroy()) return;
@@ -54,10 +59,19 @@ class Pool : public PoolBase {
   }
 
   int restingCount() const { return static_cast<int>(destroyed.size()); }
+  bool warming() const { return model && size < warmSize; }
   int CopiesMade() const override { return size; }
   int CopiesResting() const override { return restingCount(); }
 
  protected:
+  void Update() override {
+    for (int i = 0; i < kWarmCopiesPerFrame && warming(); ++i) {
+      ++size;
+      destroyed.reserve(static_cast<size_t>(size));
+      DestroyPoolInstance(InstantiatePoolInstance());
+    }
+  }
+
   // The pool's creation step; factories register as singletons first, then call it.
   void Awake() override {
     if (!model) {

@@ -132,7 +132,7 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   GameObject* head = GameObject::Create("Head");
   out.factory = pool->AddComponent<BallFactory>();
   out.factory->size = 60;
-  snake.Record("BallFactory").Read("size", out.factory->size);
+  snake.Record("BallFactory").Read("size", out.factory->size).Read("warmSize", out.factory->warmSize);
   out.factory->ballsRoot = &balls->transform();
   out.factory->headRoot = &head->transform();
   out.factory->model = MakeBallTemplate(snake, pool->transform());
@@ -142,7 +142,7 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   fxPool->SetActive(false);
   out.effects = fxPool->AddComponent<BallFxFactory>();
   out.effects->size = 40;
-  snake.Record("BallFxFactory").Read("size", out.effects->size);
+  snake.Record("BallFxFactory").Read("size", out.effects->size).Read("warmSize", out.effects->warmSize);
   out.effects->blockFxsRoot = &GameObject::Create("BlockFxs")->transform();
   out.effects->model = MakeBallFxTemplate(fxPool->transform());
   fxPool->SetActive(true);

@@ -53,6 +53,29 @@ TEST_F(PoolTest, StartsWithSizeRestingCopiesAndGrowsOnDemand) {
   }
 }
 
+TEST_F(PoolTest, AWarmSizeIsReachedAFewCopiesAFrameAndNoFurther) {
+  ItemPool* pool = MakePool(2);
+  pool->warmSize = 2 + 2 * ItemPool::kWarmCopiesPerFrame + 5;
+  EXPECT_EQ(pool->restingCount(), 2) << "the first frame is not kept waiting";
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(pool->size, 2 + ItemPool::kWarmCopiesPerFrame);
+  // Taken meanwhile: handed out from what is ready, and warming goes on.
+  Item* taken = pool->CreatePoolInstance();
+  engine.Frame(1.0f / 60);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(pool->size, pool->warmSize);
+  EXPECT_EQ(pool->restingCount(), pool->warmSize - 1);
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(pool->size, pool->warmSize);
+  EXPECT_FALSE(taken->PoolInstanceIsDestroyed()) << "still in use";
+  // A pool that outgrew its warm size by demand makes nothing more.
+  std::vector<Item*> more;
+  for (int i = 0; i < pool->warmSize; ++i) more.push_back(pool->CreatePoolInstance());
+  const int grown = pool->size;
+  engine.Frame(1.0f / 60);
+  EXPECT_EQ(pool->size, grown);
+}
+
 TEST_F(PoolTest, ReturnsAreLastInFirstOutAndNeverPushedTwice) {
   ItemPool* pool = MakePool(0);
   Item* a = pool->CreatePoolInstance();

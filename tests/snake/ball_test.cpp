@@ -39,7 +39,9 @@ TEST_F(BallTest, AFireBallLeavesPlayAtOnceAndReturnsToThePoolLater) {
   Build();
   Ball* fire = snake.factory->CreateBall();
   fire->setAsFireBall(0);
-  int resting = snake.factory->restingCount();
+  // Counted as copies in use: the pool keeps making copies ahead of need meanwhile.
+  auto inUse = [&] { return snake.factory->size - snake.factory->restingCount(); };
+  const int used = inUse();
   fire->BackToPool(1.5f);
   EXPECT_FALSE(fire->img->enabled());
   EXPECT_FALSE(fire->rb->detectCollisions());
@@ -48,7 +50,7 @@ TEST_F(BallTest, AFireBallLeavesPlayAtOnceAndReturnsToThePoolLater) {
   EXPECT_FALSE(fire->PoolInstanceIsDestroyed()) << "its trail is still fading";
   Frame(2);
   EXPECT_TRUE(fire->PoolInstanceIsDestroyed());
-  EXPECT_EQ(snake.factory->restingCount(), resting + 1);
+  EXPECT_EQ(inUse(), used - 1);
 }
 
 TEST_F(BallTest, TakingARoleCancelsAPendingReturn) {
