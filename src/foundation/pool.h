@@ -2,6 +2,7 @@
 // A pool of copies of one template. `size` copies are made at creation; when the pool runs
 // dry it makes one more and counts it, so `size` always counts every copy made. The object
 // returned last is handed out first.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ class Pool : public PoolBase {
   }
 
   void CreatePool() {
-    destroyed.reserve(static_cast<size_t>(size > 0 ? size : 0));
-    for (int i = 0; i < size; ++i) DestroyPoolInstance(InstantiatePoolInstance());
+    const int count = size > 0 ? size : 0;
+    size = 0;
+    destroyed.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) DestroyPoolInstance(Grow());
   }
 
   // A copy of the template under the pool's own object, switched off as its template is.
@@ -48,9 +51,7 @@ class Pool : public PoolBase {
       destroyed.pop_back();
     }
     if (!obj) {
-      obj = InstantiatePoolInstance();
-      ++size;
-      destroyed.reserve(static_cast<size_t>(size));  // now, not when the copies come back
+      obj = Grow();
     } else if (!obj->PoolInstanceIsDestroyed()) {
       Log::Error("Pop an active object : " + obj->name() + " (" + std::string(obj->TypeName()) + ")");
     }
@@ -65,12 +66,11 @@ class Pool : public PoolBase {
 
  protected:
   void Update() override {
-    for (int i = 0; i < kWarmCopiesPerFrame && warming(); ++i) {
-      ++size;
-      destroyed.reserve(static_cast<size_t>(size));
-      DestroyPoolInstance(InstantiatePoolInstance());
-    }
+    for (int i = 0; i < kWarmCopiesPerFrame && warming(); ++i) DestroyPoolInstance(Grow());
   }
+  // After every new copy: a factory makes room for the pool's copies in the containers it files
+  // them under, now rather than when a new peak of them is filed there in play.
+  virtual void OnPoolGrown() {}
 
   // The pool's creation step; factories register as singletons first, then call it.
   void Awake() override {
@@ -85,6 +85,17 @@ class Pool : public PoolBase {
   }
 
  private:
+  // One more copy, counted, with room for it in the resting list made now rather than when it
+  // comes back.
+  T* Grow() {
+    T* copy = InstantiatePoolInstance();
+    ++size;
+    if (destroyed.capacity() < static_cast<size_t>(size))
+      destroyed.reserve(std::max(static_cast<size_t>(size), 2 * destroyed.capacity()));
+    OnPoolGrown();
+    return copy;
+  }
+
   std::vector<Ref<T>> destroyed;
 };
 

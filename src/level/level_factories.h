@@ -23,6 +23,8 @@ class LevelFactory : public Pool<Item>, public SceneSingleton<Self> {
   void Awake() override {
     if (!SceneSingleton<Self>::RegisterInstance(static_cast<Self*>(this))) return;
     Pool<Item>::Awake();
+  }
+  void OnPoolGrown() override {
     if (Transform* parent = container.Get()) parent->ReserveChildren(static_cast<size_t>(this->size));
   }
   void OnDestroy() override { SceneSingleton<Self>::ReleaseInstance(static_cast<Self*>(this)); }
@@ -31,10 +33,7 @@ class LevelFactory : public Pool<Item>, public SceneSingleton<Self> {
   // shrinking): its pending return and tweens are dropped and its scale is the template's.
   Item* Take() {
     Item* item = this->CreatePoolInstance();
-    if (Transform* parent = container.Get()) {
-      parent->ReserveChildren(static_cast<size_t>(this->size));
-      item->transform().SetParent(parent, false);
-    }
+    if (Transform* parent = container.Get()) item->transform().SetParent(parent, false);
     item->CancelInvoke();
     Tweens::KillTarget(item->transform());
     if (const Item* templ = this->model.Get()) item->transform().SetLocalScale(templ->transform().localScale());

@@ -22,6 +22,7 @@ class BallFactory : public Pool<Ball>, public SceneSingleton<BallFactory> {
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void OnPoolGrown() override;
 };
 
 }  // namespace korvane

@@ -9,9 +9,12 @@ void BallFxFactory::Awake() {
 
 void BallFxFactory::OnDestroy() { ReleaseInstance(this); }
 
+void BallFxFactory::OnPoolGrown() {
+  if (Transform* t = blockFxsRoot.Get()) t->ReserveChildren(static_cast<size_t>(size));
+}
+
 BallFx* BallFxFactory::CreateBallFx() {
   BallFx* fx = CreatePoolInstance();
-  if (Transform* t = blockFxsRoot.Get()) t->ReserveChildren(static_cast<size_t>(size));
   fx->transform().SetParent(blockFxsRoot.Get(), false);
   fx->gameObject()->SetActive(true);
   return fx;

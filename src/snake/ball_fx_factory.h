@@ -21,6 +21,7 @@ class BallFxFactory : public Pool<BallFx>, public SceneSingleton<BallFxFactory> 
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void OnPoolGrown() override;
 };
 
 }  // namespace korvane

@@ -11,9 +11,12 @@ void BlockBreakFxFactory::Awake() {
 
 void BlockBreakFxFactory::OnDestroy() { ReleaseInstance(this); }
 
+void BlockBreakFxFactory::OnPoolGrown() {
+  if (Transform* t = burstsRoot.Get()) t->ReserveChildren(static_cast<size_t>(size));
+}
+
 BallFx* BlockBreakFxFactory::CreateBlockBreakFx(Vector3 position, std::optional<Color> color) {
   BallFx* fx = CreatePoolInstance();
-  if (Transform* t = burstsRoot.Get()) t->ReserveChildren(static_cast<size_t>(size));
   fx->transform().SetParent(burstsRoot.Get(), false);
   fx->transform().SetPosition(position);
   if (color) fx->setBlockFXColor(*color);

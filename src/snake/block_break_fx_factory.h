@@ -25,6 +25,7 @@ class BlockBreakFxFactory : public Pool<BallFx>, public SceneSingleton<BlockBrea
  protected:
   void Awake() override;
   void OnDestroy() override;
+  void OnPoolGrown() override;
 };
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the ordered
 // children, whose order is also the draw order of sprites and UI.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,9 @@ class Transform {
   int childCount() const { return static_cast<int>(children_.size()); }
   // Room for this many children: a pool's container is sized when its pool grows, not when a
   // new peak of copies is filed under it in play.
-  void ReserveChildren(size_t count) { children_.reserve(count); }
+  void ReserveChildren(size_t count) {
+    if (children_.capacity() < count) children_.reserve(std::max(count, 2 * children_.capacity()));
+  }
   Transform* GetChild(int index) const;
   const std::vector<GameObject*>& children() const { return children_; }
   int GetSiblingIndex() const;
