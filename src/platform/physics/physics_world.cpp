@@ -202,9 +202,7 @@ void PhysicsWorld::Arrive(BodySlot& s, Rigidbody& rb) {
   s.body->SetLinearVelocity(b2Vec2(rb.pendingVelocity_.x, rb.pendingVelocity_.y));
   s.body->SetAngularVelocity(0);
   rb.pendingVelocity_ = {};
-  s.matchedTransform = pose;
-  s.matchedBody = pose;
-  s.matchedStamp = Transform::Stamp();
+  s.Match(pose, pose);
   MarkCollidersBelow(rb);
 }
 
@@ -289,9 +287,7 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
   if (!s) return;
   float angle = s->body->GetAngle();
   s->body->SetTransform(b2Vec2(world.x, world.y), angle);
-  s->matchedTransform = PoseOf(t);
-  s->matchedBody = {world.x, world.y, angle};
-  s->matchedStamp = Transform::Stamp();
+  s->Match(PoseOf(t), {world.x, world.y, angle});
 }
 
 uint32_t PhysicsWorld::NextSerial() {
@@ -425,8 +421,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
       b.body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
       b.body->SetEnabled(true);
       RenewSerials(b.body);
-      b.matchedTransform = b.matchedBody = pose;
-      b.matchedStamp = Transform::Stamp();
+      b.Match(pose, pose);
     }
     return own;
   }
@@ -439,8 +434,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
   BodySlot& b = bodies_[i];
   b.body = world_->CreateBody(&def);
   b.owner = &c;
-  b.matchedTransform = b.matchedBody = pose;
-  b.matchedStamp = Transform::Stamp();
+  b.Match(pose, pose);
   colliders_[colliderIndex].ownBody = i;
   return i;
 }
@@ -587,8 +581,8 @@ void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
   // Most objects are not moved between two steps; their pose is not worked out again.
   const bool unchanged = t.WorldStamp() <= s.matchedStamp;
   PlanePose pose = unchanged ? s.matchedTransform : PoseOf(t);
-  s.matchedStamp = Transform::Stamp();
   if (pose == s.matchedTransform) {
+    s.matchedStamp = Transform::Stamp();
     if (kinematic) {
       b->SetLinearVelocity(b2Vec2(0, 0));
       b->SetAngularVelocity(0);
@@ -602,16 +596,14 @@ void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
     if (dx * dx + dy * dy <= kKinematicSweepUnits * kKinematicSweepUnits && std::fabs(turn) <= kKinematicSweepRadians) {
       b->SetLinearVelocity(b2Vec2(dx / seconds, dy / seconds));
       b->SetAngularVelocity(turn / seconds);
-      s.matchedTransform = pose;
-      s.matchedBody = {pose.x, pose.y, b->GetAngle() + turn};
+      s.Match(pose, {pose.x, pose.y, b->GetAngle() + turn});
       return;
     }
     b->SetLinearVelocity(b2Vec2(0, 0));
     b->SetAngularVelocity(0);
   }
   b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
-  s.matchedTransform = pose;
-  s.matchedBody = pose;
+  s.Match(pose, pose);
 }
 
 bool PhysicsWorld::AtRest(const b2Body& b) const {
@@ -632,9 +624,7 @@ void PhysicsWorld::WriteBack() {
     Transform& t = s.owner->transform();
     t.SetPosition({p.x, p.y, t.position().z});
     if (angle != s.matchedBody.angle) t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
-    s.matchedBody = {p.x, p.y, angle};
-    s.matchedTransform = PoseOf(t);
-    s.matchedStamp = Transform::Stamp();
+    s.Match(PoseOf(t), {p.x, p.y, angle});
   }
 }
 

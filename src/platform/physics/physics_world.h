@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/transform.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/physics_id.h"
 
@@ -80,6 +81,12 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     PlanePose matchedTransform;      // the object's pose when body and object last agreed
     PlanePose matchedBody;           // the body's pose at that moment
     uint64_t matchedStamp = 0;       // Transform::Stamp() at that moment
+    // Body and object agree now, the object at `objectPose` and the body at `bodyPose`.
+    void Match(PlanePose objectPose, PlanePose bodyPose) {
+      matchedTransform = objectPose;
+      matchedBody = bodyPose;
+      matchedStamp = Transform::Stamp();
+    }
     bool detectCollisions = true;    // as last applied to the fixtures' filtering
     bool on = false;                 // the Rigidbody is switched on
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
