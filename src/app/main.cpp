@@ -12,6 +12,7 @@
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/run_report.h"
+#include "foundation/tuning_file.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
@@ -24,7 +25,6 @@
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
 #include "scene/main_scene.h"
-#include "scene/tuning_file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scene/tuning_file.h"
+#include "foundation/tuning_file.h"
 
 namespace korvane {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/tuning_file.h"
 #include "level/block_values.h"
 #include "level/factory_placer.h"
 #include "level/random_source.h"
@@ -9,7 +10,6 @@
 #include "level/spawn_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
-#include "scene/tuning_file.h"
 
 namespace korvane {
 

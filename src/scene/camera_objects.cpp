@@ -1,11 +1,11 @@
 #include "scene/camera_objects.h"
 
+#include "foundation/tuning_file.h"
 #include "platform/camera/camera.h"
 #include "platform/core/app_info.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/layer_mask.h"
-#include "scene/tuning_file.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 #include "snake/camera_follow_controller.h"
 #include "snake/side_collider.h"

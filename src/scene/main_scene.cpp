@@ -1,6 +1,5 @@
 #include "scene/main_scene.h"
 
-#include "level/level_objects.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/event_system.h"
 #include "scene/camera_objects.h"
 #include "scene/field_looks.h"
+#include "scene/level_objects.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "session/game_loader.h"

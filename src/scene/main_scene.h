@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "scene/tuning_file.h"
+#include "foundation/tuning_file.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #include "session/android_graphics_bucket.h"
 
+#include "foundation/tuning_file.h"
 #include "platform/core/app_info.h"
-#include "scene/tuning_file.h"
 
 namespace korvane {
 

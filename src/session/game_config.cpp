@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/tuning_file.h"
 #include "level/block.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/sky.h"
-#include "scene/tuning_file.h"
 #include "session/main_loop.h"
 
 namespace korvane {

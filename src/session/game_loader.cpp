@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "foundation/tuning_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "scene/tuning_file.h"
 #include "session/main_loop.h"
 
 namespace korvane {

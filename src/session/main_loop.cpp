@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/component_extensions.h"
+#include "foundation/tuning_file.h"
 #include "level/spawn_manager.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
@@ -18,7 +19,6 @@
 #include "platform/tween/value_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
-#include "scene/tuning_file.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
 #include "snake/ball_movement.h"

@@ -1,10 +1,10 @@
 #include "snake/ball_movement.h"
 
+#include "foundation/tuning_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/tween/value_tweens.h"
-#include "scene/tuning_file.h"
 #include "session/main_loop.h"
 #include "snake/paddle.h"
 

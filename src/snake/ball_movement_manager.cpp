@@ -1,7 +1,7 @@
 #include "snake/ball_movement_manager.h"
 
+#include "foundation/tuning_file.h"
 #include "platform/core/time.h"
-#include "scene/tuning_file.h"
 
 namespace korvane {
 

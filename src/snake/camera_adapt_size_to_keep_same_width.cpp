@@ -1,8 +1,8 @@
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
 #include "foundation/component_extensions.h"
+#include "foundation/tuning_file.h"
 #include "platform/core/app_info.h"
-#include "scene/tuning_file.h"
 
 namespace korvane {
 

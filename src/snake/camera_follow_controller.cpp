@@ -1,9 +1,9 @@
 #include "snake/camera_follow_controller.h"
 
+#include "foundation/tuning_file.h"
 #include "platform/core/math.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
-#include "scene/tuning_file.h"
 #include "snake/ball.h"
 #include "snake/ball_manager.h"
 #include "snake/ball_movement.h"

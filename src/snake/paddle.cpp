@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/component_extensions.h"
+#include "foundation/tuning_file.h"
 #include "level/session_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
-#include "scene/tuning_file.h"
 #include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/ball_factory.h"

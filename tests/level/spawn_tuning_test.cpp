@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "foundation/tuning_file.h"
 #include "level/level_factories.h"
-#include "level/level_objects.h"
 #include "level_fixture.h"
-#include "scene/tuning_file.h"
+#include "scene/level_objects.h"
 
 namespace korvane::testing {
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tuning_file.h"
 #include "level/block.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "scene/scene_fixture.h"
-#include "scene/tuning_file.h"
 #include "platform/render/sky.h"
+#include "scene/scene_fixture.h"
 #include "session/game_config.h"
 #include "session/game_loader.h"
 

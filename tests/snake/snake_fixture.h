@@ -3,11 +3,11 @@
 // frame by frame at 60 frames a second.
 #include <gtest/gtest.h>
 
+#include "foundation/tuning_file.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "scene/main_scene.h"
 #include "scene/snake_objects.h"
-#include "scene/tuning_file.h"
 #include "snake/ball.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"

@@ -1,7 +1,8 @@
-#include "level/level_objects.h"
+#include "scene/level_objects.h"
 
 #include <string>
 
+#include "foundation/tuning_file.h"
 #include "level/block_color_manager.h"
 #include "level/level_factories.h"
 #include "level/spawn_manager.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "scene/tuning_file.h"
 
 namespace korvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/tuning_file.h"
+#include "foundation/tuning_file.h"
 
 #include <gtest/gtest.h>
 
