@@ -1,6 +1,7 @@
 #include "scene/main_scene.h"
 
 #include "persistence/player_data_manager.h"
+#include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
@@ -33,7 +34,7 @@ void SceneTuning::Finish(SceneParts parts) {
   if (parts.level) spawn.Finish();
 }
 
-std::filesystem::path DefaultDataDir() { return KORVANE_DATA_DIR; }
+std::filesystem::path DefaultDataDir() { return AppInfo::ShareDir() / "data"; }
 
 void AttachEngineLayers(Engine& engine) {
   Tweens::Attach(engine);

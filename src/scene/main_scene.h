@@ -29,7 +29,7 @@ struct SceneTuning {
   void Finish(SceneParts parts = {});
 };
 
-// The designer data shipped with the game.
+// The designer data shipped with the game: data/ in the share folder beside the executable.
 std::filesystem::path DefaultDataDir();
 
 // Reads the tuning (throws TuningError) and registers the scene's builder. The first build

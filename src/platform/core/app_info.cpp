@@ -54,6 +54,27 @@ const std::filesystem::path& PersistentDataPath() {
 
 void SetPersistentDataPath(const std::filesystem::path& path) { S().dataPath = path; }
 
+std::filesystem::path ExecutableDir() {
+  char* base = SDL_GetBasePath();  // reads /proc/self/exe on Linux; needs no SDL_Init
+  if (!base) return {};
+  std::filesystem::path dir(base);
+  SDL_free(base);
+  return dir.parent_path();  // SDL ends the folder with a separator
+}
+
+std::filesystem::path ShareDirFor(const std::filesystem::path& exeDir) {
+  const std::filesystem::path buildTree = exeDir / "share" / "korvane";
+  const std::filesystem::path installed = (exeDir.parent_path() / "share" / "korvane").lexically_normal();
+  std::error_code ec;
+  if (std::filesystem::is_directory(buildTree, ec)) return buildTree;
+  return installed;
+}
+
+std::filesystem::path ShareDir() {
+  static const std::filesystem::path dir = ShareDirFor(ExecutableDir());
+  return dir;
+}
+
 std::string PackageIdentifier() { return "com.korvane.game"; }
 std::string ProductName() { return "Korvane"; }
 std::string Version() { return "0.1.0"; }

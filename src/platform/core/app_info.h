@@ -11,6 +11,17 @@ namespace korvane::AppInfo {
 const std::filesystem::path& PersistentDataPath();
 void SetPersistentDataPath(const std::filesystem::path& path);
 
+// The folder that holds the game's read-only files (data/, fonts/): share/korvane beside the
+// executable's folder when installed (prefix/bin/korvane reads prefix/share/korvane), or the
+// build tree's share/korvane when run from the build tree (build/korvane, build/tests/...).
+// When neither exists, the installed location, so that errors name where the files belong.
+std::filesystem::path ShareDir();
+// The folder of the running executable; empty when the system does not say.
+std::filesystem::path ExecutableDir();
+// Picks ShareDir() for an executable in `exeDir`: the first of exeDir/share/korvane and
+// exeDir/../share/korvane that is a folder.
+std::filesystem::path ShareDirFor(const std::filesystem::path& exeDir);
+
 std::string PackageIdentifier();  // "com.korvane.game"
 std::string ProductName();        // "Korvane"
 std::string Version();

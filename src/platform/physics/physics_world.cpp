@@ -724,7 +724,10 @@ void PhysicsWorld::DeliverTo(Collider& receiver, Collider& other, const TouchEve
 // Box2D times each step and each island of it for its b2Profile, two clock reads a time.
 // Nothing here reads that profile, and with a few hundred balls in flight (each its own island)
 // the clock reads were a quarter of the step. These definitions take the place of the
-// library's own, which it calls through its exported symbols, and read no clock.
+// library's own, which it calls through its exported symbols, and read no clock. A static
+// Box2D would keep its own, so the build leaves these out then (CMakeLists.txt).
+#ifndef KORVANE_BOX2D_OWN_TIMER
 b2Timer::b2Timer() {}
 void b2Timer::Reset() {}
 float b2Timer::GetMilliseconds() const { return 0; }
+#endif

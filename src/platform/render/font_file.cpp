@@ -1,8 +1,8 @@
 #include "platform/render/font_file.h"
 
-#include <SDL.h>
-
 #include <system_error>
+
+#include "platform/core/app_info.h"
 
 #ifndef KORVANE_FONT_FILE
 #define KORVANE_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -10,20 +10,13 @@
 
 namespace korvane {
 
+// The copy that ships with the game (installed, or in the build tree) first; the system's
+// font package is the fallback.
 std::filesystem::path FindFontFile() {
-  const std::filesystem::path installed(KORVANE_FONT_FILE);
-  const std::filesystem::path name = installed.filename();
-  std::filesystem::path candidates[3];
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path dir(base);
-    SDL_free(base);
-    candidates[0] = dir / "fonts" / name;
-    candidates[1] = dir.parent_path().parent_path() / "fonts" / name;  // base ends in a separator
-  }
-  candidates[2] = installed;
-  for (const auto& c : candidates) {
+  const std::filesystem::path system(KORVANE_FONT_FILE);
+  for (const auto& c : {AppInfo::ShareDir() / "fonts" / system.filename(), system}) {
     std::error_code ec;
-    if (!c.empty() && std::filesystem::is_regular_file(c, ec)) return c;
+    if (std::filesystem::is_regular_file(c, ec)) return c;
   }
   return {};
 }

@@ -1,7 +1,6 @@
 #include "platform/render/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
+#include "platform/render/png_file.h"
 #include "platform/render/renderer_backend.h"
 #include "platform/render/sky.h"
 #include "platform/render/sprite.h"
@@ -332,31 +332,7 @@ FrameCapture Renderer::Capture() const {
 
 bool Renderer::SavePng(const std::filesystem::path& path, std::string& error) const {
   FrameCapture f = Capture();
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(f.argb.data(), f.width, f.height, 32, f.width * 4,
-                                                      SDL_PIXELFORMAT_ARGB8888);
-  if (!s) {
-    error = SDL_GetError();
-    return false;
-  }
-  // Written beside and renamed over, so a failed write never leaves half a picture.
-  std::filesystem::path temp = path;
-  temp += ".part";
-  bool ok = IMG_SavePNG(s, temp.string().c_str()) == 0;
-  SDL_FreeSurface(s);
-  if (!ok) {
-    error = "cannot write " + path.string() + ": " + IMG_GetError();
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot write " + path.string() + ": " + ec.message();
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return WritePng(path, f.width, f.height, f.argb.data(), PngPixels::Argb32, error);
 }
 
 }  // namespace korvane
