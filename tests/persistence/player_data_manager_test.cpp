@@ -8,20 +8,20 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
-#include "temp_data_dir.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
 
-class PlayerDataManagerTest : public test::TempDataDir {
+class PlayerDataManagerTest : public test::TempDataDirTest {
  protected:
   void SetUp() override {
-    TempDataDir::SetUp();
+    TempDataDirTest::SetUp();
     Engine::ResetStatics();
   }
   void TearDown() override {
     Engine::ResetStatics();
-    TempDataDir::TearDown();
+    TempDataDirTest::TearDown();
   }
   // What a new process sees: nothing in memory, preferences read from disk.
   void Relaunch() {

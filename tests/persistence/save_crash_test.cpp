@@ -12,7 +12,7 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/utilities.h"
 #include "platform/core/prefs.h"
-#include "temp_data_dir.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
@@ -51,7 +51,7 @@ std::optional<KorvanePlayerData> Stored(bool* fromLastGoodCopy) {
   }
 }
 
-using SaveCrash = test::TempDataDir;
+using SaveCrash = test::TempDataDirTest;
 
 TEST_F(SaveCrash, AKillAtAnyInstantLeavesTheOldOrTheNewProfile) {
   constexpr int kKills = 300;

@@ -10,7 +10,7 @@
 #include "persistence/utilities_json.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/prefs.h"
-#include "temp_data_dir.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
@@ -29,7 +29,7 @@ std::string SaveFileOf(const nrbf::Message& inner) {
   return nrbf::WriteMessage(nrbf::StringMessage(Base64Encode(nrbf::WriteMessage(inner))));
 }
 
-class UtilitiesSave : public test::TempDataDir {
+class UtilitiesSave : public test::TempDataDirTest {
  protected:
   std::filesystem::path File(const char* name = "Key.slash") { return dir_ / "Save" / name; }
   std::string Read(const std::filesystem::path& path) {

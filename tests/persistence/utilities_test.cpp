@@ -12,7 +12,7 @@
 #include "platform/core/app_info.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "temp_data_dir.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane::Utilities {
 namespace {
@@ -106,7 +106,7 @@ TEST(Utilities, CloneCopiesThroughAMessage) {
   EXPECT_EQ(Clone(d), d);
 }
 
-class UtilitiesFiles : public test::TempDataDir {
+class UtilitiesFiles : public test::TempDataDirTest {
  protected:
   void Put(const std::filesystem::path& path, std::string_view content) {
     std::filesystem::create_directories(path.parent_path());

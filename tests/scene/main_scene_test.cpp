@@ -1,35 +1,29 @@
 #include "scene/main_scene.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/core/engine.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
 
-// A copy of the shipped data in which one file can be spoilt.
+// A copy of the shipped data in which one file can be spoilt, in the test's own data directory.
 class MainSceneDataTest : public ::testing::Test {
  protected:
   MainSceneDataTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-data-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dir = pattern;
     std::filesystem::copy(DefaultDataDir(), dir, std::filesystem::copy_options::recursive |
                                                       std::filesystem::copy_options::overwrite_existing);
   }
-  ~MainSceneDataTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    Engine::ResetStatics();
-  }
   void Write(const char* file, const std::string& text) { std::ofstream(dir / file) << text; }
 
-  std::filesystem::path dir;
   Engine engine;
+  test::TempDataDir data;  // after the engine: made after it, removed before it goes
+  const std::filesystem::path& dir = data.dir;
 };
 
 TEST_F(MainSceneDataTest, AnUnknownFieldStopsTheFirstBuildNamingFileFieldAndValue) {

@@ -3,7 +3,6 @@
 // data directory, on a 1080 × 1920 screen, driven at 60 frames a second. Tests that must not
 // meet a block leave the level out (parts.level = false) before they build.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,26 +14,16 @@
 #include "scene/main_scene.h"
 #include "session/main_loop.h"
 #include "snake/paddle.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 
 class SceneFixture : public ::testing::Test {
  protected:
   SceneFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-scene-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) dataDir = pattern;
-    AppInfo::SetPersistentDataPath(dataDir);
-    Prefs::Reload();
-    Engine::ResetStatics();
     AppInfo::SetScreenSize(1080, 1920);
     AttachEngineLayers(engine);
     engine.RegisterScene("main", [this] { BuildMainScene(tuning, parts); });
-  }
-  ~SceneFixture() override {
-    Engine::ResetStatics();
-    Prefs::Reload();
-    std::error_code ec;
-    if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ec);
   }
 
   // Loads the scene; its first frame builds it and launches the snake.
@@ -49,9 +38,10 @@ class SceneFixture : public ::testing::Test {
   Paddle& paddle() { return *Paddle::Instance(); }
   Ball& head() { return *paddle().MainBall(); }
 
-  std::filesystem::path dataDir;
   SceneParts parts;
   Engine engine;
+  test::TempDataDir data;  // after the engine: made after it, removed before it goes
+  const std::filesystem::path& dataDir = data.dir;
   SceneTuning tuning = SceneTuning::Load(DefaultDataDir());
 };
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "level/temp_data_dir.h"
+#include "support/temp_data_dir.h"
 #include "persistence/player_data_manager.h"
 #include "session/player_manager.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 class WalletTest : public ::testing::Test {
  protected:
-  testing::TempDataDir data;
+  test::TempDataDir data;
   Engine engine;
   PlayerManager* wallet = GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
   KorvanePlayerData& profile() { return *PlayerDataManager::playerData; }
