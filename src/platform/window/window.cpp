@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -13,11 +16,32 @@ std::function<void()>& EscapeHandler() {
   static std::function<void()> handler;
   return handler;
 }
+
+bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+
+// Wayland's client library prints an error of its own to stderr when asked to connect without
+// XDG_RUNTIME_DIR, which SDL does whenever X11 is missing. With neither a runtime folder, an
+// absolute WAYLAND_DISPLAY nor a WAYLAND_SOCKET there is no compositor to reach, so SDL is
+// told to try its other drivers only; a driver the user asked for is left alone.
+void SkipUnreachableWayland() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) || std::getenv("WAYLAND_SOCKET") ||
+      IsAbsolute(std::getenv("WAYLAND_DISPLAY")) || IsAbsolute(std::getenv("XDG_RUNTIME_DIR")))
+    return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "wayland") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
 }  // namespace
 
 void Window::SetEscapeHandler(std::function<void()> handler) { EscapeHandler() = std::move(handler); }
 
 std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
+  SkipUnreachableWayland();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return nullptr;
