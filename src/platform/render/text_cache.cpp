@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/core/app_info.h"
 #include "platform/core/log.h"
 #include "platform/render/font_file.h"
 
@@ -54,8 +55,8 @@ TTF_Font* TextCache::Font(int pixelSize) {
   std::filesystem::path file = FindFontFile();
   TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.string().c_str(), pixelSize);
   if (!font) {
-    Log::Error(file.empty() ? std::string("texts cannot be drawn: the font DejaVuSans-Bold.ttf is missing "
-                                          "(looked next to the program and in /usr/share/fonts)")
+    Log::Error(file.empty() ? "texts cannot be drawn: the font DejaVuSans-Bold.ttf is missing (looked in " +
+                                  (AppInfo::ShareDir() / "fonts").string() + " and in /usr/share/fonts)"
                             : "texts cannot be drawn: " + file.string() + ": " + TTF_GetError());
     fontMissing_ = true;
     return nullptr;
