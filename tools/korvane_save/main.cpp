@@ -56,7 +56,7 @@ int Records(const std::filesystem::path& file, bool base64) {
   // Regular files only: a FIFO would block the tool, a device feed it without end.
   FileRead read = ReadRegularFile(file, bytes, kMaxSaveFileBytes);
   if (read.status == ReadStatus::Missing) return Fail("cannot read " + file.string() + ": no such file");
-  if (read.status != ReadStatus::Ok) return Fail("cannot read " + read.error);
+  if (read.status != ReadStatus::Ok) return Fail("cannot read: " + read.error);
   if (base64) {
     while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()))) bytes.pop_back();
     std::optional<std::string> decoded = Base64Decode(bytes);
