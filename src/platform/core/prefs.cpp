@@ -1,8 +1,10 @@
 #include "platform/core/prefs.h"
 
+#include <filesystem>
 #include <map>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
 #include <variant>
 
 #include "platform/core/app_info.h"
@@ -83,6 +85,11 @@ void LoadFile(Store& s) {
 // Moves an unreadable file out of the way of the first write; false when it stays in the way.
 bool MoveUnreadableFileAside(Store& s) {
   if (!s.moveAside) return true;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(FilePath(), ec))) {
+    s.moveAside = false;  // gone already: nothing left to keep
+    return true;
+  }
   std::string error;
   std::optional<std::filesystem::path> moved = MoveAside(FilePath(), &error);
   if (!moved) {
