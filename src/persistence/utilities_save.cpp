@@ -68,8 +68,7 @@ std::optional<nrbf::Message> ParseBinary(std::string_view content, std::string* 
 }
 
 // What CommitSave and CheckSlot need of the binary layout; keeps the decoded message when the
-// caller can use it.
-// Two pointers, small enough for std::function to hold without allocating.
+// caller can use it. It holds two pointers, which std::function stores without allocating.
 ContentId BinaryId(std::optional<nrbf::Message>* decoded = nullptr, const Accept* accept = nullptr) {
   return [decoded, accept](std::string_view content, std::string* why) -> std::optional<std::string> {
     std::string id;
