@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "persistence/korvane_player_data.h"
 #include "persistence/nrbf_reader.h"
@@ -69,21 +72,45 @@ void BM_SavePlayerData(benchmark::State& state) {
 }
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
-// The rare save whose length change moves the integrity id: the last good copy is written and
-// two preferences change.
-void BM_SavePlayerDataWhenTheIdChanges(benchmark::State& state) {
+// The save once a minute that also refreshes the last good copy: its file, its side id file and
+// its preference.
+void BM_SavePlayerDataThatRefreshesTheLastGoodCopy(benchmark::State& state) {
   DataDir dir;
   PlayerDataManager::playerData = FullProfile();
   PlayerDataManager::SavePlayerData();
-  bool longer = false;
+  const std::filesystem::path copy = Utilities::SavePath() / "PlayerDataLastGood.slash";
   for (auto _ : state) {
-    longer = !longer;
-    if (longer) PlayerDataManager::playerData->RewardedVideosLeft["99"] = 1;
-    else PlayerDataManager::playerData->RewardedVideosLeft.Remove("99");
+    state.PauseTiming();
+    std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+    state.ResumeTiming();
+    PlayerDataManager::playerData->TimeSpentInGame += 1;
     PlayerDataManager::SavePlayerData();
   }
 }
-BENCHMARK(BM_SavePlayerDataWhenTheIdChanges)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SavePlayerDataThatRefreshesTheLastGoodCopy)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+// The save file with 50 MB of junk appended behind its message: the load moves it aside, and
+// the saves after it write the message alone.
+void BM_SavePlayerDataAfterJunkWasAppended(benchmark::State& state) {
+  DataDir dir;
+  PlayerDataManager::playerData = FullProfile();
+  PlayerDataManager::SavePlayerData();
+  {
+    std::ofstream out(Utilities::SavePath() / "PlayerData.slash", std::ios::binary | std::ios::app);
+    out << std::string(50u << 20, 'j');
+  }
+  Prefs::Reload();
+  PlayerDataManager::isLoaded = false;
+  PlayerDataManager::LoadPlayerData();
+  for (auto _ : state) {
+    PlayerDataManager::playerData->TimeSpentInGame += 1;
+    PlayerDataManager::SavePlayerData();
+  }
+}
+BENCHMARK(BM_SavePlayerDataAfterJunkWasAppended)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The part of a save that is pure computation.
 void BM_SerializeProfile(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // The whole load path of the game: a save file and its preference on disk, Utilities::Load,
 // the profile decoder and PlayerDataManager::LoadPlayerData, which saves what it ends up with.
-// Whatever the input, that save must then load back unchanged.
+// Whatever the input, that save must then load back unchanged, and a file the load could not
+// use must survive, byte for byte, where it was moved aside.
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input == fuzz::SaveInput::FileWithOtherId) Prefs::SetString("PlayerDataMD5", "123456789");
   else if (input != fuzz::SaveInput::FileWithoutId) Prefs::SetString("PlayerDataMD5", TailId(file));
 
+  // What the load will make of the file, found without moving anything.
+  const std::string failure = PlayerDataManager::LoadStored(false).report.failure;
   PlayerDataManager::LoadPlayerData();
+  if (!failure.empty() && failure != "no integrity id") {
+    std::string kept;
+    if (!ReadWholeFile(dir / "Save" / "PlayerData.slash.unreadable-1", kept) || kept != file) std::abort();
+  }
   std::optional<nrbf::Message> saved = Utilities::Load("PlayerData");
   std::optional<KorvanePlayerData> back = saved ? KorvanePlayerData::FromMessage(*saved) : std::nullopt;
   // Compared as bytes, so that a NaN read from the input still counts as unchanged.

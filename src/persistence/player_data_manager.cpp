@@ -18,8 +18,7 @@ void PlayerDataManager::Awake() {
 void PlayerDataManager::LoadPlayerData() {
   static const bool registered = (Engine::RegisterStaticReset(&PlayerDataManager::ResetStatics), true);
   (void)registered;
-  std::optional<nrbf::Message> stored = Utilities::Load(kKey);
-  std::optional<KorvanePlayerData> profile = stored ? KorvanePlayerData::FromMessage(*stored) : std::nullopt;
+  std::optional<KorvanePlayerData> profile = LoadStored(true).profile;
   if (!profile) {
     profile.emplace();
     profile->DateOfInstall = profile->LastSessionTime = DateTime::Now();
@@ -27,6 +26,20 @@ void PlayerDataManager::LoadPlayerData() {
   playerData = std::move(profile);
   SavePlayerData();
   isLoaded = true;
+}
+
+PlayerDataManager::StoredProfile PlayerDataManager::LoadStored(bool moveAsideDamaged) {
+  StoredProfile stored;
+  Utilities::LoadOptions options;
+  options.moveAsideDamaged = moveAsideDamaged;
+  // A message that is no profile is a damaged file: moved aside, and the last good copy tried.
+  options.accept = [&stored](const nrbf::Message& m, std::string* why) {
+    stored.profile = KorvanePlayerData::FromMessage(m, why);
+    return stored.profile.has_value();
+  };
+  stored.report = Utilities::LoadWithReport(kKey, {}, {}, options);
+  if (!stored.report.data) stored.profile.reset();
+  return stored;
 }
 
 void PlayerDataManager::SavePlayerData() {

@@ -7,6 +7,7 @@
 
 #include "foundation/generic_singleton.h"
 #include "persistence/korvane_player_data.h"
+#include "persistence/utilities.h"
 
 namespace korvane {
 
@@ -23,6 +24,13 @@ class PlayerDataManager : public GenericSingleton<PlayerDataManager> {
 
   // Loads the "PlayerData" save, or starts a fresh profile dated now, and saves it.
   static void LoadPlayerData();
+  // The stored profile and how it loaded, read as LoadPlayerData does; without
+  // `moveAsideDamaged` it only looks, for tools.
+  struct StoredProfile {
+    std::optional<KorvanePlayerData> profile;
+    Utilities::LoadReport report;
+  };
+  static StoredProfile LoadStored(bool moveAsideDamaged);
   // Writes the profile under "PlayerData". A failure leaves the profile in memory as it is,
   // for the next save to retry; it is logged once, not at every retry.
   static void SavePlayerData();

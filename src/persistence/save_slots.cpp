@@ -1,15 +1,12 @@
 #include "persistence/save_slots.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
+#include <ctime>
 #include <stdexcept>
-#include <system_error>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/log.h"
 #include "platform/core/prefs.h"
 
 namespace korvane {
@@ -22,8 +19,51 @@ void WriteOrThrow(const std::filesystem::path& file, std::string_view content) {
 
 void StoreIdOrThrow(const std::string& key, const std::string& id) {
   Prefs::SetString(key, id);
-  // SetString reports nothing; a failed write would leave the old id on disk behind our back.
+  // Confirmed: a failed write would leave the old id on disk behind our back.
   if (!Prefs::Save()) throw std::runtime_error("cannot store the preference " + key);
+}
+
+// The id stored for a slot: the side file's, which a damaged preferences file cannot take,
+// then the preference's.
+std::optional<std::string> StoredId(const SaveSlot& slot) {
+  if (!slot.idFile.empty()) {
+    std::string id;
+    constexpr size_t kMostDigits = 20;
+    if (ReadRegularFile(slot.idFile, id, kMostDigits).status == ReadStatus::Ok && !id.empty() &&
+        id.find_first_not_of("0123456789") == std::string::npos)
+      return id;
+  }
+  if (Prefs::HasKey(slot.idKey)) return Prefs::GetString(slot.idKey);
+  return std::nullopt;
+}
+
+// File first, then its ids: until they are stored, the main pair is what loads.
+void WriteLastGood(const SaveSlot& slot, std::string_view content, const std::string& id) {
+  WriteOrThrow(slot.file, content);
+  WriteOrThrow(slot.idFile, id);
+  StoreIdOrThrow(slot.idKey, id);
+}
+
+bool LastGoodIsDue(const SaveSlot& slot) {
+  struct stat st {};
+  if (::stat(slot.file.c_str(), &st) != 0) return true;
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto age = std::chrono::seconds(now.tv_sec - st.st_mtim.tv_sec);
+  // A clock set back makes the copy look young for ever; a copy from the future is due too.
+  return age >= kLastGoodCopyAge || age <= -kLastGoodCopyAge;
+}
+
+void SetAside(const SaveSlot& slot, const SlotCheck& check, SlotLoad& load) {
+  std::string error;
+  std::optional<std::filesystem::path> moved = MoveAside(slot.file, &error);
+  if (!moved) {
+    Log::Error("save file " + slot.file.string() + " cannot be used (" + check.failure + ") nor moved aside: " + error);
+    return;
+  }
+  Log::Warning("save file " + slot.file.string() + " cannot be used (" + check.failure + "); moved it to " +
+               moved->string());
+  load.movedAside.push_back(*moved);
 }
 
 }  // namespace
@@ -31,66 +71,77 @@ void StoreIdOrThrow(const std::string& key, const std::string& id) {
 SaveSlots SlotsFor(std::string_view key, const std::filesystem::path& directory, std::string_view extension) {
   std::string name(key);
   std::string lastGood = name + "LastGood";
-  return {{directory / (name + std::string(extension)), name + "MD5"},
-          {directory / (lastGood + std::string(extension)), lastGood + "MD5"}};
+  std::filesystem::path lastGoodFile = directory / (lastGood + std::string(extension));
+  return {{directory / (name + std::string(extension)), name + "MD5", {}},
+          {lastGoodFile, lastGood + "MD5", lastGoodFile.string() + ".id"}};
 }
 
 SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId) {
   SlotCheck check;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(slot.file, ec) || !ReadWholeFile(slot.file, check.content)) {
+  FileRead read = ReadRegularFile(slot.file, check.content, kMaxSaveFileBytes);
+  if (read.status == ReadStatus::Missing) {
     check.failure = "no save file";
     return check;
   }
-  if (!Prefs::HasKey(slot.idKey)) {
+  check.damaged = true;
+  if (read.status != ReadStatus::Ok) {
+    check.failure = "unreadable: " + read.error;
+    return check;
+  }
+  std::optional<std::string> stored = StoredId(slot);
+  if (!stored) {
     check.failure = "no integrity id";
+    // Readable preferences without the id were cleared on purpose; unreadable ones lost it.
+    if (Prefs::UnreadableFileReason().empty()) check.damaged = false;
+    else check.failure += " (the preferences file was unreadable)";
     return check;
   }
   std::string why;
   std::optional<std::string> id = contentId(check.content, &why);
   if (!id) {
     check.failure = "malformed: " + why;
-  } else if (*id != Prefs::GetString(slot.idKey)) {
+  } else if (*id != *stored) {
     check.failure = "integrity id mismatch";
   } else {
     check.ok = true;
+    check.damaged = false;
   }
   return check;
 }
 
+SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const SaveSlot&)>& check, bool moveAside) {
+  SlotLoad load;
+  SlotCheck main = check(slots.main);
+  if (main.ok) {
+    load.ok = true;
+    return load;
+  }
+  load.failure = main.failure;
+  if (main.damaged && moveAside) SetAside(slots.main, main, load);
+  const bool reset = !main.damaged && main.failure == "no integrity id";
+  if (reset) return load;
+  SlotCheck copy = check(slots.lastGood);
+  if (copy.ok) {
+    load.ok = load.fromLastGoodCopy = true;
+  } else if (copy.damaged && moveAside) {
+    SetAside(slots.lastGood, copy, load);
+  }
+  return load;
+}
+
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId) {
-  // The id only changes when the message's length does; otherwise one atomic file write
-  // suffices, since the old and the new file both match the stored id.
+  // While the id changes, the file and the id briefly disagree; the last good copy covers that
+  // window. Files we write hold only their message, so this is the first save over an older
+  // file, or the first after the id was lost.
   if (!Prefs::HasKey(slots.main.idKey) || Prefs::GetString(slots.main.idKey) != id) {
     SlotCheck current = CheckSlot(slots.main, contentId);
-    if (current.ok) {
-      // File first, then its id: until the id is stored the main pair still loads.
-      WriteOrThrow(slots.lastGood.file, current.content);
-      StoreIdOrThrow(slots.lastGood.idKey, Prefs::GetString(slots.main.idKey));
-    }
+    if (current.ok) WriteLastGood(slots.lastGood, current.content, Prefs::GetString(slots.main.idKey));
     StoreIdOrThrow(slots.main.idKey, id);
   }
   WriteOrThrow(slots.main.file, content);
-}
-
-void ReadTail(const std::filesystem::path& file, size_t offset, std::string& tail) {
-  tail.clear();
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<uint64_t>(st.st_size) > offset) {
-    tail.resize(static_cast<size_t>(st.st_size) - offset);
-    size_t got = 0;
-    while (got < tail.size()) {
-      ssize_t n = ::pread(fd, tail.data() + got, tail.size() - got, static_cast<off_t>(offset + got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    tail.resize(got);
-  }
-  ::close(fd);
+  // The copy is made from what was just written, never from a file that may have been damaged.
+  if (LastGoodIsDue(slots.lastGood)) WriteLastGood(slots.lastGood, content, id);
 }
 
 }  // namespace korvane

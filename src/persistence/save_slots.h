@@ -1,23 +1,26 @@
 #pragma once
-// The files and preference ids behind one save key, and the ordered write that keeps a loadable
-// pair on disk at every instant.
+// The files and ids behind one save key, the ordered write that keeps a loadable pair on disk
+// at every instant, and the load that falls back to the last good copy.
 //
 // A key has a main slot (its file and the preference key + "MD5" holding the file's integrity
-// id) and a last good slot (key + "LastGood", same directory and extension). The file and its id
-// are two separate atomic writes, so while the id changes they briefly disagree; just before
-// that, the current main pair, if it checks out, is copied to the last good slot, and loading
-// falls back to that copy when the main pair fails.
+// id) and a last good slot (key + "LastGood", same directory and extension), a copy of the main
+// file refreshed by a save when it is a minute old. The copy's id is also kept in a side file
+// next to it ("<file>.id"), so that a damaged preferences file cannot take both ids. A slot whose
+// file is damaged is moved aside ("<file>.unreadable-N") before anything can overwrite it.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
 struct SaveSlot {
   std::filesystem::path file;
   std::string idKey;
+  std::filesystem::path idFile;  // empty for the main slot
 };
 
 struct SaveSlots {
@@ -27,27 +30,45 @@ struct SaveSlots {
 
 SaveSlots SlotsFor(std::string_view key, const std::filesystem::path& directory, std::string_view extension);
 
+// A save file is a few kilobytes; anything beyond this is not one we wrote.
+inline constexpr size_t kMaxSaveFileBytes = 16u << 20;
+// How old the last good copy may grow before a save refreshes it: what damage to the main file
+// can cost at most.
+inline constexpr std::chrono::seconds kLastGoodCopyAge{60};
+
 // Works out the integrity id that a file's content carries; nothing (and why) when the content
-// does not parse.
+// does not parse or holds nothing the caller can use.
 using ContentId = std::function<std::optional<std::string>(std::string_view content, std::string* why)>;
 
 struct SlotCheck {
   bool ok = false;
+  // The file is there but cannot be used: it is to be moved aside, not overwritten.
+  bool damaged = false;
   std::string content;  // the file's bytes, when it could be read
-  // Why it failed: "no save file", "no integrity id", "integrity id mismatch", "malformed: ...".
+  // Why it failed: "no save file", "no integrity id", "integrity id mismatch", "unreadable: ...",
+  // "malformed: ...".
   std::string failure;
 };
 
-// Reads a slot's file and checks it against the id stored in the preferences.
+// Reads a slot's file and checks it against its stored id.
 SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId);
 
-// Makes `content`, whose integrity id is `id`, the main slot's content. Throws
-// std::runtime_error when a write fails; what is on disk then still loads.
+struct SlotLoad {
+  bool ok = false;
+  bool fromLastGoodCopy = false;
+  std::string failure;  // why the main slot failed
+  std::vector<std::filesystem::path> movedAside;
+};
+
+// Tries the main slot, then, unless the main id was removed on purpose (readable preferences
+// without it: a reset), the last good copy. `check` is CheckSlot with the caller's decoder.
+// With `moveAside`, each damaged file is moved aside with one log line.
+SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const SaveSlot&)>& check, bool moveAside);
+
+// Makes `content`, whose integrity id is `id`, the main slot's content, and refreshes the last
+// good copy with it when the copy is missing or a minute old. Throws std::runtime_error when a
+// write fails; what is on disk then still loads.
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId);
-
-// Replaces `tail` with the bytes of a file from `offset` to its end; empty when the file is
-// shorter or missing. `tail` keeps its storage, for the regular save.
-void ReadTail(const std::filesystem::path& file, size_t offset, std::string& tail);
 
 }  // namespace korvane

@@ -4,12 +4,16 @@
 // treated as missing.
 //
 // Binary layout (always for Save/Load): an outer MS-NRBF message whose root string is the
-// Base64 of the inner message (the stored graph). A file keeps, behind the outer message, the
-// tail of any longer content it held before, and the id digests exactly that tail: the decimal
-// 48-bit big-endian prefix of SHA-256 over the MS-NRBF byte[] message of the tail's MD5.
-// Every save is atomic and keeps a last good copy (see save_slots.h).
+// Base64 of the inner message (the stored graph). The id digests what lies behind the outer
+// message: the decimal 48-bit big-endian prefix of SHA-256 over the MS-NRBF byte[] message of
+// the MD5 of those bytes. A save writes the message alone, so its id is that of no bytes; files
+// written by older builds may carry a tail, and their ids cover it.
+// Every save is atomic and keeps a last good copy; a damaged file is moved aside and the copy
+// loads instead (see save_slots.h).
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -32,18 +36,30 @@ std::filesystem::path SavePath();
 // Throws std::runtime_error (file system) or nrbf::WriteError (a graph that cannot be written).
 void Save(const nrbf::Message& data, std::string_view key, const Location& location = {},
           const Extension& extension = {});
-// Nothing for every kind of failure; never throws, logs nothing.
+// Nothing for every kind of failure; never throws. A damaged file is moved aside with one log
+// line, and the last good copy loads in its place.
 std::optional<nrbf::Message> Load(std::string_view key, const Location& location = {},
                                   const Extension& extension = {});
 
-// The same load with its reasons, for tools: why the main file failed, and whether the last
-// good copy stood in.
+// Whether the caller can use a decoded message (and why not): a file it cannot use is damaged.
+using Accept = std::function<bool(const nrbf::Message&, std::string* why)>;
+
+struct LoadOptions {
+  bool moveAsideDamaged = true;  // false for tools that only look
+  Accept accept;                 // empty: any message
+};
+
+// The same load with its reasons: why the main file failed, whether the last good copy stood
+// in, and what was moved aside.
 struct LoadReport {
   std::optional<nrbf::Message> data;
-  std::string failure;  // "no save file", "no integrity id", "integrity id mismatch", "malformed: ..."
+  // "no save file", "no integrity id", "integrity id mismatch", "unreadable: ...", "malformed: ..."
+  std::string failure;
   bool fromLastGoodCopy = false;
+  std::vector<std::filesystem::path> movedAside;
 };
-LoadReport LoadWithReport(std::string_view key, const Location& location = {}, const Extension& extension = {});
+LoadReport LoadWithReport(std::string_view key, const Location& location = {}, const Extension& extension = {},
+                          const LoadOptions& options = {});
 
 // The text variant. Unreadable mode wraps the text as Save does and returns the Base64 text it
 // wrapped; Readable mode writes the text itself as the whole file (id over the whole file) and

@@ -67,12 +67,13 @@ std::optional<nrbf::Message> ParseBinary(std::string_view content, std::string* 
   return inner;
 }
 
-// What CommitSave and CheckSlot need of the binary layout; keeps the decoded message.
-ContentId BinaryId(std::optional<nrbf::Message>* decoded = nullptr) {
-  return [decoded](std::string_view content, std::string* why) -> std::optional<std::string> {
+// What CommitSave and CheckSlot need of the binary layout; keeps the decoded message when the
+// caller can use it. It holds two pointers, which std::function stores without allocating.
+ContentId BinaryId(std::optional<nrbf::Message>* decoded = nullptr, const Accept* accept = nullptr) {
+  return [decoded, accept](std::string_view content, std::string* why) -> std::optional<std::string> {
     std::string id;
     std::optional<nrbf::Message> inner = ParseBinary(content, &id, why);
-    if (!inner) return std::nullopt;
+    if (!inner || (accept && *accept && !(*accept)(*inner, why))) return std::nullopt;
     if (decoded) *decoded = std::move(inner);
     return id;
   };
@@ -87,8 +88,7 @@ ContentId WholeFileId() {
 struct SaveBuffers {
   nrbf::MessageWriter writer;
   nrbf::Message outer;  // its root string holds the Base64 of the inner message
-  std::string content;  // the outer message's bytes, then the old file's tail
-  std::string tail;
+  std::string content;  // the outer message's bytes
 };
 
 // The id's digest message and its writer, apart from SaveBuffers since a save computes ids
@@ -103,31 +103,29 @@ IdBuffers& Ids() {
   return buffers;
 }
 
-// Writes the outer message over the current file without shortening it, as the layout demands.
+// The id of a file that holds nothing behind its message: every file a save writes.
+const std::string& IdOfNoTail() {
+  thread_local const std::string id = IntegrityId("");
+  return id;
+}
+
+// Writes the outer message as the whole file: bytes an older file held behind its message are
+// dropped, so that no save carries them on.
 void SaveBinary(const nrbf::Message& inner, const SaveSlots& slots, std::string* base64) {
   thread_local SaveBuffers b;
   b.outer.Clear();
   b.outer.root = b.outer.AddString({});
   Base64Encode(b.writer.Write(inner), b.outer.objects[b.outer.root].text);
   b.content.assign(b.writer.Write(b.outer));
-  ReadTail(slots.main.file, b.content.size(), b.tail);
-  std::string id = IntegrityId(b.tail);
-  b.content += b.tail;
-  CommitSave(slots, b.content, id, BinaryId());
+  CommitSave(slots, b.content, IdOfNoTail(), BinaryId());
   if (base64) *base64 = b.outer.Root().text;
 }
 
-// Tries the main slot, then the last good copy.
-template <class Decode>
-bool LoadSlots(const SaveSlots& slots, const Decode& decode, LoadReport& report) {
-  SlotCheck main = decode(slots.main);
-  if (main.ok) return true;
-  report.failure = main.failure;
-  if (decode(slots.lastGood).ok) {
-    report.fromLastGoodCopy = true;
-    return true;
-  }
-  return false;
+bool Loaded(SlotLoad load, LoadReport& report) {
+  report.failure = std::move(load.failure);
+  report.fromLastGoodCopy = load.fromLastGoodCopy;
+  report.movedAside = std::move(load.movedAside);
+  return load.ok;
 }
 
 std::string StripByteOrderMarks(std::string text) {
@@ -174,12 +172,14 @@ void Save(const nrbf::Message& data, std::string_view key, const Location& locat
   SaveBinary(data, Resolve(key, location, extension), nullptr);
 }
 
-LoadReport LoadWithReport(std::string_view key, const Location& location, const Extension& extension) {
+LoadReport LoadWithReport(std::string_view key, const Location& location, const Extension& extension,
+                          const LoadOptions& options) {
   LoadReport report;
   try {
     std::optional<nrbf::Message> decoded;
-    auto decode = [&](const SaveSlot& slot) { return CheckSlot(slot, BinaryId(&decoded)); };
-    if (LoadSlots(Resolve(key, location, extension), decode, report)) report.data = std::move(decoded);
+    auto decode = [&](const SaveSlot& slot) { return CheckSlot(slot, BinaryId(&decoded, &options.accept)); };
+    if (Loaded(LoadSlots(Resolve(key, location, extension), decode, options.moveAsideDamaged), report))
+      report.data = std::move(decoded);
   } catch (const std::exception& e) {
     report.data.reset();
     report.failure = std::string("malformed: ") + e.what();
@@ -207,6 +207,7 @@ std::optional<std::string> LoadJsonData(std::string_view key, const Location& lo
   try {
     const SaveSlots& slots = Resolve(key, location, extension);
     LoadReport report;
+    constexpr bool kMoveAside = true;
     std::optional<std::string> text;
     if (DataSaveType == ESaveTypes::Readable) {
       auto decode = [&](const SaveSlot& slot) {
@@ -214,16 +215,17 @@ std::optional<std::string> LoadJsonData(std::string_view key, const Location& lo
         if (check.ok) text = std::move(check.content);
         return check;
       };
-      if (!LoadSlots(slots, decode, report)) return std::nullopt;
+      if (!Loaded(LoadSlots(slots, decode, kMoveAside), report)) return std::nullopt;
     } else {
       std::optional<nrbf::Message> decoded;
-      auto decode = [&](const SaveSlot& slot) {
-        SlotCheck check = CheckSlot(slot, BinaryId(&decoded));
-        // A text was stored as the root string; any other root holds no text.
-        if (check.ok && decoded->Root().kind != nrbf::ObjectKind::String) check.ok = false;
-        return check;
+      // A text was stored as the root string; any other root holds no text.
+      const Accept isText = [](const nrbf::Message& m, std::string* why) {
+        if (m.Root().kind == nrbf::ObjectKind::String) return true;
+        *why = "the stored root is not a text";
+        return false;
       };
-      if (!LoadSlots(slots, decode, report)) return std::nullopt;
+      auto decode = [&](const SaveSlot& slot) { return CheckSlot(slot, BinaryId(&decoded, &isText)); };
+      if (!Loaded(LoadSlots(slots, decode, kMoveAside), report)) return std::nullopt;
       text = decoded->Root().text;
     }
     return StripByteOrderMarks(std::move(*text));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <vector>
 
 #include "nrbf_bytes.h"
 #include "persistence/libcrypto.h"
@@ -60,32 +62,41 @@ TEST_F(UtilitiesSave, FileIsAnOuterMessageHoldingTheInnerMessageInBase64) {
   EXPECT_EQ(Prefs::GetString("KeyMD5"), Utilities::IntegrityId(""));
 }
 
-// The id digests what lies behind the outer message: a shorter save keeps the old tail, and
-// the id is made from that same tail.
-TEST_F(UtilitiesSave, AShorterSaveKeepsTheOldTailAndDigestsIt) {
-  Save(Text(std::string(300, 'L')), "Key");
-  std::string longer = Read(File());
-  Save(Text("short"), "Key");
-  std::string file = Read(File());
-  size_t end = 0;
-  ASSERT_TRUE(nrbf::ReadMessage(file, &end));
-  ASSERT_EQ(file.size(), longer.size());
-  EXPECT_EQ(file.substr(end), longer.substr(end));
-  EXPECT_EQ(Prefs::GetString("KeyMD5"), Utilities::IntegrityId(longer.substr(end)));
-  EXPECT_EQ(TextOf(Load("Key")), "short");
+// Files of older builds kept the tail of longer content behind the message, and their ids
+// digest it: such a file still loads, and the next save writes the message alone.
+TEST_F(UtilitiesSave, AnOlderFileWithATailLoadsAndTheNextSaveDropsTheTail) {
+  const std::string tail(300, 'T');
+  Put(File(), SaveFileOf(Text("old")) + tail);
+  Prefs::SetString("KeyMD5", Utilities::IntegrityId(tail));
+  EXPECT_EQ(TextOf(Load("Key")), "old");
+  Save(Text("new"), "Key");
+  EXPECT_EQ(Read(File()), SaveFileOf(Text("new")));
+  EXPECT_EQ(Prefs::GetString("KeyMD5"), Utilities::IntegrityId(""));
+  EXPECT_EQ(TextOf(Load("Key")), "new");
 }
 
-TEST_F(UtilitiesSave, AppendedBytesOrADeletedIdMakeTheFileMissing) {
+// A file whose tail does not match its id is damaged: it is moved aside, bytes intact, and the
+// last good copy loads. A missing id in readable preferences is a reset on purpose: nothing
+// loads, the copy included, and nothing is moved.
+TEST_F(UtilitiesSave, AppendedBytesLoadTheLastGoodCopyADeletedIdResets) {
   Save(Text("hello"), "Key");
-  std::string good = Read(File());
-  Put(File(), good + "x");
-  EXPECT_EQ(TextOf(Load("Key")), "<nothing>");
-  EXPECT_EQ(Utilities::LoadWithReport("Key").failure, "integrity id mismatch");
-  Put(File(), good);
-  EXPECT_EQ(TextOf(Load("Key")), "hello");
+  const std::string damaged = Read(File()) + std::string(1024, 'x');
+  Put(File(), damaged);
+  Utilities::LoadReport report = Utilities::LoadWithReport("Key");
+  EXPECT_EQ(TextOf(report.data), "hello");
+  EXPECT_TRUE(report.fromLastGoodCopy);
+  EXPECT_EQ(report.failure, "integrity id mismatch");
+  ASSERT_EQ(report.movedAside, std::vector<std::filesystem::path>{File("Key.slash.unreadable-1")});
+  EXPECT_EQ(Read(File("Key.slash.unreadable-1")), damaged);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+
+  Save(Text("hello"), "Key");
   Prefs::DeleteKey("KeyMD5");
-  EXPECT_EQ(TextOf(Load("Key")), "<nothing>");
-  EXPECT_EQ(Utilities::LoadWithReport("Key").failure, "no integrity id");
+  report = Utilities::LoadWithReport("Key");
+  EXPECT_EQ(TextOf(report.data), "<nothing>");
+  EXPECT_EQ(report.failure, "no integrity id");
+  EXPECT_TRUE(report.movedAside.empty());
+  EXPECT_TRUE(std::filesystem::exists(File()));
 }
 
 TEST_F(UtilitiesSave, AChangeInsideTheMessageThatStillDecodesKeepsTheId) {
@@ -119,7 +130,11 @@ TEST_F(UtilitiesSave, MalformedFilesGiveNothingAndSayWhy) {
     Utilities::LoadReport report = Utilities::LoadWithReport("Key");
     EXPECT_FALSE(report.data) << c.what;
     EXPECT_EQ(report.failure.substr(0, std::string_view(c.failure).size()), c.failure) << c.what;
+    ASSERT_EQ(report.movedAside.size(), 1u) << c.what;
+    EXPECT_EQ(Read(report.movedAside[0]), c.file) << c.what;
   }
+  // Each went to a name of its own.
+  EXPECT_TRUE(std::filesystem::exists(File("Key.slash.unreadable-5")));
 }
 
 TEST_F(UtilitiesSave, ExplicitLocationAndExtensionReplaceTheDefaults) {
@@ -140,20 +155,22 @@ TEST_F(UtilitiesSave, SaveFailuresAreRaisedAndLoseNothing) {
   EXPECT_EQ(TextOf(Load("Key")), "kept");
 }
 
-// The id only changes when the tail does; just before it changes, the good pair is copied aside
-// so that the window between the id write and the file write still has a loadable profile.
+// The id changes when a save replaces an older file with a tail; just before, the good pair is
+// copied aside so that the window between the id write and the file write still loads.
 TEST_F(UtilitiesSave, TheLastGoodCopyCoversTheWindowWhileTheIdChanges) {
-  Save(Text(std::string(300, 'L')), "Key");
-  std::string old = Read(File());
-  EXPECT_FALSE(std::filesystem::exists(File("KeyLastGood.slash")));
+  const std::string tail(300, 'T');
+  const std::string old = SaveFileOf(Text("old")) + tail;
+  Put(File(), old);
+  Prefs::SetString("KeyMD5", Utilities::IntegrityId(tail));
   Save(Text("new"), "Key");
   EXPECT_EQ(Read(File("KeyLastGood.slash")), old);
-  EXPECT_EQ(Prefs::GetString("KeyLastGoodMD5"), Utilities::IntegrityId(""));
+  EXPECT_EQ(Prefs::GetString("KeyLastGoodMD5"), Utilities::IntegrityId(tail));
+  EXPECT_EQ(Read(File("KeyLastGood.slash.id")), Utilities::IntegrityId(tail));
 
   // A kill after the new id was stored but before the file was replaced leaves this behind.
   Put(File(), old);
   Utilities::LoadReport report = Utilities::LoadWithReport("Key");
-  EXPECT_EQ(TextOf(report.data), std::string(300, 'L'));
+  EXPECT_EQ(TextOf(report.data), "old");
   EXPECT_TRUE(report.fromLastGoodCopy);
   EXPECT_EQ(report.failure, "integrity id mismatch");
 
@@ -164,14 +181,34 @@ TEST_F(UtilitiesSave, TheLastGoodCopyCoversTheWindowWhileTheIdChanges) {
   EXPECT_FALSE(report.fromLastGoodCopy);
 }
 
+// The copy is refreshed from what a save writes once it is a minute old, so damage to the main
+// file costs at most that minute.
+TEST_F(UtilitiesSave, TheLastGoodCopyIsRefreshedWhenAMinuteOld) {
+  Save(Text("first"), "Key");
+  EXPECT_EQ(Read(File("KeyLastGood.slash")), SaveFileOf(Text("first")));
+  Save(Text("second"), "Key");
+  EXPECT_EQ(Read(File("KeyLastGood.slash")), SaveFileOf(Text("first")));
+  std::filesystem::last_write_time(File("KeyLastGood.slash"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::seconds(61));
+  Save(Text("third"), "Key");
+  EXPECT_EQ(Read(File("KeyLastGood.slash")), SaveFileOf(Text("third")));
+  EXPECT_EQ(Read(File("KeyLastGood.slash.id")), Utilities::IntegrityId(""));
+
+  std::string main = Read(File());
+  Put(File(), main.substr(0, main.size() / 2));
+  EXPECT_EQ(TextOf(Load("Key")), "third");
+}
+
 TEST_F(UtilitiesSave, TextVariantInBothModes) {
   Utilities::DataSaveType = Utilities::ESaveTypes::Readable;
   EXPECT_EQ(Utilities::SaveJson("\xEF\xBB\xBF{\"a\":1}", "Doc"), "\xEF\xBB\xBF{\"a\":1}");
   EXPECT_EQ(Read(File("Doc.slash")), "\xEF\xBB\xBF{\"a\":1}");
   EXPECT_EQ(Prefs::GetString("DocMD5"), Utilities::IntegrityId("\xEF\xBB\xBF{\"a\":1}"));
   EXPECT_EQ(Utilities::LoadJsonData("Doc"), "{\"a\":1}");
+  // An edited file no longer matches its id: it is moved aside and the copy loads.
   Put(File("Doc.slash"), "{\"a\":2}");
-  EXPECT_EQ(Utilities::LoadJsonData("Doc"), std::nullopt);
+  EXPECT_EQ(Utilities::LoadJsonData("Doc"), "{\"a\":1}");
+  EXPECT_EQ(Read(File("Doc.slash.unreadable-1")), "{\"a\":2}");
 
   Utilities::DataSaveType = Utilities::ESaveTypes::Unreadable;
   std::string wrapped = Utilities::SaveJson("{\"b\":2}", "Doc2");

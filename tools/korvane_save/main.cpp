@@ -16,6 +16,8 @@
 #include "persistence/libcrypto.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/persistence_json.h"
+#include "persistence/player_data_manager.h"
+#include "persistence/save_slots.h"
 #include "persistence/utilities.h"
 #include "platform/core/app_info.h"
 #include "platform/core/atomic_file.h"
@@ -32,25 +34,29 @@ int Fail(const std::string& line) {
   return 1;
 }
 
-// Loads exactly as the game does: the data directory's preferences, the "PlayerData" key.
+// Loads as the game does (the data directory's preferences, the "PlayerData" key, the last
+// good copy), but only looks: a damaged file is reported, not moved aside.
 int Profile(const std::filesystem::path& dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return Fail("no save file");
   AppInfo::SetPersistentDataPath(dir);
   Prefs::Reload();
-  Utilities::LoadReport report = Utilities::LoadWithReport("PlayerData");
-  if (!report.data) return Fail(report.failure);
-  std::string why;
-  std::optional<KorvanePlayerData> profile = KorvanePlayerData::FromMessage(*report.data, &why);
-  if (!profile) return Fail("malformed: " + why);
-  if (report.fromLastGoodCopy) std::cerr << "note: loaded the last good copy; the main file: " << report.failure << "\n";
-  std::cout << ProfileToJson(*profile).dump(2) << "\n";
+  if (!Prefs::UnreadableFileReason().empty())
+    std::cerr << "note: the preferences file is unreadable: " << Prefs::UnreadableFileReason() << "\n";
+  PlayerDataManager::StoredProfile stored = PlayerDataManager::LoadStored(false);
+  if (!stored.profile) return Fail(stored.report.failure);
+  if (stored.report.fromLastGoodCopy)
+    std::cerr << "note: loaded the last good copy; the main file: " << stored.report.failure << "\n";
+  std::cout << ProfileToJson(*stored.profile).dump(2) << "\n";
   return 0;
 }
 
 int Records(const std::filesystem::path& file, bool base64) {
   std::string bytes;
-  if (!ReadWholeFile(file, bytes)) return Fail("cannot read " + file.string());
+  // Regular files only: a FIFO would block the tool, a device feed it without end.
+  FileRead read = ReadRegularFile(file, bytes, kMaxSaveFileBytes);
+  if (read.status == ReadStatus::Missing) return Fail("cannot read " + file.string() + ": no such file");
+  if (read.status != ReadStatus::Ok) return Fail("cannot read: " + read.error);
   if (base64) {
     while (!bytes.empty() && std::isspace(static_cast<unsigned char>(bytes.back()))) bytes.pop_back();
     std::optional<std::string> decoded = Base64Decode(bytes);

@@ -1,13 +1,15 @@
 #include "platform/core/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <system_error>
 
 namespace korvane {
@@ -69,14 +71,79 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view con
   return true;
 }
 
+FileRead ReadRegularFile(const std::filesystem::path& path, std::string& content, size_t maxBytes) {
+  FileRead result;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) result.status = ReadStatus::Missing;
+    else Fail(&result.error, "cannot open " + path.string());
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    Fail(&result.error, "cannot examine " + path.string());
+  } else if (!S_ISREG(st.st_mode)) {
+    result.status = ReadStatus::NotRegular;
+    result.error = path.string() + " is not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    result.status = ReadStatus::TooLarge;
+    result.error = path.string() + " holds " + std::to_string(st.st_size) + " bytes, more than the " +
+                   std::to_string(maxBytes) + " allowed";
+  } else {
+    // Read to the end, since the file may have grown since fstat, but never far past the limit.
+    std::string bytes(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    char more[4096];
+    while (got <= maxBytes) {
+      const bool intoBytes = got < bytes.size();
+      ssize_t n = intoBytes ? ::read(fd, bytes.data() + got, bytes.size() - got) : ::read(fd, more, sizeof more);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        Fail(&result.error, "cannot read " + path.string());
+        ::close(fd);
+        return result;
+      }
+      if (n == 0) break;
+      if (!intoBytes) bytes.append(more, static_cast<size_t>(n));
+      got += static_cast<size_t>(n);
+    }
+    if (got > maxBytes) {
+      result.status = ReadStatus::TooLarge;
+      result.error = path.string() + " holds more than the " + std::to_string(maxBytes) + " bytes allowed";
+    } else {
+      bytes.resize(got);
+      content = std::move(bytes);
+      result.status = ReadStatus::Ok;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  content = std::move(ss).str();
-  return true;
+  return ReadRegularFile(path, content, std::numeric_limits<size_t>::max()).status == ReadStatus::Ok;
+}
+
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string* error) {
+  constexpr int kMostCopies = 1000;
+  for (int n = 1; n <= kMostCopies; ++n) {
+    std::filesystem::path target = path.string() + ".unreadable-" + std::to_string(n);
+    // RENAME_NOREPLACE makes "is the name free" and the rename one step; file systems without
+    // it get the two steps, which is enough for the game being the directory's only writer.
+    int rc = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      std::error_code ec;
+      if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found) continue;
+      rc = ::rename(path.c_str(), target.c_str());
+    }
+    if (rc == 0) return target;
+    if (errno != EEXIST) {
+      Fail(error, "cannot move " + path.string() + " to " + target.string());
+      return std::nullopt;
+    }
+  }
+  if (error) *error = "cannot move " + path.string() + " aside: " + std::to_string(kMostCopies) + " copies are there";
+  return std::nullopt;
 }
 
 }  // namespace korvane

@@ -1,7 +1,10 @@
 #include "platform/core/prefs.h"
 
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <system_error>
 #include <variant>
 
 #include "platform/core/app_info.h"
@@ -16,6 +19,10 @@ using Value = std::variant<int32_t, float, std::string>;
 struct Store {
   bool loaded = false;
   std::map<std::string, Value, std::less<>> values;
+  // Why the file could not be used, when it could not; it is moved aside before the first
+  // write replaces it, so that nothing it held is lost.
+  std::string unreadable;
+  bool moveAside = false;
 };
 
 Store& TheStore() {
@@ -25,15 +32,42 @@ Store& TheStore() {
 
 std::filesystem::path FilePath() { return AppInfo::PersistentDataPath() / "prefs.json"; }
 
+// A few keys fit in a few hundred bytes, two levels deep; far more is not a file we wrote.
+constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr int kMaxDepth = 16;
+
+struct TooDeep {};
+
+// Why `text` is not a preferences document, or nothing when `doc` now holds it.
+std::optional<std::string> Parse(const std::string& text, nlohmann::json& doc) {
+  try {
+    doc = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+      if (depth > kMaxDepth) throw TooDeep{};
+      return true;
+    });
+  } catch (const TooDeep&) {
+    return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+  } catch (const nlohmann::json::exception& e) {
+    return std::string("not JSON: ") + e.what();
+  }
+  if (!doc.is_object()) return std::string("not a JSON object");
+  return std::nullopt;
+}
+
 // The file is a JSON object of {"key": {"int": 1}} / {"float": 0.5} / {"string": "x"}.
 void LoadFile(Store& s) {
   s.loaded = true;
   s.values.clear();
+  s.unreadable.clear();
+  s.moveAside = false;
   std::string text;
-  if (!ReadWholeFile(FilePath(), text)) return;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Warning("preferences file " + FilePath().string() + " is unreadable; starting with empty preferences");
+  FileRead read = ReadRegularFile(FilePath(), text, kMaxFileBytes);
+  if (read.status == ReadStatus::Missing) return;
+  nlohmann::json doc;
+  std::optional<std::string> why = read.status == ReadStatus::Ok ? Parse(text, doc) : read.error;
+  if (why) {
+    s.unreadable = *why;
+    s.moveAside = true;
     return;
   }
   for (auto& [key, entry] : doc.items()) {
@@ -48,13 +82,35 @@ void LoadFile(Store& s) {
   }
 }
 
+// Moves an unreadable file out of the way of the first write; false when it stays in the way.
+bool MoveUnreadableFileAside(Store& s) {
+  if (!s.moveAside) return true;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(FilePath(), ec))) {
+    s.moveAside = false;  // gone already: nothing left to keep
+    return true;
+  }
+  std::string error;
+  std::optional<std::filesystem::path> moved = MoveAside(FilePath(), &error);
+  if (!moved) {
+    Log::Error("preferences file " + FilePath().string() + " is unreadable (" + s.unreadable +
+               ") and stays, since it cannot be moved aside: " + error);
+    return false;
+  }
+  Log::Warning("preferences file " + FilePath().string() + " is unreadable (" + s.unreadable + "); moved it to " +
+               moved->string() + " and started with empty preferences");
+  s.moveAside = false;
+  return true;
+}
+
 Store& Loaded() {
   Store& s = TheStore();
   if (!s.loaded) LoadFile(s);
   return s;
 }
 
-bool WriteFile(const Store& s) {
+bool WriteFile(Store& s) {
+  if (!MoveUnreadableFileAside(s)) return false;
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, value] : s.values) {
     if (auto i = std::get_if<int32_t>(&value)) doc[key] = {{"int", *i}};
@@ -121,9 +177,14 @@ bool DeleteAll() {
 
 bool Save() { return WriteFile(Loaded()); }
 
+const std::string& UnreadableFileReason() { return Loaded().unreadable; }
+
 void Reload() {
-  TheStore().loaded = false;
-  TheStore().values.clear();
+  Store& s = TheStore();
+  s.loaded = false;
+  s.values.clear();
+  s.unreadable.clear();
+  s.moveAside = false;
 }
 
 }  // namespace korvane::Prefs

@@ -1,9 +1,12 @@
 #include "platform/core/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/core/app_info.h"
 #include "platform/core/log.h"
@@ -46,18 +49,73 @@ TEST_F(PrefsTest, ValuesSurviveAReloadWithTheirTypes) {
   EXPECT_TRUE(Prefs::HasKey("BestScore"));
 }
 
-TEST_F(PrefsTest, ACorruptFileGivesEmptyPreferencesAndOneWarning) {
+std::string Read(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An unusable file reads as empty preferences and says why; the first write moves it aside with
+// its bytes intact (never over an earlier one) and one warning, then writes a good file.
+TEST_F(PrefsTest, AnUnreadableFileIsMovedAsideBeforeTheFirstWrite) {
+  struct Case {
+    const char* what;
+    std::string content;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage", "{not json", "not JSON"},
+      {"zero bytes", "", "not JSON"},
+      {"an array", "[1,2,3]", "not a JSON object"},
+      {"nested a million deep", std::string(1000000, '['), "nested deeper than 16 levels"},
+      {"deep but well formed", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}",
+       "nested deeper than 16 levels"},
+  };
   std::filesystem::create_directories(dir);
-  for (const char* content : {"{not json", "[1,2,3]", ""}) {
-    std::ofstream(dir / "prefs.json") << content;
+  int moved = 0;
+  for (const Case& c : cases) {
+    { std::ofstream(dir / "prefs.json", std::ios::binary) << c.content; }
     Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("BestScore", 7), 7) << c.what;
+    EXPECT_NE(Prefs::UnreadableFileReason().find(c.reason), std::string::npos) << c.what << ": "
+                                                                               << Prefs::UnreadableFileReason();
+    EXPECT_EQ(Read(dir / "prefs.json"), c.content) << c.what << ": reading alone moves nothing";
     LogCapture log;
-    EXPECT_EQ(Prefs::GetInt("BestScore", 7), 7) << content;
-    EXPECT_EQ(log.Count(LogLevel::Warning, "unreadable"), 1) << content;
-    Prefs::SetInt("BestScore", 9);  // the next write replaces the bad file
+    EXPECT_TRUE(Prefs::SetInt("BestScore", 9));
+    EXPECT_EQ(log.Count(LogLevel::Warning, "unreadable"), 1) << c.what;
+    ++moved;
+    EXPECT_EQ(Read(dir / ("prefs.json.unreadable-" + std::to_string(moved))), c.content) << c.what;
     Prefs::Reload();
-    EXPECT_EQ(Prefs::GetInt("BestScore"), 9);
+    EXPECT_EQ(Prefs::GetInt("BestScore"), 9) << c.what;
+    EXPECT_EQ(Prefs::UnreadableFileReason(), "") << c.what;
   }
+  // The first one is still there as it was.
+  EXPECT_EQ(Read(dir / "prefs.json.unreadable-1"), "{not json");
+}
+
+// A huge file is refused by its size, before a byte of it is read.
+TEST_F(PrefsTest, AHugeFileIsRefusedBeforeItIsRead) {
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir / "prefs.json") << "{}"; }
+  std::filesystem::resize_file(dir / "prefs.json", 100u << 20);  // sparse: costs no disk
+  Prefs::Reload();
+  EXPECT_FALSE(Prefs::HasKey("BestScore"));
+  EXPECT_NE(Prefs::UnreadableFileReason().find("more than the 1048576 allowed"), std::string::npos)
+      << Prefs::UnreadableFileReason();
+  EXPECT_TRUE(Prefs::SetInt("BestScore", 1));
+  EXPECT_EQ(std::filesystem::file_size(dir / "prefs.json.unreadable-1"), 100u << 20);
+}
+
+// A FIFO would block a reader until someone writes to it: it is refused at once, and moved aside.
+TEST_F(PrefsTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0600), 0);
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("BestScore", 3), 3);
+  EXPECT_NE(Prefs::UnreadableFileReason().find("not a regular file"), std::string::npos)
+      << Prefs::UnreadableFileReason();
+  EXPECT_TRUE(Prefs::SetInt("BestScore", 4));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "prefs.json.unreadable-1"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "prefs.json"));
 }
 
 TEST_F(PrefsTest, WritesLeaveNoTemporaryFilesBehind) {
