@@ -15,7 +15,7 @@
 namespace korvane {
 
 void CollectGameFigures(RunFigures& f) {
-  if (const MainLoop* loop = MainLoop::Instance()) f.state = loop->GetGameState();
+  if (const MainLoop* loop = MainLoop::Instance()) f.state = static_cast<int32_t>(loop->GetGameState());
   f.sceneLoads = Engine::Current().sceneLoadCount();
   f.runs = MainLoop::runsStarted;
   f.deaths = MainLoop::runsEnded;

@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
+#include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "snake/ball.h"
 #include "snake/ball_manager.h"
@@ -54,7 +55,7 @@ void Block::UpdateCollision(const Collision& collision) {
   Ball* ball = collision.gameObject->GetComponent<Ball>();
   if (!ball) return;
 
-  const bool invincible = LevelSession::Invincible();
+  const bool invincible = MainLoop::IsInvincible();
   if (!invincible || ball->type == BallType::FireBall) {
     if (BallMovementManager* movers = BallMovementManager::Instance()) movers->NotifyBallHitBlock(this);
     if (!invincible) {
@@ -72,7 +73,7 @@ void Block::UpdateCollision(const Collision& collision) {
 }
 
 void Block::Hit() {
-  const int amount = LevelSession::Invincible() ? 4 : 1;
+  const int amount = MainLoop::IsInvincible() ? 4 : 1;
   value -= amount;
   if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(amount);
   if (value <= 0) {
@@ -86,7 +87,7 @@ void Block::Kill(bool withEffect) {
   static const bool registered = (Engine::RegisterStaticReset(&Block::ResetStatics), true);
   (void)registered;
   ++blocksBroken;
-  if (hitOnlyByFireBall && LevelSession::GameState() == 1 && !LevelSession::Invincible() &&
+  if (hitOnlyByFireBall && MainLoop::CurrentState() == GameState::Playing && !MainLoop::IsInvincible() &&
       Random::Value() < LevelSession::DropBallItemDensity()) {
     if (BallItemFactory* items = BallItemFactory::Instance()) {
       BallItem* item = items->CreateBallItem();

@@ -78,9 +78,19 @@ void MainLoop::LookUpLayers() {
   defaultLayer = LayerMask::NameToLayer("DefaultBalls");
 }
 
-int32_t MainLoop::GetGameState() const {
-  if (inMenu) return 0;
-  return continueUIState ? -1 : 1;
+GameState MainLoop::GetGameState() const {
+  if (inMenu) return GameState::Menu;
+  return continueUIState ? GameState::GameOver : GameState::Playing;
+}
+
+GameState MainLoop::CurrentState() {
+  const MainLoop* session = Instance();
+  return session ? session->GetGameState() : GameState::Menu;
+}
+
+bool MainLoop::IsInvincible() {
+  const MainLoop* session = Instance();
+  return session && session->invincible;
 }
 
 void MainLoop::Awake() {

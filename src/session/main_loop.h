@@ -14,6 +14,7 @@
 #include "platform/services/haptics.h"
 #include "platform/ui/text.h"
 #include "session/game_config.h"
+#include "session/game_state.h"
 
 namespace korvane {
 
@@ -24,8 +25,10 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   KORVANE_METHODS(MainLoop, KORVANE_METHOD(MainLoop, BackFromLowPerformance))
 
  public:
-  // 0 menu, 1 playing, -1 game-over screen.
-  int32_t GetGameState() const;
+  GameState GetGameState() const;
+  // The registered controller's state and star bonus; the menu and no bonus without one.
+  static GameState CurrentState();
+  static bool IsInvincible();
 
   void StartGame();
   void StartGameOverScreen();

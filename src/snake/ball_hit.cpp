@@ -1,6 +1,6 @@
 // A ball's side of a counted block contact.
 #include "level/block.h"
-#include "level/session_link.h"
+#include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/ball_fx_factory.h"
 #include "snake/ball_manager.h"
@@ -16,7 +16,7 @@ void Ball::Hit(Block* block, Vector3 impactPoint) {
     if (block) fx->setFXColor(block->blockColor, true);
   }
   if (Paddle* snake = paddle.Get()) snake->Hit(this, block);
-  if (!LevelSession::Invincible() && block)
+  if (!MainLoop::IsInvincible() && block)
     if (BallManager* manager = BallManager::Instance()) manager->currentFireColor = block->blockColor;
   // A fire ball vanishes at once but returns later, so that its trail can fade.
   BackToPool(type == BallType::FireBall ? FireBalls::kReturnAfterHitSeconds : 0.0f);

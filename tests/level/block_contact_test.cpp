@@ -103,7 +103,7 @@ TEST_F(BlockContactTest, TheLastBallEndsTheRunAndPaysTheScore) {
     loop().StartGame();
     Block* block = PlaceBlock(50);
     while (paddle().BallCount() > 0) Touch(*block);
-    EXPECT_EQ(loop().GetGameState(), -1);
+    EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
     EXPECT_EQ(Score(), 4);
     EXPECT_EQ(Prefs::GetInt("BestScore"), c.expectedBest);
     EXPECT_EQ(Money(), moneyBefore + 4);  // paid at every death
@@ -120,7 +120,7 @@ TEST_F(BlockContactTest, TheDemoSnakeReloadsTheSceneAndPaysNothing) {
   EXPECT_EQ(Prefs::GetInt("BestScore"), 0);
   Frame();
   EXPECT_EQ(engine.sceneLoadCount(), loads + 1);
-  EXPECT_EQ(loop().GetGameState(), 0);
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
   // Two minutes of game time; the menu's start and continue controls are pressed directly
   // here, the steering is the bot's.
   for (int frame = 0; frame < 120 * 60; ++frame) {
-    const int state = loop().GetGameState();
-    if (state == 0) loop().StartGame();
-    if (state == -1) {
+    const GameState state = loop().GetGameState();
+    if (state == GameState::Menu) loop().StartGame();
+    if (state == GameState::GameOver) {
       ++deaths;
       paid += ScoreManager::Instance()->Score();
       scored = std::max(scored, ScoreManager::Instance()->Score());
