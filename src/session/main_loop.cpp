@@ -9,7 +9,6 @@
 #include "level/spawn_manager.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
-#include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -19,6 +18,7 @@
 #include "platform/tween/value_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "session/best_score.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
 #include "snake/ball_movement.h"
@@ -30,8 +30,6 @@ namespace {
 void Show(const Ref<GameObject>& object, bool shown) {
   if (GameObject* o = object.Get()) o->SetActive(shown);
 }
-
-int32_t StoredBestScore() { return Prefs::GetInt("BestScore", 0); }
 
 void SaveProfile() {
   if (PlayerDataManager::playerData) PlayerDataManager::SavePlayerData();
@@ -119,7 +117,7 @@ void MainLoop::SplashAdCall() {
   Show(ContinueGameUI, false);
   continueUIState = false;
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
-  ComponentExtensions::SetText(BestScoreUI.Get(), StoredBestScore());
+  ComponentExtensions::SetText(BestScoreUI.Get(), BestScore::Read());
   Show(GameOverUI, false);
   Show(TapToPlay, false);
   Show(BestUI, false);
@@ -210,7 +208,7 @@ void MainLoop::StartGameOverScreen() {
   Show(ContinueGameUI, true);
   continueUIState = true;
   HapticImpactThisFrame = HapticKind::Failure;
-  ComponentExtensions::SetText(GameOverBestScore.Get(), StoredBestScore());
+  ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   SaveProfile();
   ++runsEnded;
 }

@@ -1,7 +1,7 @@
 // The snake's side of a counted block contact: the head leaves, the chain is re-headed on
 // the trail, and the loss of the last ball ends the run (or reloads the menu's demo).
 #include "level/block.h"
-#include "platform/core/prefs.h"
+#include "session/best_score.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
@@ -32,7 +32,7 @@ bool Paddle::Hit(Ball* ball, Block* block) {
       return true;
     }
     const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
-    if (score > Prefs::GetInt("BestScore", 0)) Prefs::SetInt("BestScore", score);
+    BestScore::StoreIfHigher(score);
     // The rating prompt and the leaderboard submission come with the options page and the
     // game services.
     if (PlayerManager* wallet = PlayerManager::Instance()) wallet->updateMoney(score);

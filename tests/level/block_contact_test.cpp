@@ -8,6 +8,7 @@
 #include "platform/core/prefs.h"
 #include "platform/physics/collision.h"
 #include "scene/scene_fixture.h"
+#include "session/best_score.h"
 #include "session/score_manager.h"
 
 namespace korvane {
@@ -98,14 +99,14 @@ TEST_F(BlockContactTest, TheLastBallEndsTheRunAndPaysTheScore) {
   for (Case c : {Case{3, 4}, Case{4, 4}, Case{100, 100}}) {
     SCOPED_TRACE(c.storedBest);
     Build();
-    Prefs::SetInt("BestScore", c.storedBest);
+    Prefs::SetInt(BestScore::BestScoreKey, c.storedBest);
     const int moneyBefore = Money();
     loop().StartGame();
     Block* block = PlaceBlock(50);
     while (paddle().BallCount() > 0) Touch(*block);
     EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
     EXPECT_EQ(Score(), 4);
-    EXPECT_EQ(Prefs::GetInt("BestScore"), c.expectedBest);
+    EXPECT_EQ(BestScore::Read(), c.expectedBest);
     EXPECT_EQ(Money(), moneyBefore + 4);  // paid at every death
     loop().ContinueGame();
   }
@@ -117,7 +118,7 @@ TEST_F(BlockContactTest, TheDemoSnakeReloadsTheSceneAndPaysNothing) {
   while (paddle().BallCount() > 0) Touch(*block);
   EXPECT_EQ(Score(), 0);
   EXPECT_EQ(Money(), 0);
-  EXPECT_EQ(Prefs::GetInt("BestScore"), 0);
+  EXPECT_EQ(BestScore::Read(), 0);
   Frame();
   EXPECT_EQ(engine.sceneLoadCount(), loads + 1);
   EXPECT_EQ(loop().GetGameState(), GameState::Menu);

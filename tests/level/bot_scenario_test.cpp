@@ -7,6 +7,7 @@
 #include "persistence/player_data_manager.h"
 #include "platform/core/random.h"
 #include "scene/scene_fixture.h"
+#include "session/best_score.h"
 #include "session/score_manager.h"
 
 namespace korvane {
@@ -37,7 +38,7 @@ TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
   EXPECT_GE(deaths, 2);
   EXPECT_GT(scored, 0);
   EXPECT_EQ(PlayerDataManager::playerData->money, paid);
-  EXPECT_EQ(Prefs::GetInt("BestScore"), scored);
+  EXPECT_EQ(BestScore::Read(), scored);
   struct Bound {
     int size, most;
   };
