@@ -4,13 +4,13 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
 #include "scene/camera_objects.h"
 #include "scene/field_looks.h"
 #include "scene/level_objects.h"
+#include "scene/physics_layers.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "session/game_loader.h"
@@ -42,18 +42,8 @@ void AttachEngineLayers(Engine& engine) {
   EventSystem::Attach(engine);  // reads the input snapshot of the frame
 }
 
-void SetUpPhysicsLayers() {
-  const int fire = LayerMask::NameToLayer("FireBalls"), player = LayerMask::NameToLayer("Player"),
-            level = LayerMask::NameToLayer("Level"), body = LayerMask::NameToLayer("DefaultBalls");
-  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) Physics::SetLayerCollision(body, layer, false);
-  Physics::SetLayerCollision(fire, fire, false);
-  Physics::SetLayerCollision(fire, player, false);
-  Physics::SetLayerCollision(player, player, false);
-  Physics::SetLayerCollision(level, level, false);
-}
-
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
-  SetUpPhysicsLayers();
+  DeclarePhysicsLayers();
   // The profile first (it survives reloads; the copy a reload brings deletes itself), then the
   // session controller, which reads the profile at creation and whose state the others read.
   GameObject::Create("PlayerDataManager")->AddComponent<PlayerDataManager>();

@@ -18,7 +18,9 @@
 #include "platform/tween/value_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "platform/physics/layer_mask.h"
 #include "session/best_score.h"
+#include "session/layer_names.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
 #include "snake/ball_movement.h"
@@ -54,10 +56,7 @@ void MainLoop::ResetStatics() {
   LoadShopOnOpen = false;
   runsStarted = 0;
   runsEnded = 0;
-  fireLayer = LayerMask::NameToLayer("FireBalls");
-  playerLayer = LayerMask::NameToLayer("Player");
-  levelLayer = LayerMask::NameToLayer("Level");
-  defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  LookUpLayers();
 }
 
 void MainLoop::ReadTuning(TuningRecord& record) {
@@ -70,10 +69,10 @@ void MainLoop::ReadTuning(TuningRecord& record) {
 }
 
 void MainLoop::LookUpLayers() {
-  fireLayer = LayerMask::NameToLayer("FireBalls");
-  playerLayer = LayerMask::NameToLayer("Player");
-  levelLayer = LayerMask::NameToLayer("Level");
-  defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  fireLayer = LayerMask::NameToLayer(LayerNames::FireBalls);
+  playerLayer = LayerMask::NameToLayer(LayerNames::Player);
+  levelLayer = LayerMask::NameToLayer(LayerNames::Level);
+  defaultLayer = LayerMask::NameToLayer(LayerNames::DefaultBalls);
 }
 
 GameState MainLoop::GetGameState() const {

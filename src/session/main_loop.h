@@ -10,7 +10,6 @@
 #include "platform/core/component.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/services/haptics.h"
 #include "platform/ui/text.h"
 #include "session/game_config.h"
@@ -104,11 +103,14 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // For the run figures: runs started and runs ended on the game-over screen, this process.
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;
-  static inline int32_t fireLayer = LayerMask::NameToLayer("FireBalls");
-  static inline int32_t playerLayer = LayerMask::NameToLayer("Player");
-  static inline int32_t levelLayer = LayerMask::NameToLayer("Level");
-  static inline int32_t defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  // The layer numbers, looked up at creation and whenever the scene names the layers; -1
+  // before.
+  static inline int32_t fireLayer = -1;
+  static inline int32_t playerLayer = -1;
+  static inline int32_t levelLayer = -1;
+  static inline int32_t defaultLayer = -1;
   static void ResetStatics();
+  static void LookUpLayers();
 
   // Reads this class's record of a tuning file over the current values.
   void ReadTuning(TuningRecord& record);
@@ -125,7 +127,6 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
  private:
   void SplashAdCall();
   void IntroStepA();
-  void LookUpLayers();
 };
 
 }  // namespace korvane
