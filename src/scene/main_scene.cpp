@@ -9,6 +9,7 @@
 #include "platform/ui/event_system.h"
 #include "scene/camera_objects.h"
 #include "scene/field_looks.h"
+#include "scene/game_sprites.h"
 #include "scene/level_objects.h"
 #include "scene/physics_layers.h"
 #include "scene/snake_objects.h"
@@ -44,6 +45,7 @@ void AttachEngineLayers(Engine& engine) {
 
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   DeclarePhysicsLayers();
+  RegisterGameSprites();
   // The profile first (it survives reloads; the copy a reload brings deletes itself), then the
   // session controller, which reads the profile at creation and whose state the others read.
   GameObject::Create("PlayerDataManager")->AddComponent<PlayerDataManager>();
@@ -62,6 +64,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->BlockBreakVFX = snake.blockBreakEffect;
   CameraObjects camera = BuildCameraObjects(tuning.snake);
   loop->mainCamera = camera.camera;
+  // After the camera: its late update gives the camera its size, which the art is drawn for.
+  GameObject::Create("SharpArt")->AddComponent<SharpArt>();
   // Score and wallet, then the level, whose generator climbs with the camera.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
