@@ -59,7 +59,7 @@ void Block::UpdateCollision(const Collision& collision) {
   if (!invincible || ball->type == BallType::FireBall) {
     if (BallMovementManager* movers = BallMovementManager::Instance()) movers->NotifyBallHitBlock(this);
     if (!invincible) {
-      ball->Hit(this, contact.point);
+      ball->Hit(this, contact.point, blockColor);
     } else if (LowCollisionOnInvincible) {
       if (Rigidbody* body = ball->rb.Get()) body->SetCollisionDetection(CollisionDetection::Discrete);
     }

@@ -40,11 +40,6 @@ float DropBallItemDensity() {
   return session ? session->dropBallItemDensity : kDefaultDropBallItemDensity;
 }
 
-bool LowDefInvincibleAnims() {
-  const MainLoop* session = MainLoop::Instance();
-  return session && session->gameConfig.LowDefInvincibleAnims;
-}
-
 int CappedBallCount() {
   const Paddle* snake = Paddle::Instance();
   return snake ? snake->CappedBallCount() : 0;

@@ -9,7 +9,6 @@ namespace korvane::LevelSession {
 
 int BlockDifficultyFactor();
 float DropBallItemDensity();
-bool LowDefInvincibleAnims();
 int CappedBallCount();  // 0 without a snake
 LineContext LineContextNow();
 

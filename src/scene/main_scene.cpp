@@ -12,6 +12,7 @@
 #include "scene/game_sprites.h"
 #include "scene/level_objects.h"
 #include "scene/physics_layers.h"
+#include "scene/session_wiring.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "session/game_loader.h"
@@ -46,6 +47,7 @@ void AttachEngineLayers(Engine& engine) {
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   DeclarePhysicsLayers();
   RegisterGameSprites();
+  ConnectSession();
   // The profile first (it survives reloads; the copy a reload brings deletes itself), then the
   // session controller, which reads the profile at creation and whose state the others read.
   GameObject::Create("PlayerDataManager")->AddComponent<PlayerDataManager>();

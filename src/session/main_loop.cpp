@@ -6,7 +6,6 @@
 
 #include "foundation/component_extensions.h"
 #include "foundation/tuning_file.h"
-#include "level/spawn_manager.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
@@ -23,8 +22,7 @@
 #include "session/layer_names.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
-#include "snake/ball_movement.h"
-#include "snake/paddle.h"
+#include "session/session_links.h"
 
 namespace korvane {
 namespace {
@@ -44,6 +42,11 @@ void StampProfile() {
   profile->TimeSpentInGame += 1;
   profile->LastSessionTime = DateTime::Now();
   PlayerDataManager::SavePlayerData();
+}
+
+// The menu's demo snake fires volleys of eight.
+void DemoFire() {
+  if (SessionLinks::startAutoFire) SessionLinks::startAutoFire(8);
 }
 
 // The menu's pace: the tap prompt comes 1.5 s after a load, also when back from a page.
@@ -129,9 +132,7 @@ void MainLoop::SplashAdCall() {
     Show(BestUI, true);
     Show(TapToPlay, false);
     intro.AppendInterval(0.2f)
-        .AppendCallback([] {
-          if (Paddle* p = Paddle::Instance()) p->startAutoFire(8);
-        })
+        .AppendCallback([] { DemoFire(); })
         .AppendInterval(d)
         .AppendCallback([this] { Show(TapToPlay, true); })
         .AppendInterval(d * 0.25f)
@@ -158,8 +159,7 @@ void MainLoop::SplashAdCall() {
 }
 
 void MainLoop::IntroStepA() {
-  if (!LoadShopOnOpen)
-    if (Paddle* p = Paddle::Instance()) p->startAutoFire(8);
+  if (!LoadShopOnOpen) DemoFire();
   if (GameObject* badge = BestUI.Get()) {
     Transform& t = badge->transform();
     Vector3 at = t.localPosition();
@@ -176,7 +176,7 @@ void MainLoop::StartGame() {
     if (Camera* cam = mainCamera.Get()) {
       Vector2 screen = Input::PointerPosition();
       Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-      BallMovement::mousePreviousPos = {world.x, world.y};
+      if (SessionLinks::seedSteering) SessionLinks::seedSteering({world.x, world.y});
     }
   }
   if (auto& profile = PlayerDataManager::playerData) {
@@ -193,13 +193,12 @@ void MainLoop::StartGame() {
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
   invincible = false;
   Haptics::Play(HapticKind::Selection);
-  if (gameConfig.lotsOfInvincibility)
-    if (SpawnManager* spawn = SpawnManager::Instance()) spawn->bonusDensity = 1;
+  if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
   ++runsStarted;
 }
 
 void MainLoop::StartGameOverScreen() {
-  if (BallMovement::paused) return;  // a menu page is open
+  if (SessionLinks::moversPaused && SessionLinks::moversPaused()) return;  // a menu page is open
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
   programScoreAnim();
   Show(GameOverUI, true);
@@ -262,7 +261,8 @@ void MainLoop::Update() {
   if (pauseFireOnLowFrameRate) {
     float dt = Time::deltaTime();
     if (dt > 0.04f) {
-      Paddle::pauseAutoFire = PauseAutoFireAfterSlowFrame(dt, lowerTargetOnLowFrameRate);
+      if (SessionLinks::holdBackFire)
+        SessionLinks::holdBackFire(PauseAutoFireAfterSlowFrame(dt, lowerTargetOnLowFrameRate));
       LowPerformanceNow();
     }
   }

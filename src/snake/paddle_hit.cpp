@@ -1,6 +1,5 @@
 // The snake's side of a counted block contact: the head leaves, the chain is re-headed on
 // the trail, and the loss of the last ball ends the run (or reloads the menu's demo).
-#include "level/block.h"
 #include "session/best_score.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
@@ -10,9 +9,10 @@
 
 namespace korvane {
 
-bool Paddle::Hit(Ball* ball, Block* block) {
+bool Paddle::Hit(Ball* ball, const Ref<Block>& block) {
   if (ball && !CanHit(ball)) return false;
-  if (lastblock.Get() != block) {
+  // Told apart by reference: the snake sees no more of a block.
+  if (lastblock.Handle() != block.Handle()) {
     lastblock = block;
     ballrecord = BallCount();  // the head included, before this hit takes it
   }
