@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
+#include "session/game_events.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "snake/ball.h"
@@ -76,10 +77,13 @@ void Block::Hit() {
   const int amount = MainLoop::IsInvincible() ? 4 : 1;
   value -= amount;
   if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(amount);
+  const Vector3 where = transform().position();
   if (value <= 0) {
     Kill(true);
+    GameEvents::OnBlockBroken.Fire(originalValue, where);
   } else {
     OnValueChange();
+    GameEvents::OnBlockHit.Fire(value, where);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/image.h"
 #include "platform/physics/layer_mask.h"
 #include "session/best_score.h"
+#include "session/game_events.h"
 #include "session/layer_names.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
@@ -60,6 +61,7 @@ void MainLoop::ResetStatics() {
   runsStarted = 0;
   runsEnded = 0;
   LookUpLayers();
+  GameEvents::Clear();
 }
 
 void MainLoop::ReadTuning(TuningRecord& record) {
@@ -195,6 +197,7 @@ void MainLoop::StartGame() {
   Haptics::Play(HapticKind::Selection);
   if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
   ++runsStarted;
+  GameEvents::OnRunStarted.Fire();
 }
 
 void MainLoop::StartGameOverScreen() {
@@ -301,6 +304,7 @@ void MainLoop::CheckMiner() {
   Show(MinerUI, true);
   // Saved by the next heartbeat, within a second.
   profile->money += hours * kOfflineRewardPerHour;
+  GameEvents::OnWalletChanged.Fire(profile->money);
 }
 
 void MainLoop::fadeCanvas(GameObject* canvas, float from, float to, float duration) {

@@ -1,6 +1,7 @@
 // The snake's side of a counted block contact: the head leaves, the chain is re-headed on
 // the trail, and the loss of the last ball ends the run (or reloads the menu's demo).
 #include "session/best_score.h"
+#include "session/game_events.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
@@ -36,6 +37,7 @@ bool Paddle::Hit(Ball* ball, const Ref<Block>& block) {
     // The rating prompt and the leaderboard submission come with the options page and the
     // game services.
     if (PlayerManager* wallet = PlayerManager::Instance()) wallet->updateMoney(score);
+    GameEvents::OnRunEnded.Fire(score);
     lastPositionForRevive = transform().position();
     if (session) session->StartGameOverScreen();
     return true;
