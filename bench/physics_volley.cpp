@@ -15,6 +15,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "scene/physics_layers.h"
 
 namespace korvane {
 namespace {
@@ -115,6 +116,7 @@ void BM_PhysicsVolleys(benchmark::State& state) {
   Engine engine;
   Physics::Attach(engine);
   Random::Seed(7);
+  DeclarePhysicsLayers();  // the game's layer names
   const int fire = Layer("FireBalls"), player = Layer("Player"), balls = Layer("DefaultBalls");
   Physics::SetLayerCollision(fire, fire, false);
   Physics::SetLayerCollision(fire, player, false);

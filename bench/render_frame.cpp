@@ -25,6 +25,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scene/game_sprites.h"
 
 namespace korvane {
 namespace {
@@ -168,9 +169,10 @@ struct BusyScene {
 
 void BM_RenderBusyFrame(benchmark::State& state) {
   AppInfo::SetScreenSize(kWidth, kHeight);
-  SpriteLibrary::Generate(kWidth, kHeight);
+  RegisterGameSprites();
   Engine engine;
   BusyScene scene;
+  SpriteLibrary::Generate(kWidth, kHeight);  // for the scene's camera and canvas
   std::string error;
   auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, error);
   if (!renderer) {

@@ -128,11 +128,10 @@ void Bot::Steer() {
 }
 
 void Bot::AfterFrame() {
-  const MainLoop* session = MainLoop::Instance();
-  const int state = session ? session->GetGameState() : 0;
+  const GameState state = MainLoop::CurrentState();
   if (state != lastState_) framesInState_ = 0;
   lastState_ = state;
-  if (state == 1) Steer();
+  if (state == GameState::Playing) Steer();
   else Tap();
   ++framesInState_;
 }

@@ -4,6 +4,7 @@
 // (a gap, or the lowest block it can reach), takes ball pickups on its way, and continues on
 // the game-over screen. It reads the game through the game's own objects.
 #include "platform/core/math.h"
+#include "session/game_state.h"
 
 namespace korvane {
 
@@ -22,7 +23,7 @@ class Bot {
 
   bool down_ = false;
   int framesInState_ = 0;
-  int lastState_ = 0;
+  GameState lastState_ = GameState::Menu;
   float fingerWorldX_ = 0;
   bool lifting_ = false;
 };

@@ -6,7 +6,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/engine.h"
-#include "platform/core/prefs.h"
+#include "session/best_score.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "snake/fire_ball.h"
@@ -15,7 +15,7 @@
 namespace korvane {
 
 void CollectGameFigures(RunFigures& f) {
-  if (const MainLoop* loop = MainLoop::Instance()) f.state = loop->GetGameState();
+  if (const MainLoop* loop = MainLoop::Instance()) f.state = static_cast<int32_t>(loop->GetGameState());
   f.sceneLoads = Engine::Current().sceneLoadCount();
   f.runs = MainLoop::runsStarted;
   f.deaths = MainLoop::runsEnded;
@@ -28,7 +28,7 @@ void CollectGameFigures(RunFigures& f) {
   if (const ScoreManager* score = ScoreManager::Instance()) f.score = score->Score();
   f.fireBallsFired = FireBalls::launched;
   f.blocksBroken = Block::blocksBroken;
-  f.bestScore = Prefs::GetInt("BestScore", 0);
+  f.bestScore = BestScore::Read();
   if (PlayerDataManager::playerData) f.money = PlayerDataManager::playerData->money;
   f.pools.clear();
   std::vector<PoolBase*> pools;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "level/session_link.h"
 #include "platform/core/game_object.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
+#include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/paddle.h"
 
@@ -69,7 +69,7 @@ void BallItem::OnTriggerEnter(Collider& other) {
   if (!ball) return;
   if (ball->type == BallType::FireBall) {
     if (!fireSensible) return;
-  } else if (LevelSession::GameState() == 1) {
+  } else if (MainLoop::CurrentState() == GameState::Playing) {
     if (!given) {
       if (Paddle* snake = ball->paddle.Get()) snake->Give(value);
       given = true;

@@ -13,6 +13,8 @@
 #include "platform/core/random.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
+#include "session/game_events.h"
+#include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "snake/ball.h"
 #include "snake/ball_manager.h"
@@ -54,11 +56,11 @@ void Block::UpdateCollision(const Collision& collision) {
   Ball* ball = collision.gameObject->GetComponent<Ball>();
   if (!ball) return;
 
-  const bool invincible = LevelSession::Invincible();
+  const bool invincible = MainLoop::IsInvincible();
   if (!invincible || ball->type == BallType::FireBall) {
     if (BallMovementManager* movers = BallMovementManager::Instance()) movers->NotifyBallHitBlock(this);
     if (!invincible) {
-      ball->Hit(this, contact.point);
+      ball->Hit(this, contact.point, blockColor);
     } else if (LowCollisionOnInvincible) {
       if (Rigidbody* body = ball->rb.Get()) body->SetCollisionDetection(CollisionDetection::Discrete);
     }
@@ -72,13 +74,16 @@ void Block::UpdateCollision(const Collision& collision) {
 }
 
 void Block::Hit() {
-  const int amount = LevelSession::Invincible() ? 4 : 1;
+  const int amount = MainLoop::IsInvincible() ? 4 : 1;
   value -= amount;
   if (ScoreManager* score = ScoreManager::Instance()) score->AddScore(amount);
+  const Vector3 where = transform().position();
   if (value <= 0) {
     Kill(true);
+    GameEvents::OnBlockBroken.Fire(originalValue, where);
   } else {
     OnValueChange();
+    GameEvents::OnBlockHit.Fire(value, where);
   }
 }
 
@@ -86,7 +91,7 @@ void Block::Kill(bool withEffect) {
   static const bool registered = (Engine::RegisterStaticReset(&Block::ResetStatics), true);
   (void)registered;
   ++blocksBroken;
-  if (hitOnlyByFireBall && LevelSession::GameState() == 1 && !LevelSession::Invincible() &&
+  if (hitOnlyByFireBall && MainLoop::CurrentState() == GameState::Playing && !MainLoop::IsInvincible() &&
       Random::Value() < LevelSession::DropBallItemDensity()) {
     if (BallItemFactory* items = BallItemFactory::Instance()) {
       BallItem* item = items->CreateBallItem();

@@ -7,6 +7,7 @@
 #include "level/collectible.h"
 #include "platform/tween/numbered_id.h"
 #include "platform/tween/sequence.h"
+#include "snake/invincible_colors.h"
 
 namespace korvane {
 
@@ -24,11 +25,11 @@ class Bonus : public Collectible {
   void setType(BonusType t);
   void onCollectedByPlayer() override;
 
-  // An endless rainbow cycle on the image, starting at entry i of the table. It plays from
-  // the next tween pass, so the caller can still give it an id. Steps last 0.02 s, 0.04 s
-  // under the device tier's low-definition setting, where colours also change at once.
-  static korvane::Sequence GenerateInvinsibleAnimOnImage(Image& image, int i);
-  static const Color kInvincibleColors[7];
+  // The endless rainbow cycle on the image, starting at entry i; the snake's balls wear it
+  // too, so it lives with them (InvincibleColors).
+  static korvane::Sequence GenerateInvinsibleAnimOnImage(Image& image, int i) {
+    return InvincibleColors::Cycle(image, i);
+  }
 
  private:
   NumberedId spinId() const;

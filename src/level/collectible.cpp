@@ -1,10 +1,10 @@
 #include "level/collectible.h"
 
-#include "level/session_link.h"
 #include "platform/core/game_object.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
+#include "session/main_loop.h"
 #include "snake/ball.h"
 
 namespace korvane {
@@ -49,7 +49,7 @@ void Collectible::OnTriggerEnter(Collider& other) {
   if (!ball) return;
   if (ball->type == BallType::FireBall) {
     if (!fireSensible) return;
-  } else if (LevelSession::GameState() == 1) {
+  } else if (MainLoop::CurrentState() == GameState::Playing) {
     onCollectedByPlayer();
   }
   Hit();

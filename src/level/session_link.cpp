@@ -30,16 +30,6 @@ BallMovement* HeadMover() {
 
 }  // namespace
 
-int GameState() {
-  const MainLoop* session = MainLoop::Instance();
-  return session ? session->GetGameState() : 0;
-}
-
-bool Invincible() {
-  const MainLoop* session = MainLoop::Instance();
-  return session && session->invincible;
-}
-
 int BlockDifficultyFactor() {
   const MainLoop* session = MainLoop::Instance();
   return session ? session->blockDifficultyFactor : kDefaultDifficultyFactor;
@@ -50,17 +40,12 @@ float DropBallItemDensity() {
   return session ? session->dropBallItemDensity : kDefaultDropBallItemDensity;
 }
 
-bool LowDefInvincibleAnims() {
-  const MainLoop* session = MainLoop::Instance();
-  return session && session->gameConfig.LowDefInvincibleAnims;
-}
-
 int CappedBallCount() {
   const Paddle* snake = Paddle::Instance();
   return snake ? snake->CappedBallCount() : 0;
 }
 
-LineContext LineContextNow() { return {CappedBallCount(), BlockDifficultyFactor(), GameState()}; }
+LineContext LineContextNow() { return {CappedBallCount(), BlockDifficultyFactor(), MainLoop::CurrentState()}; }
 
 void PlayBlockBreakEffect(Vector3 position, int originalValue) {
   const MainLoop* session = MainLoop::Instance();

@@ -1,16 +1,14 @@
 #pragma once
 // What the level reads from the session controller and the snake, and asks of them, in one
-// place: the game state, the star's invincibility, the difficulty and drop tuning, the
-// snake's length, the break effect and the star bonus.
+// place: the difficulty and drop tuning, the snake's length, the break effect and the star
+// bonus. The game state and the star's invincibility are the controller's own
+// (MainLoop::CurrentState, MainLoop::IsInvincible).
 #include "level/spawner.h"
 
 namespace korvane::LevelSession {
 
-int GameState();  // 0 menu, 1 playing, -1 game over; 0 without a session controller
-bool Invincible();
 int BlockDifficultyFactor();
 float DropBallItemDensity();
-bool LowDefInvincibleAnims();
 int CappedBallCount();  // 0 without a snake
 LineContext LineContextNow();
 

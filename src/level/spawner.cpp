@@ -158,7 +158,7 @@ LineKind Spawner::GenerateLine(const LineContext& context, LinePlacer& placer) {
       float factor = kind.edge ? tuning.minFirstAndLastBlockLineValueFactor : tuning.minBarrageBlockValueFactor;
       BlockStep(tuning, context, p, special, factor, placer);
     }
-    if (wantPickup && context.gameState != 0 && !secondPhase) PickupStep(tuning, p, placer);
+    if (wantPickup && context.gameState != GameState::Menu && !secondPhase) PickupStep(tuning, p, placer);
     if (kind.blockLine && !kind.mixerLine && !startingPhase && !secondPhase && k < column_ - 1 &&
         random_->Value() <= tuning.barProbability)
       placer.PlaceBar(p, cellSize.y * static_cast<float>(currentIntervalHeight));

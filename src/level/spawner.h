@@ -11,6 +11,7 @@
 #include "level/mixer.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "session/game_state.h"
 
 namespace korvane {
 
@@ -22,7 +23,7 @@ class TuningRecord;
 struct LineContext {
   int cappedBallCount = 0;
   int blockDifficultyFactor = 20;
-  int gameState = 0;  // 0 menu, 1 playing, -1 game over
+  GameState gameState = GameState::Menu;
 };
 
 // Where the generator puts what it decides; the game places pooled objects, tests record.

@@ -6,6 +6,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/material.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/sky.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/trail_renderer.h"
@@ -15,6 +16,9 @@
 #include "scene/snake_objects.h"
 #include "snake/ball.h"
 #include "snake/ball_factory.h"
+#include "snake/ball_fx.h"
+#include "snake/ball_fx_factory.h"
+#include "snake/block_break_fx_factory.h"
 #include "snake/paddle.h"
 
 namespace korvane {
@@ -113,6 +117,11 @@ void DressBonus(Bonus& bonus) {
   if (auto* rect = bonus.gameObject()->GetComponent<RectTransform>()) rect->sizeDelta = {1.2f * U, 1.2f * U};
 }
 
+// Effects fly dots.
+void DressEffect(BallFx& fx) {
+  if (ParticleSystem* particles = fx.particleSystemComponent.Get()) particles->sprite = SpriteLibrary::Get("Dot");
+}
+
 }  // namespace
 
 void SetUpSky(float exponent) {
@@ -126,6 +135,10 @@ void SetUpSky(float exponent) {
 
 void DressSnake(const SnakeObjects& snake) {
   ForTemplateAndCopies<Ball>(snake.factory, DressBall);
+  ForTemplateAndCopies<BallFx>(snake.effects, DressEffect);
+  ForTemplateAndCopies<BallFx>(snake.breakEffects, DressEffect);
+  if (snake.blockBreakEffect)
+    if (BallFx* fx = snake.blockBreakEffect->GetComponent<BallFx>()) DressEffect(*fx);
   if (Paddle* paddle = snake.paddle)
     if (Text* label = paddle->valueTextComponent.Get()) {
       StyleNumber(*label, 52, 5);

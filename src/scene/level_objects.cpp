@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "session/layer_names.h"
 
 namespace korvane {
 namespace {
@@ -38,7 +39,7 @@ GameObject* Child(GameObject* parent, const char* name, Vector3 local = {}) {
 GameObject* TemplateRoot(GameObject* pool, const char* name) {
   GameObject* o = GameObject::Create(name);
   o->transform().SetParent(&pool->transform(), false);
-  o->SetLayer(LayerMask::NameToLayer("Level"));
+  o->SetLayer(LayerMask::NameToLayer(LayerNames::Level));
   return o;
 }
 

@@ -5,13 +5,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
 #include "scene/camera_objects.h"
 #include "scene/field_looks.h"
+#include "scene/game_sprites.h"
 #include "scene/level_objects.h"
+#include "scene/physics_layers.h"
+#include "scene/session_wiring.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "session/game_loader.h"
@@ -43,18 +45,10 @@ void AttachEngineLayers(Engine& engine) {
   EventSystem::Attach(engine);  // reads the input snapshot of the frame
 }
 
-void SetUpPhysicsLayers() {
-  const int fire = LayerMask::NameToLayer("FireBalls"), player = LayerMask::NameToLayer("Player"),
-            level = LayerMask::NameToLayer("Level"), body = LayerMask::NameToLayer("DefaultBalls");
-  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer) Physics::SetLayerCollision(body, layer, false);
-  Physics::SetLayerCollision(fire, fire, false);
-  Physics::SetLayerCollision(fire, player, false);
-  Physics::SetLayerCollision(player, player, false);
-  Physics::SetLayerCollision(level, level, false);
-}
-
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
-  SetUpPhysicsLayers();
+  DeclarePhysicsLayers();
+  RegisterGameSprites();
+  ConnectSession();
   // The profile first (it survives reloads; the copy a reload brings deletes itself), then the
   // session controller, which reads the profile at creation and whose state the others read.
   GameObject::Create("PlayerDataManager")->AddComponent<PlayerDataManager>();
@@ -73,6 +67,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->BlockBreakVFX = snake.blockBreakEffect;
   CameraObjects camera = BuildCameraObjects(tuning.snake);
   loop->mainCamera = camera.camera;
+  // After the camera: its late update gives the camera its size, which the art is drawn for.
+  GameObject::Create("SharpArt")->AddComponent<SharpArt>();
   // Score and wallet, then the level, whose generator climbs with the camera.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();

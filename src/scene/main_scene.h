@@ -45,8 +45,4 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts = {});
 // input.
 void AttachEngineLayers(Engine& engine);
 
-// Which physics layers touch: the head and the fire balls meet the level and the walls; body
-// balls meet nothing; fire balls pass through the head and each other.
-void SetUpPhysicsLayers();
-
 }  // namespace korvane

@@ -174,7 +174,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   // from the menu: a second touch while the screen fades out must not start another run.
   auto* tap = TapArea(start->transform(), "TapToPlayArea")->AddComponent<PressTrigger>();
   tap->onPress.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == 0) m->StartGame();
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->StartGame();
   });
   out.tapToPlay = tap;
   loop.StartGameUI = start;
@@ -199,7 +199,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   auto* button = cont->AddComponent<Button>();
   button->colors.pressedColor = Color::White();  // the area is invisible; the prompt shows the state
   button->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == -1) m->ContinueGame();
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::GameOver) m->ContinueGame();
   });
   out.continueButton = button;
   loop.ContinueGameUI = cont;

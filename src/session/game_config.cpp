@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "foundation/tuning_file.h"
-#include "level/block.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/sky.h"
 #include "session/main_loop.h"
+#include "session/session_links.h"
 
 namespace korvane {
 
@@ -78,7 +78,7 @@ void GameConfig::Initialize() const {
 
   Log::SetEnabled(ShowDebugLog);
 
-  Block::LowCollisionOnInvincible = lowCollisionOnInvincible;
+  if (SessionLinks::setLowCollisionOnInvincible) SessionLinks::setLowCollisionOnInvincible(lowCollisionOnInvincible);
 
   if (ForceMaximumDeltaTime) Time::SetMaximumDeltaTime(ForcedMaximumDeltaTime);
 }

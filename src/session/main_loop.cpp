@@ -6,23 +6,24 @@
 
 #include "foundation/component_extensions.h"
 #include "foundation/tuning_file.h"
-#include "level/spawn_manager.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
-#include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
 #include "platform/tween/value_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
+#include "session/best_score.h"
+#include "session/game_events.h"
+#include "session/layer_names.h"
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
-#include "snake/ball_movement.h"
-#include "snake/paddle.h"
+#include "session/session_links.h"
 
 namespace korvane {
 namespace {
@@ -30,8 +31,6 @@ namespace {
 void Show(const Ref<GameObject>& object, bool shown) {
   if (GameObject* o = object.Get()) o->SetActive(shown);
 }
-
-int32_t StoredBestScore() { return Prefs::GetInt("BestScore", 0); }
 
 void SaveProfile() {
   if (PlayerDataManager::playerData) PlayerDataManager::SavePlayerData();
@@ -46,6 +45,11 @@ void StampProfile() {
   PlayerDataManager::SavePlayerData();
 }
 
+// The menu's demo snake fires volleys of eight.
+void DemoFire() {
+  if (SessionLinks::startAutoFire) SessionLinks::startAutoFire(8);
+}
+
 // The menu's pace: the tap prompt comes 1.5 s after a load, also when back from a page.
 constexpr float kIntroSeconds = 1.3f;
 
@@ -56,10 +60,8 @@ void MainLoop::ResetStatics() {
   LoadShopOnOpen = false;
   runsStarted = 0;
   runsEnded = 0;
-  fireLayer = LayerMask::NameToLayer("FireBalls");
-  playerLayer = LayerMask::NameToLayer("Player");
-  levelLayer = LayerMask::NameToLayer("Level");
-  defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  LookUpLayers();
+  GameEvents::Clear();
 }
 
 void MainLoop::ReadTuning(TuningRecord& record) {
@@ -72,15 +74,25 @@ void MainLoop::ReadTuning(TuningRecord& record) {
 }
 
 void MainLoop::LookUpLayers() {
-  fireLayer = LayerMask::NameToLayer("FireBalls");
-  playerLayer = LayerMask::NameToLayer("Player");
-  levelLayer = LayerMask::NameToLayer("Level");
-  defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  fireLayer = LayerMask::NameToLayer(LayerNames::FireBalls);
+  playerLayer = LayerMask::NameToLayer(LayerNames::Player);
+  levelLayer = LayerMask::NameToLayer(LayerNames::Level);
+  defaultLayer = LayerMask::NameToLayer(LayerNames::DefaultBalls);
 }
 
-int32_t MainLoop::GetGameState() const {
-  if (inMenu) return 0;
-  return continueUIState ? -1 : 1;
+GameState MainLoop::GetGameState() const {
+  if (inMenu) return GameState::Menu;
+  return continueUIState ? GameState::GameOver : GameState::Playing;
+}
+
+GameState MainLoop::CurrentState() {
+  const MainLoop* session = Instance();
+  return session ? session->GetGameState() : GameState::Menu;
+}
+
+bool MainLoop::IsInvincible() {
+  const MainLoop* session = Instance();
+  return session && session->invincible;
 }
 
 void MainLoop::Awake() {
@@ -109,7 +121,7 @@ void MainLoop::SplashAdCall() {
   Show(ContinueGameUI, false);
   continueUIState = false;
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
-  ComponentExtensions::SetText(BestScoreUI.Get(), StoredBestScore());
+  ComponentExtensions::SetText(BestScoreUI.Get(), BestScore::Read());
   Show(GameOverUI, false);
   Show(TapToPlay, false);
   Show(BestUI, false);
@@ -122,9 +134,7 @@ void MainLoop::SplashAdCall() {
     Show(BestUI, true);
     Show(TapToPlay, false);
     intro.AppendInterval(0.2f)
-        .AppendCallback([] {
-          if (Paddle* p = Paddle::Instance()) p->startAutoFire(8);
-        })
+        .AppendCallback([] { DemoFire(); })
         .AppendInterval(d)
         .AppendCallback([this] { Show(TapToPlay, true); })
         .AppendInterval(d * 0.25f)
@@ -151,8 +161,7 @@ void MainLoop::SplashAdCall() {
 }
 
 void MainLoop::IntroStepA() {
-  if (!LoadShopOnOpen)
-    if (Paddle* p = Paddle::Instance()) p->startAutoFire(8);
+  if (!LoadShopOnOpen) DemoFire();
   if (GameObject* badge = BestUI.Get()) {
     Transform& t = badge->transform();
     Vector3 at = t.localPosition();
@@ -169,7 +178,7 @@ void MainLoop::StartGame() {
     if (Camera* cam = mainCamera.Get()) {
       Vector2 screen = Input::PointerPosition();
       Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-      BallMovement::mousePreviousPos = {world.x, world.y};
+      if (SessionLinks::seedSteering) SessionLinks::seedSteering({world.x, world.y});
     }
   }
   if (auto& profile = PlayerDataManager::playerData) {
@@ -186,13 +195,13 @@ void MainLoop::StartGame() {
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
   invincible = false;
   Haptics::Play(HapticKind::Selection);
-  if (gameConfig.lotsOfInvincibility)
-    if (SpawnManager* spawn = SpawnManager::Instance()) spawn->bonusDensity = 1;
+  if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
   ++runsStarted;
+  GameEvents::OnRunStarted.Fire();
 }
 
 void MainLoop::StartGameOverScreen() {
-  if (BallMovement::paused) return;  // a menu page is open
+  if (SessionLinks::moversPaused && SessionLinks::moversPaused()) return;  // a menu page is open
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
   programScoreAnim();
   Show(GameOverUI, true);
@@ -200,7 +209,7 @@ void MainLoop::StartGameOverScreen() {
   Show(ContinueGameUI, true);
   continueUIState = true;
   HapticImpactThisFrame = HapticKind::Failure;
-  ComponentExtensions::SetText(GameOverBestScore.Get(), StoredBestScore());
+  ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   SaveProfile();
   ++runsEnded;
 }
@@ -255,7 +264,8 @@ void MainLoop::Update() {
   if (pauseFireOnLowFrameRate) {
     float dt = Time::deltaTime();
     if (dt > 0.04f) {
-      Paddle::pauseAutoFire = PauseAutoFireAfterSlowFrame(dt, lowerTargetOnLowFrameRate);
+      if (SessionLinks::holdBackFire)
+        SessionLinks::holdBackFire(PauseAutoFireAfterSlowFrame(dt, lowerTargetOnLowFrameRate));
       LowPerformanceNow();
     }
   }
@@ -294,6 +304,7 @@ void MainLoop::CheckMiner() {
   Show(MinerUI, true);
   // Saved by the next heartbeat, within a second.
   profile->money += hours * kOfflineRewardPerHour;
+  GameEvents::OnWalletChanged.Fire(profile->money);
 }
 
 void MainLoop::fadeCanvas(GameObject* canvas, float from, float to, float duration) {

@@ -10,10 +10,10 @@
 #include "platform/core/component.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/services/haptics.h"
 #include "platform/ui/text.h"
 #include "session/game_config.h"
+#include "session/game_state.h"
 
 namespace korvane {
 
@@ -24,8 +24,10 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   KORVANE_METHODS(MainLoop, KORVANE_METHOD(MainLoop, BackFromLowPerformance))
 
  public:
-  // 0 menu, 1 playing, -1 game-over screen.
-  int32_t GetGameState() const;
+  GameState GetGameState() const;
+  // The registered controller's state and star bonus; the menu and no bonus without one.
+  static GameState CurrentState();
+  static bool IsInvincible();
 
   void StartGame();
   void StartGameOverScreen();
@@ -101,11 +103,14 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // For the run figures: runs started and runs ended on the game-over screen, this process.
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;
-  static inline int32_t fireLayer = LayerMask::NameToLayer("FireBalls");
-  static inline int32_t playerLayer = LayerMask::NameToLayer("Player");
-  static inline int32_t levelLayer = LayerMask::NameToLayer("Level");
-  static inline int32_t defaultLayer = LayerMask::NameToLayer("DefaultBalls");
+  // The layer numbers, looked up at creation and whenever the scene names the layers; -1
+  // before.
+  static inline int32_t fireLayer = -1;
+  static inline int32_t playerLayer = -1;
+  static inline int32_t levelLayer = -1;
+  static inline int32_t defaultLayer = -1;
   static void ResetStatics();
+  static void LookUpLayers();
 
   // Reads this class's record of a tuning file over the current values.
   void ReadTuning(TuningRecord& record);
@@ -122,7 +127,6 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
  private:
   void SplashAdCall();
   void IntroStepA();
-  void LookUpLayers();
 };
 
 }  // namespace korvane

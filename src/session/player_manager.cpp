@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "persistence/player_data_manager.h"
+#include "session/game_events.h"
 
 namespace korvane {
 
@@ -35,6 +36,7 @@ void PlayerManager::updateMoney(int delta) {
   if (sum > std::numeric_limits<int32_t>::max()) sum = std::numeric_limits<int32_t>::max();
   money = static_cast<int32_t>(sum);
   PlayerDataManager::SavePlayerData();
+  GameEvents::OnWalletChanged.Fire(money);
 }
 
 }  // namespace korvane

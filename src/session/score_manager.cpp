@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "level/session_link.h"
 #include "platform/core/game_object.h"
+#include "session/main_loop.h"
 
 namespace korvane {
 namespace {
@@ -47,7 +47,7 @@ void ScoreManager::OnDestroy() {
 }
 
 void ScoreManager::AddScore(int num) {
-  if (LevelSession::GameState() != 1) return;
+  if (MainLoop::CurrentState() != GameState::Playing) return;
   score += num;
   scoreDirty = true;
 }

@@ -1,6 +1,5 @@
 #include "snake/ball.h"
 
-#include "level/bonus.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/trail_renderer.h"
@@ -9,6 +8,7 @@
 #include "session/main_loop.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_manager.h"
+#include "snake/invincible_colors.h"
 
 namespace korvane {
 
@@ -127,7 +127,7 @@ void Ball::doInvinsibleAnim(int i) {
   if (!image) return;  // nothing to colour: no cycle is marked as running
   invinsibleAnimInProgress = true;
   if (const BallManager* manager = BallManager::Instance()) image->material = manager->InvinsibleMat;
-  Sequence cycle = Bonus::GenerateInvinsibleAnimOnImage(*image, i);
+  Sequence cycle = InvincibleColors::Cycle(*image, i);
   setTrailColor(Color(0, 0, 1, 1));
   cycle.SetId(NumberedId("InvAnim", GetInstanceID()));
 }

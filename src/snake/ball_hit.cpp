@@ -1,6 +1,5 @@
 // A ball's side of a counted block contact.
-#include "level/block.h"
-#include "level/session_link.h"
+#include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/ball_fx_factory.h"
 #include "snake/ball_manager.h"
@@ -9,15 +8,16 @@
 
 namespace korvane {
 
-void Ball::Hit(Block* block, Vector3 impactPoint) {
+void Ball::Hit(const Ref<Block>& block, Vector3 impactPoint, Color blockColor) {
+  const bool touched = !block.Handle().IsNull();
   if (BallFxFactory* effects = BallFxFactory::Instance()) {
     BallFx* fx = effects->CreateBallFx();
     fx->transform().SetPosition(impactPoint);
-    if (block) fx->setFXColor(block->blockColor, true);
+    if (touched) fx->setFXColor(blockColor, true);
   }
   if (Paddle* snake = paddle.Get()) snake->Hit(this, block);
-  if (!LevelSession::Invincible() && block)
-    if (BallManager* manager = BallManager::Instance()) manager->currentFireColor = block->blockColor;
+  if (!MainLoop::IsInvincible() && touched)
+    if (BallManager* manager = BallManager::Instance()) manager->currentFireColor = blockColor;
   // A fire ball vanishes at once but returns later, so that its trail can fade.
   BackToPool(type == BallType::FireBall ? FireBalls::kReturnAfterHitSeconds : 0.0f);
 }

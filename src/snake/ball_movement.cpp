@@ -74,7 +74,7 @@ void BallMovement::fastestSpeed(bool enabled) {
 void BallMovement::FixedUpdate() {
   if (paused) return;  // the body keeps its velocity; the fire hold-back does not count down
   const MainLoop* loop = MainLoop::Instance();
-  const bool playing = loop && loop->GetGameState() == 1;
+  const bool playing = loop && loop->GetGameState() == GameState::Playing;
   Paddle* paddle = Paddle::Instance();
   Rigidbody* rb = body.Get();
   if (playing && Input::PointerPressed()) {

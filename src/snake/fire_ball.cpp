@@ -2,9 +2,9 @@
 // the screen ends it.
 #include "snake/fire_ball.h"
 
-#include "level/session_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_movement.h"
@@ -41,7 +41,7 @@ void Ball::fire(int order, Transform& from) {
   Invoke("launchNow", static_cast<float>(order) * FireBalls::kLaunchStaggerSeconds);
   // During the star each ball cycles the colours from its own entry until it goes back to its
   // pool, which ends the cycle.
-  if (LevelSession::Invincible()) doInvinsibleAnim(order);
+  if (MainLoop::IsInvincible()) doInvinsibleAnim(order);
 }
 
 void Ball::launchNow() {

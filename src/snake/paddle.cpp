@@ -4,7 +4,6 @@
 
 #include "foundation/component_extensions.h"
 #include "foundation/tuning_file.h"
-#include "level/session_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "session/main_loop.h"
@@ -82,7 +81,7 @@ void Paddle::CreateBalls(int32_t ballCount) {
     ball->movementController->SetActive(false);
     ball->isTail = (i == ballCount - 1);
     ball->setAsDefaultBall();
-    if (LevelSession::Invincible()) ball->doInvinsibleAnim(i);
+    if (MainLoop::IsInvincible()) ball->doInvinsibleAnim(i);
     // Drawn behind every ball created before it.
     ball->transform().SetAsFirstSibling();
     balls.push_back(ball);
@@ -96,7 +95,7 @@ void Paddle::Give(int32_t ballCount) {
     tail->setAsDefaultBall();
     // The role setter ended its colour cycle: during the star it would stay white in a
     // cycling chain.
-    if (LevelSession::Invincible()) tail->doInvinsibleAnim(BallCount() - 1);
+    if (MainLoop::IsInvincible()) tail->doInvinsibleAnim(BallCount() - 1);
   }
   CreateBalls(ballCount);
 }
@@ -105,7 +104,7 @@ void Paddle::SetMainBall() {
   mainBall = balls[0];
   mainBall->setAsMainBall();
   // As for the tail in Give: a new head keeps the star's look while the star lasts.
-  if (LevelSession::Invincible()) mainBall->doInvinsibleAnim(0);
+  if (MainLoop::IsInvincible()) mainBall->doInvinsibleAnim(0);
   if (BallManager* manager = BallManager::Instance()) manager->SetMainBall(mainBall.Get());
   mainBall->movementController->SetActive(true);
 }

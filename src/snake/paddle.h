@@ -57,7 +57,7 @@ class Paddle : public Component, public SceneSingleton<Paddle> {
 
   // A counted contact of `ball` with `block` (snake/paddle_hit.cpp): false when the ball is
   // not the head; otherwise the head leaves, the chain is re-headed or the run ends.
-  bool Hit(Ball* ball, Block* block);
+  bool Hit(Ball* ball, const Ref<Block>& block);
 
   void startNewSnake(bool ifrecord);
   void LaunchSnake(Vector3 position, bool ifrecord);

@@ -1,7 +1,7 @@
 // The snake's side of a counted block contact: the head leaves, the chain is re-headed on
 // the trail, and the loss of the last ball ends the run (or reloads the menu's demo).
-#include "level/block.h"
-#include "platform/core/prefs.h"
+#include "session/best_score.h"
+#include "session/game_events.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
@@ -10,9 +10,10 @@
 
 namespace korvane {
 
-bool Paddle::Hit(Ball* ball, Block* block) {
+bool Paddle::Hit(Ball* ball, const Ref<Block>& block) {
   if (ball && !CanHit(ball)) return false;
-  if (lastblock.Get() != block) {
+  // Told apart by reference: the snake sees no more of a block.
+  if (lastblock.Handle() != block.Handle()) {
     lastblock = block;
     ballrecord = BallCount();  // the head included, before this hit takes it
   }
@@ -32,10 +33,11 @@ bool Paddle::Hit(Ball* ball, Block* block) {
       return true;
     }
     const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
-    if (score > Prefs::GetInt("BestScore", 0)) Prefs::SetInt("BestScore", score);
+    BestScore::StoreIfHigher(score);
     // The rating prompt and the leaderboard submission come with the options page and the
     // game services.
     if (PlayerManager* wallet = PlayerManager::Instance()) wallet->updateMoney(score);
+    GameEvents::OnRunEnded.Fire(score);
     lastPositionForRevive = transform().position();
     if (session) session->StartGameOverScreen();
     return true;

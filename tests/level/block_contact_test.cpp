@@ -2,12 +2,17 @@
 // losing its head, and the end of a run or of the menu's demo.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "level/block.h"
 #include "level/level_factories.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/prefs.h"
 #include "platform/physics/collision.h"
 #include "scene/scene_fixture.h"
+#include "session/best_score.h"
+#include "session/game_events.h"
 #include "session/score_manager.h"
 
 namespace korvane {
@@ -98,14 +103,14 @@ TEST_F(BlockContactTest, TheLastBallEndsTheRunAndPaysTheScore) {
   for (Case c : {Case{3, 4}, Case{4, 4}, Case{100, 100}}) {
     SCOPED_TRACE(c.storedBest);
     Build();
-    Prefs::SetInt("BestScore", c.storedBest);
+    Prefs::SetInt(BestScore::BestScoreKey, c.storedBest);
     const int moneyBefore = Money();
     loop().StartGame();
     Block* block = PlaceBlock(50);
     while (paddle().BallCount() > 0) Touch(*block);
-    EXPECT_EQ(loop().GetGameState(), -1);
+    EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
     EXPECT_EQ(Score(), 4);
-    EXPECT_EQ(Prefs::GetInt("BestScore"), c.expectedBest);
+    EXPECT_EQ(BestScore::Read(), c.expectedBest);
     EXPECT_EQ(Money(), moneyBefore + 4);  // paid at every death
     loop().ContinueGame();
   }
@@ -117,10 +122,53 @@ TEST_F(BlockContactTest, TheDemoSnakeReloadsTheSceneAndPaysNothing) {
   while (paddle().BallCount() > 0) Touch(*block);
   EXPECT_EQ(Score(), 0);
   EXPECT_EQ(Money(), 0);
-  EXPECT_EQ(Prefs::GetInt("BestScore"), 0);
+  EXPECT_EQ(BestScore::Read(), 0);
   Frame();
   EXPECT_EQ(engine.sceneLoadCount(), loads + 1);
-  EXPECT_EQ(loop().GetGameState(), 0);
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Listeners hear a run where it happens: its start, each block hit and break, the pay and
+// the end.
+TEST_F(BlockContactTest, ListenersHearTheRunFromStartToEnd) {
+  std::vector<std::string> heard;
+  auto say = [&heard](std::string what) { heard.push_back(std::move(what)); };
+  const auto started = GameEvents::OnRunStarted.Add([&] { say("start"); });
+  const auto hit = GameEvents::OnBlockHit.Add([&](int32_t value, Vector3) { say("hit " + std::to_string(value)); });
+  const auto broken =
+      GameEvents::OnBlockBroken.Add([&](int32_t value, Vector3) { say("broken " + std::to_string(value)); });
+  const auto wallet = GameEvents::OnWalletChanged.Add([&](int32_t money) { say("money " + std::to_string(money)); });
+  const auto ended = GameEvents::OnRunEnded.Add([&](int32_t score) { say("end " + std::to_string(score)); });
+  const int moneyBefore = Money();
+
+  loop().StartGame();
+  Block* two = PlaceBlock(2);
+  Touch(*two);
+  Touch(*two);
+  Block* wall = PlaceBlock(50);
+  while (paddle().BallCount() > 0) Touch(*wall);
+  // Five balls: two for the block of two, three more chip the wall of 50. The last contact
+  // ends the run first (a score of 4, paid), then the wall still takes its hit, unscored.
+  const std::vector<std::string> expected = {
+      "start", "hit 1", "broken 2", "hit 49", "hit 48", "money " + std::to_string(moneyBefore + 4), "end 4", "hit 47"};
+  EXPECT_EQ(heard, expected);
+
+  GameEvents::OnRunStarted.Remove(started);
+  GameEvents::OnBlockHit.Remove(hit);
+  GameEvents::OnBlockBroken.Remove(broken);
+  GameEvents::OnWalletChanged.Remove(wallet);
+  GameEvents::OnRunEnded.Remove(ended);
+  heard.clear();
+  loop().ContinueGame();
+  Frame();
+  loop().StartGame();
+  EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace

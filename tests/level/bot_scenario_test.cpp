@@ -7,6 +7,7 @@
 #include "persistence/player_data_manager.h"
 #include "platform/core/random.h"
 #include "scene/scene_fixture.h"
+#include "session/best_score.h"
 #include "session/score_manager.h"
 
 namespace korvane {
@@ -22,9 +23,9 @@ TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
   // Two minutes of game time; the menu's start and continue controls are pressed directly
   // here, the steering is the bot's.
   for (int frame = 0; frame < 120 * 60; ++frame) {
-    const int state = loop().GetGameState();
-    if (state == 0) loop().StartGame();
-    if (state == -1) {
+    const GameState state = loop().GetGameState();
+    if (state == GameState::Menu) loop().StartGame();
+    if (state == GameState::GameOver) {
       ++deaths;
       paid += ScoreManager::Instance()->Score();
       scored = std::max(scored, ScoreManager::Instance()->Score());
@@ -37,7 +38,7 @@ TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
   EXPECT_GE(deaths, 2);
   EXPECT_GT(scored, 0);
   EXPECT_EQ(PlayerDataManager::playerData->money, paid);
-  EXPECT_EQ(Prefs::GetInt("BestScore"), scored);
+  EXPECT_EQ(BestScore::Read(), scored);
   struct Bound {
     int size, most;
   };

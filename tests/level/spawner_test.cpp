@@ -8,7 +8,7 @@
 namespace korvane::testing {
 namespace {
 
-constexpr LineContext kPlaying{12, 20, 1};
+constexpr LineContext kPlaying{12, 20, GameState::Playing};
 
 using Kind = Placed::Kind;
 
@@ -95,7 +95,7 @@ TEST_F(LevelFixture, BlockValuesFollowTheSnake) {
   };
   for (Case c : {Case{12, 41, 290, 15, 18}, Case{0, 1, 50, 0, 0}}) {
     SCOPED_TRACE(c.cb);
-    std::vector<GeneratedLine> lines = Generate(400, {c.cb, 20, 1});
+    std::vector<GeneratedLine> lines = Generate(400, {c.cb, 20, GameState::Playing});
     int barrages = 0, edges = 0;
     for (size_t i = 10; i < lines.size(); ++i) {
       const GeneratedLine& line = lines[i];
@@ -259,7 +259,7 @@ TEST_F(LevelFixture, NoPickupsInTheMenu) {
   tuning->floorBallIdemDensity = 1;
   tuning->mixerDensity = -1;
   int blocks = 0;
-  for (const GeneratedLine& line : Generate(60, {12, 20, 0})) {
+  for (const GeneratedLine& line : Generate(60, {12, 20, GameState::Menu})) {
     EXPECT_EQ(line.Count(Kind::BallItem) + line.Count(Kind::Bonus), 0);
     blocks += line.Count(Kind::Block);
   }

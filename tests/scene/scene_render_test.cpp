@@ -16,6 +16,7 @@
 #include "scene/scene_fixture.h"
 #include "session/score_manager.h"
 #include "snake/ball.h"
+#include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
 namespace {
@@ -28,7 +29,6 @@ class SceneRenderTest : public SceneFixture {
   static constexpr int kWidth = 270, kHeight = 480;
   SceneRenderTest() {
     AppInfo::SetScreenSize(kWidth, kHeight);
-    SpriteLibrary::Generate(kWidth, kHeight);
     std::string error;
     renderer = Renderer::CreateOffscreen(kWidth, kHeight, error);
     if (!renderer) ADD_FAILURE() << error;
@@ -72,6 +72,20 @@ TEST_F(SceneRenderTest, TheSkysTopAndBottomRowsFollowItsMaterial) {
   sky->SetColor(kSkyColor2, bottom);
   EXPECT_TRUE(Near(changed.At(1, kHeight - 1), {0.9f, 0.2f, 0.1f, 1}, 3.0f / 255));
   EXPECT_TRUE(Near(changed.At(1, 0), {0.1f, 0.8f, 0.3f, 1}, 3.0f / 255));
+}
+
+// The scene draws its own art once its camera fits the corridor: 270 pixels for 10.8 units
+// (the tuned width), 25 a unit, so a 0.6-unit ball is 15 pixels and copied without scaling.
+TEST_F(SceneRenderTest, TheArtIsDrawnForTheCamerasDensity) {
+  Build();
+  const auto* adapt = engine.FindObjectOfType<CameraAdaptSizeToKeepSameWidth>();
+  ASSERT_NE(adapt, nullptr);
+  const float width = adapt->width;
+  EXPECT_FLOAT_EQ(SpriteLibrary::WorldPixelsPerUnit(), kWidth / width);
+  const Sprite* ball = SpriteLibrary::Get("Ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->texture()->width(), 15);
+  EXPECT_FLOAT_EQ(SpriteLibrary::UiPixelsPerUnit(), kWidth / 1080.0f);
 }
 
 TEST_F(SceneRenderTest, TheHeadIsDrawnInItsColourWhereTheCameraShowsIt) {

@@ -25,7 +25,7 @@ TEST_F(UiLayoutTest, APressOnTheStartScreenStartsOneRunAndAClickOnGameOverContin
   // Anywhere on the screen, at the press: the same touch then steers.
   Press(true, 200, 1500);
   Frame();
-  EXPECT_EQ(loop().GetGameState(), 1);
+  EXPECT_EQ(loop().GetGameState(), GameState::Playing);
   EXPECT_EQ(MainLoop::runsStarted, 1);
   // A second touch while the start screen fades out starts nothing.
   Press(false, 200, 1500);
@@ -47,17 +47,17 @@ TEST_F(UiLayoutTest, APressOnTheStartScreenStartsOneRunAndAClickOnGameOverContin
   ASSERT_TRUE(Shown(loop().ContinueGameUI));
   Press(false);
   Frame(2);
-  EXPECT_EQ(loop().GetGameState(), -1);
+  EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
   // A tap does: the scene reloads into a new controller, in the menu.
   Ref<MainLoop> old = &loop();
   Press(true);
   Frame();
-  EXPECT_EQ(loop().GetGameState(), -1) << "the press alone does nothing";
+  EXPECT_EQ(loop().GetGameState(), GameState::GameOver) << "the press alone does nothing";
   Press(false);
   Frame(2);
   EXPECT_FALSE(old) << "the scene was reloaded";
   ASSERT_NE(MainLoop::Instance(), nullptr);
-  EXPECT_EQ(loop().GetGameState(), 0);
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
   EXPECT_TRUE(Shown(loop().StartGameUI));
 }
 

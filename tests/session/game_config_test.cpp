@@ -13,6 +13,7 @@
 #include "platform/core/time.h"
 #include "platform/render/sky.h"
 #include "scene/scene_fixture.h"
+#include "scene/session_wiring.h"
 #include "session/game_config.h"
 #include "session/game_loader.h"
 
@@ -31,6 +32,8 @@ GameConfig FrameRateRecord(int32_t fps) {
 
 class DeviceTierTest : public ::testing::Test {
  protected:
+  // The tier's switches reach the blocks through the scene's links.
+  DeviceTierTest() { ConnectSession(); }
   void TearDown() override {
     Block::LowCollisionOnInvincible = false;
     Log::SetEnabled(true);

@@ -78,19 +78,19 @@ TEST_F(MainLoopTest, OneHapticPulseAFrameAndTheLastRequestWins) {
 
 TEST_F(MainLoopTest, ASessionGoesFromTheMenuToARunToGameOverAndBackToANewMenu) {
   Build();
-  EXPECT_EQ(loop().GetGameState(), 0);
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
   int games = PlayerDataManager::playerData->NumberOfGamesCounter;
   loop().StartGame();
-  EXPECT_EQ(loop().GetGameState(), 1);
+  EXPECT_EQ(loop().GetGameState(), GameState::Playing);
   EXPECT_EQ(PlayerDataManager::playerData->NumberOfGamesCounter, games + 1);
   EXPECT_EQ(MainLoop::runsStarted, 1);
 
   BallMovement::paused = true;  // a page is open: no game-over screen
   loop().StartGameOverScreen();
-  EXPECT_EQ(loop().GetGameState(), 1);
+  EXPECT_EQ(loop().GetGameState(), GameState::Playing);
   BallMovement::paused = false;
   loop().StartGameOverScreen();
-  EXPECT_EQ(loop().GetGameState(), -1);
+  EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
   EXPECT_FALSE(loop().inMenu);
   Frame();
   EXPECT_EQ(Haptics::Played().back(), HapticKind::Failure);
@@ -100,7 +100,7 @@ TEST_F(MainLoopTest, ASessionGoesFromTheMenuToARunToGameOverAndBackToANewMenu) {
   Frame();
   ASSERT_NE(MainLoop::Instance(), nullptr);
   EXPECT_FALSE(old) << "the reload replaced the controller";
-  EXPECT_EQ(loop().GetGameState(), 0);
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
   EXPECT_EQ(MainLoop::runsEnded, 1);
   EXPECT_EQ(paddle().BallCount(), 5) << "a new snake in the new scene";
 }

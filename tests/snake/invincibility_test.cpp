@@ -22,7 +22,7 @@ constexpr Color kBlue{0, 0, 1, 1};
 
 std::string CycleId(const Ball& ball) { return "InvAnim" + std::to_string(ball.GetInstanceID()); }
 bool Cycles(const Ball& ball) { return Tweens::IsTweening(CycleId(ball)); }
-Color Entry(int i) { return Bonus::kInvincibleColors[((i % 7) + 7) % 7]; }
+Color Entry(int i) { return InvincibleColors::kColors[((i % 7) + 7) % 7]; }
 
 void ExpectColor(Color actual, Color expected, const std::string& what) {
   EXPECT_NEAR(actual.r, expected.r, 1e-3f) << what;

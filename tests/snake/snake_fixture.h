@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "scene/main_scene.h"
+#include "scene/physics_layers.h"
 #include "scene/snake_objects.h"
 #include "snake/ball.h"
 #include "snake/ball_movement.h"
@@ -18,6 +19,7 @@ class SnakeFixture : public ::testing::Test {
  protected:
   SnakeFixture() {
     Engine::ResetStatics();
+    DeclarePhysicsLayers();
     Physics::Attach(engine);
   }
   ~SnakeFixture() override { Engine::ResetStatics(); }

@@ -17,6 +17,8 @@ class Camera final : public Component {
   Camera() = default;
   Camera(const Camera& other) : Component(other), orthographicSize_(other.orthographicSize_) {}
 
+  static constexpr float kDefaultOrthographicSize = 5;
+
   // Half the view's height in world units; > 0.
   float orthographicSize() const { return orthographicSize_; }
   void SetOrthographicSize(float halfHeight);
@@ -39,7 +41,7 @@ class Camera final : public Component {
   void OnDisable() override;
 
  private:
-  float orthographicSize_ = 5;
+  float orthographicSize_ = kDefaultOrthographicSize;
 };
 
 }  // namespace korvane

@@ -8,22 +8,37 @@
 namespace korvane {
 namespace {
 
-// The game's layers; the rest are unnamed and free for tests and tools.
-constexpr std::array<std::string_view, LayerMask::kLayerCount> kNames = {
-    "Default", "FireBalls", "Player", "Level", "DefaultBalls"};
+// Like the collision matrix, the names are settings of the whole process.
+std::array<std::string, LayerMask::kLayerCount>& Names() {
+  static std::array<std::string, LayerMask::kLayerCount> names;
+  return names;
+}
 
 }  // namespace
+
+void LayerMask::SetLayerName(int layer, std::string_view name) {
+  if (layer < 0 || layer >= kLayerCount) {
+    Log::Error("LayerMask::SetLayerName: layer " + std::to_string(layer) + " is outside 0..31");
+    return;
+  }
+  const int holder = NameToLayer(name);
+  if (holder >= 0 && holder != layer) {
+    Log::Error("LayerMask::SetLayerName: '" + std::string(name) + "' already names layer " + std::to_string(holder));
+    return;
+  }
+  Names()[static_cast<size_t>(layer)] = name;
+}
 
 int LayerMask::NameToLayer(std::string_view name) {
   if (name.empty()) return -1;
   for (int i = 0; i < kLayerCount; ++i)
-    if (kNames[static_cast<size_t>(i)] == name) return i;
+    if (Names()[static_cast<size_t>(i)] == name) return i;
   return -1;
 }
 
 std::string_view LayerMask::LayerToName(int layer) {
   if (layer < 0 || layer >= kLayerCount) return {};
-  return kNames[static_cast<size_t>(layer)];
+  return Names()[static_cast<size_t>(layer)];
 }
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> names) {

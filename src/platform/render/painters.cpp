@@ -8,7 +8,6 @@
 #include "platform/core/time.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderer_backend.h"
-#include "platform/render/sprite_library.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/ui/image.h"
@@ -316,13 +315,13 @@ void Renderer::Backend::DrawTrail(const DrawItem& item) {
 void Renderer::Backend::DrawParticles(const DrawItem& item) {
   const auto& ps = static_cast<const ParticleSystem&>(*item.component);
   if (ps.particles().empty()) return;
+  // Without a sprite, particles are plain squares.
   const Sprite* sprite = ps.sprite.Get();
-  if (!sprite) sprite = SpriteLibrary::Get("Dot");
   SDL_Texture* tex = sprite ? TextureFor(sprite->texture()) : nullptr;
-  if (!tex) return;
+  if (sprite && !tex) return;
   const Affine2& m = ps.main.simulationSpace == SimulationSpace::World ? item.spaceToScreen : item.toScreen;
   const float pxPerUnit = m.ScaleY();
-  const Rect uv = SpriteUv(*sprite);
+  const Rect uv = sprite ? SpriteUv(*sprite) : Rect{0, 0, 1, 1};
   const Material* mat = ps.material.Get();
   for (const ParticleSystem::Particle& p : ps.particles()) {
     float life = p.lifetime > 0 ? p.age / p.lifetime : 1.0f;

@@ -73,7 +73,7 @@ class ParticleSystem : public Component {
   ShapeModule shape;
   bool fadeOut = true;       // alpha falls to 0 over each particle's life
   float endSizeFactor = 1;   // size at the end of life, as a factor of the start size
-  Ref<Sprite> sprite;        // a library dot when none is set
+  Ref<Sprite> sprite;        // plain squares when none is set
   int sortingOrder = 0;
   Ref<Material> material;
 

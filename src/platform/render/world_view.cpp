@@ -30,8 +30,8 @@ Affine2 WorldToScreen(Vector2 screen) {
       return Affine2::Scale(screen.x / sw, screen.y / sh) * view;
     }
   }
-  float halfHeight = screen.x > 0 ? 10.8f * 0.5f * screen.y / screen.x : 9.6f;
-  return Orthographic({0, 0}, halfHeight, screen);
+  // No camera: what a new camera at the origin would show.
+  return Orthographic({0, 0}, Camera::kDefaultOrthographicSize, screen);
 }
 
 void SetProvider(std::function<Affine2(Vector2)> provider) { Provider() = std::move(provider); }

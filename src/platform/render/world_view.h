@@ -8,8 +8,8 @@
 
 namespace korvane::WorldView {
 
-// The main camera's mapping (Camera::main) for a target of this size; without a camera, the
-// world origin at the screen's centre and 10.8 units across the screen's width.
+// The main camera's mapping (Camera::main) for a target of this size; without a camera, that
+// of a new camera at the origin (the world origin at the screen's centre).
 Affine2 WorldToScreen(Vector2 screenPixels);
 
 // Replaces the camera lookup (tests, tools); an empty function restores it.

@@ -106,18 +106,18 @@ TEST(Contacts, ATriggerShrinkingAroundABallStaysOneEntryAndLeavingAndComingBackE
   EXPECT_EQ(PhysicsScene::Calls(ball).Count(CallKind::Trigger), 2);
 }
 
+// Layers of these tests; the engine itself names none.
+constexpr int kFire = 1, kPlayer = 2, kLevel = 3;
+
 TEST(Contacts, LayerPairsSwitchedOffPassThroughEachOtherWhateverTheOrder) {
-  const int fire = LayerMask::NameToLayer("FireBalls");
-  const int player = LayerMask::NameToLayer("Player");
-  const int level = LayerMask::NameToLayer("Level");
+  const int fire = kFire, player = kPlayer, level = kLevel;
   struct Case {
     int ballLayer, blockLayer;
     bool collide;
   };
   const Case cases[] = {{fire, player, false}, {player, fire, false}, {fire, level, true}, {player, player, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(LayerMask::LayerToName(c.ballLayer)) + " against " +
-                 std::string(LayerMask::LayerToName(c.blockLayer)));
+    SCOPED_TRACE("layer " + std::to_string(c.ballLayer) + " against " + std::to_string(c.blockLayer));
     PhysicsScene scene;
     Physics::SetLayerCollision(fire, player, false);
     GameObject* block = scene.Block("block", {0, 5});
@@ -133,8 +133,7 @@ TEST(Contacts, LayerPairsSwitchedOffPassThroughEachOtherWhateverTheOrder) {
 }
 
 TEST(Contacts, ALayerChangeOrAMatrixChangeEndsAContactThatAlreadyExists) {
-  const int fire = LayerMask::NameToLayer("FireBalls");
-  const int level = LayerMask::NameToLayer("Level");
+  const int fire = kFire, level = kLevel;
   for (bool byMatrix : {false, true}) {
     SCOPED_TRACE(byMatrix ? "matrix" : "layer");
     PhysicsScene scene;
@@ -158,7 +157,12 @@ TEST(Contacts, ALayerChangeOrAMatrixChangeEndsAContactThatAlreadyExists) {
 }
 
 TEST(Contacts, LayerNamesAndBadLayers) {
-  const char* names[] = {"Default", "FireBalls", "Player", "Level", "DefaultBalls"};
+  LogCapture log;
+  // Names are whatever the game declares; nothing is named before.
+  EXPECT_EQ(LayerMask::NameToLayer("Glass"), -1);
+  EXPECT_EQ(LayerMask::LayerToName(kPlayer), "");
+  const char* names[] = {"Ground", "Glass", "Rock", "Water"};
+  for (int i = 0; i < 4; ++i) LayerMask::SetLayerName(i, names[i]);
   int seen = 0;
   for (const char* n : names) {
     int layer = LayerMask::NameToLayer(n);
@@ -166,19 +170,31 @@ TEST(Contacts, LayerNamesAndBadLayers) {
     EXPECT_EQ(LayerMask::LayerToName(layer), n);
     seen |= 1 << layer;
   }
-  EXPECT_EQ(seen, LayerMask::GetMask({"Default", "FireBalls", "Player", "Level", "DefaultBalls"}));
-  EXPECT_EQ(LayerMask::NameToLayer("Default"), LayerMask::kDefault);
+  EXPECT_EQ(seen, LayerMask::GetMask({"Ground", "Glass", "Rock", "Water"}));
+  EXPECT_EQ(LayerMask::NameToLayer("Ground"), LayerMask::kDefault);
+  // A second name for a named layer replaces the first; a name already taken is refused, as is
+  // a layer that does not exist.
+  LayerMask::SetLayerName(3, "Ice");
   EXPECT_EQ(LayerMask::NameToLayer("Water"), -1);
+  EXPECT_EQ(LayerMask::NameToLayer("Ice"), 3);
+  LayerMask::SetLayerName(5, "Glass");
+  EXPECT_EQ(LayerMask::NameToLayer("Glass"), 1);
+  EXPECT_EQ(LayerMask::LayerToName(5), "");
+  LayerMask::SetLayerName(32, "Sky");
+  EXPECT_EQ(LayerMask::NameToLayer("Sky"), -1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "already names layer 1"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "layer 32 is outside"), 1);
   EXPECT_EQ(LayerMask::NameToLayer(""), -1);
   EXPECT_EQ(LayerMask::LayerToName(40), "");
 
-  LogCapture log;
-  EXPECT_EQ(LayerMask::GetMask({"Player", "Nope"}), 1 << LayerMask::NameToLayer("Player"));
+  EXPECT_EQ(LayerMask::GetMask({"Rock", "Nope"}), 1 << LayerMask::NameToLayer("Rock"));
+  for (int i = 0; i < 4; ++i) LayerMask::SetLayerName(i, "");
+  EXPECT_EQ(LayerMask::NameToLayer("Rock"), -1);
   Physics::SetLayerCollision(0, 32, false);
   EXPECT_TRUE(Physics::LayersCollide(0, 31));
   EXPECT_FALSE(Physics::LayersCollide(-1, 0));
   EXPECT_EQ(log.Count(LogLevel::Error, "Nope"), 1);
-  EXPECT_EQ(log.Count(LogLevel::Error, "layer 32 is outside"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "layer 32 is outside"), 2);
   EXPECT_EQ(log.Count(LogLevel::Error, "layer -1 is outside"), 1);
 
   // An object on a layer that does not exist collides as the default layer, and says so once.

@@ -1,16 +1,20 @@
 #pragma once
 // A scene drawn offscreen with the software renderer: 270 × 480 pixels (a phone's shape),
-// the world origin at the centre and 10.8 world units across, so 25 pixels per unit.
+// seen by a camera with the world origin at the centre and 10.8 world units across, so 25
+// pixels per unit. A test's own camera tagged "MainCamera" takes its place.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "platform/camera/camera.h"
 #include "platform/core/app_info.h"
+#include "platform/core/game_object.h"
 #include "platform/core/engine.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sky.h"
+#include "platform/render/test_painters.h"
 #include "platform/render/world_view.h"
 
 namespace korvane::testing {
@@ -27,6 +31,10 @@ class OffscreenTest : public ::testing::Test {
     RenderSettings::skybox.Reset();
     RenderSettings::background = Color::Black();
     RenderSettings::ResetTierSettings();
+    RegisterTestPainters();
+    GameObject* eye = GameObject::Create("Test Camera");
+    eye->transform().SetPosition({0, 0, -10});
+    eye->AddComponent<Camera>()->SetOrthographicSize(kHeight * 0.5f / kPixelsPerUnit);
     std::string error;
     renderer = Renderer::CreateOffscreen(kWidth, kHeight, error);
     if (!renderer) ADD_FAILURE() << error;

@@ -9,6 +9,8 @@
 #include "platform/render/offscreen_fixture.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/test_painters.h"
+#include "platform/ui/canvas_scaler.h"
 
 namespace korvane {
 namespace {
@@ -23,7 +25,7 @@ class SpriteRenderTest : public OffscreenTest {
   SpriteRenderTest() { SpriteLibrary::Generate(kWidth, kHeight); }
 
   SpriteRenderer* AddSprite(const char* name, Color color, Vector3 at, Transform* parent = nullptr,
-                            const char* sprite = "Block") {
+                            const char* sprite = "Tile") {
     GameObject* o = GameObject::Create(name);
     if (parent) o->transform().SetParent(parent, false);
     o->transform().SetLocalPosition(at);
@@ -35,7 +37,7 @@ class SpriteRenderTest : public OffscreenTest {
 };
 
 TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldToScreenPositionWithItsColourAndScale) {
-  SpriteRenderer* ball = AddSprite("Ball", kGreen, {2, 3, 0}, nullptr, "Ball");
+  SpriteRenderer* ball = AddSprite("Ball", kGreen, {2, 3, 0}, nullptr, "Disc");
   FrameCapture frame = Render();
   EXPECT_TRUE(Near(frame.At(ScreenX(2), ScreenY(3)), kGreen));
   // The ball is 0.6 units across: 0.7 units out is outside it, until it is scaled up three times.
@@ -45,6 +47,7 @@ TEST_F(SpriteRenderTest, SpriteLandsAtItsWorldToScreenPositionWithItsColourAndSc
   // Through the main camera: looking at the ball from twice as close, the ball is at the
   // centre and twice as big, 30 pixels across.
   GameObject* eye = GameObject::Create("Main Camera");
+  eye->SetTag("MainCamera");
   eye->transform().SetPosition({2, 3, -10});
   eye->AddComponent<Camera>()->SetOrthographicSize(4.8f);
   ball->transform().SetLocalScale({1, 1, 1});
@@ -84,7 +87,7 @@ TEST_F(SpriteRenderTest, AReducedResolutionDrawsTheSameFrameInFewerPixels) {
 TEST_F(SpriteRenderTest, ZRotationTurnsTheSprite) {
   // A bar two units high and 0.3 wide: at a point one unit above its centre it shows only
   // while upright, and one unit to the side only once turned a quarter.
-  SpriteRenderer* bar = AddSprite("Bar", kBlue, {0, 0, 0}, nullptr, "Bar");
+  SpriteRenderer* bar = AddSprite("Bar", kBlue, {0, 0, 0}, nullptr, "Stick");
   FrameCapture upright = Render();
   EXPECT_TRUE(Near(upright.At(ScreenX(0), ScreenY(0.8f)), kBlue));
   EXPECT_TRUE(Near(upright.At(ScreenX(0.8f), ScreenY(0)), Color::Black()));
@@ -122,16 +125,36 @@ TEST_F(SpriteRenderTest, InactiveOrDisabledRenderersAndMissingSpritesDrawNothing
   EXPECT_TRUE(Near(Render().At(ScreenX(0), ScreenY(0)), Color::Black()));
 }
 
-TEST(SpriteLibraryTest, ArtIsDrawnForTheScreenAndRedrawnIntoTheSameSprites) {
+// The art follows the camera: a view 10.8 units across a 540-pixel screen is 50 pixels a unit.
+class SpriteLibraryTest : public ::testing::Test {
+ protected:
+  SpriteLibraryTest() {
+    testing::RegisterTestPainters();
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    camera = eye->AddComponent<Camera>();
+  }
+  // The camera's view 10.8 units across a screen of this size.
+  void Screen(int width, int height) {
+    AppInfo::SetScreenSize(width, height);
+    camera->SetOrthographicSize(10.8f * 0.5f * static_cast<float>(height) / static_cast<float>(width));
+  }
+  Engine engine;
+  Camera* camera = nullptr;
+};
+
+TEST_F(SpriteLibraryTest, ArtIsDrawnAtTheCamerasDensityAndRedrawnIntoTheSameSprites) {
+  Screen(540, 960);
   SpriteLibrary::Generate(540, 960);
-  Sprite* ball = SpriteLibrary::Get("Ball");
-  ASSERT_NE(ball, nullptr);
-  // 540 pixels show 10.8 units: 50 pixels a unit, a ball 0.6 units across is 30 pixels
-  // (not 31 from a rounding error, which would make every copy a scaled one).
-  EXPECT_EQ(ball->texture()->width(), 30);
-  EXPECT_FLOAT_EQ(ball->worldSize().x, 0.6f);
+  EXPECT_FLOAT_EQ(SpriteLibrary::WorldPixelsPerUnit(), 50);
+  Sprite* disc = SpriteLibrary::Get("Disc");
+  ASSERT_NE(disc, nullptr);
+  // 0.6 units across is 30 pixels (not 31 from a rounding error, which would make every copy
+  // a scaled one).
+  EXPECT_EQ(disc->texture()->width(), 30);
+  EXPECT_FLOAT_EQ(disc->worldSize().x, 0.6f);
   // Anti-aliased: the edge has partial alpha, the centre is opaque, the corner clear.
-  const auto& px = ball->texture()->pixels();
+  const auto& px = disc->texture()->pixels();
   auto alpha = [&](int x, int y) { return px[static_cast<size_t>(y * 30 + x) * 4 + 3]; };
   EXPECT_EQ(alpha(15, 15), 255);
   EXPECT_EQ(alpha(0, 0), 0);
@@ -139,10 +162,15 @@ TEST(SpriteLibraryTest, ArtIsDrawnForTheScreenAndRedrawnIntoTheSameSprites) {
   for (int x = 0; x < 15; ++x) partial = partial || (alpha(x, 15) > 0 && alpha(x, 15) < 255);
   EXPECT_TRUE(partial);
 
+  // The same densities again draw nothing; a camera twice as far out halves the art.
+  const int revision = disc->texture()->revision();
+  SpriteLibrary::Generate(540, 960);
+  EXPECT_EQ(disc->texture()->revision(), revision);
+  Screen(270, 480);
   SpriteLibrary::Generate(270, 480);
-  EXPECT_EQ(SpriteLibrary::Get("Ball"), ball);
-  EXPECT_EQ(ball->texture()->width(), 15);
-  EXPECT_FLOAT_EQ(ball->worldSize().x, 0.6f);
+  EXPECT_EQ(SpriteLibrary::Get("Disc"), disc);
+  EXPECT_EQ(disc->texture()->width(), 15);
+  EXPECT_FLOAT_EQ(disc->worldSize().x, 0.6f);
 
   for (std::string_view name : SpriteLibrary::Names()) {
     Sprite* s = SpriteLibrary::Get(name);
@@ -155,6 +183,26 @@ TEST(SpriteLibraryTest, ArtIsDrawnForTheScreenAndRedrawnIntoTheSameSprites) {
   EXPECT_EQ(SpriteLibrary::Get("NoSuchSprite"), nullptr);
   EXPECT_EQ(SpriteLibrary::Get("NoSuchSprite"), nullptr);
   EXPECT_EQ(log.Count(LogLevel::Warning, "NoSuchSprite"), 1);
+}
+
+TEST_F(SpriteLibraryTest, UiArtFollowsTheCanvasScaleAndANewPainterIsDrawnAtTheNextGenerate) {
+  Screen(540, 960);
+  auto* scaler = GameObject::Create("Canvas")->AddComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+  scaler->scaleFactor = 0.5f;
+  SpriteLibrary::Generate(540, 960);
+  EXPECT_FLOAT_EQ(SpriteLibrary::UiPixelsPerUnit(), 0.5f);
+  EXPECT_EQ(SpriteLibrary::Get("Panel")->texture()->width(), 48);
+
+  static constexpr SpriteLibrary::Painter kBar[] = {
+      {"TestBar", SpriteLibrary::Space::World, {0.3f, 2}, 0, [](Vector2 p, Vector2 h) { return sdf::Box(p, h, 1); }}};
+  SpriteLibrary::Register(kBar);
+  Sprite* bar = SpriteLibrary::Get("TestBar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->texture()->pixels().empty());
+  SpriteLibrary::Generate(540, 960);
+  EXPECT_EQ(bar->texture()->width(), 15);
+  EXPECT_EQ(bar->texture()->height(), 100);
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(CanvasRenderTest, FilledImageShowsItsFillAmountFromTheLeft) {
 TEST_F(CanvasRenderTest, SlicedImageKeepsRoundCornersAtAnySize) {
   SpriteLibrary::Generate(kWidth, kHeight);
   auto* panel = Element({0, 0}, {240, 120})->AddComponent<Image>();
-  panel->sprite = SpriteLibrary::Get("RoundedRect");
+  panel->sprite = SpriteLibrary::Get("Panel");
   panel->type = Image::Type::Sliced;
   panel->color = {0, 0, 1};
   FrameCapture f = Render();
@@ -138,7 +138,7 @@ TEST_F(CanvasRenderTest, UiInTheWorldCountsInHundredthsOfAWorldUnit) {
   GameObject* block = GameObject::Create("Block");
   block->transform().SetPosition({-2, 4, 0});
   auto* face = block->AddComponent<Image>();
-  face->sprite = SpriteLibrary::Get("Block");
+  face->sprite = SpriteLibrary::Get("Tile");
   face->color = {0, 0, 1};
   GameObject* value = GameObject::Create("Value");
   value->transform().SetParent(&block->transform(), false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/camera/camera.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -210,9 +211,12 @@ TEST_F(EventSystemTest, CanvasesMadeOrSwitchedDuringPlayAreHitAtOnce) {
   EXPECT_EQ(below->Count(T::PointerClick), 3);
 
   // With the screen canvases off, a world canvas under a plain object takes the pointer over
-  // its element (one world unit, 25 pixels, across the screen's centre), while world UI
-  // outside a canvas at the same place does not.
+  // its element (one world unit, 25 pixels under a camera 10.8 units across, at the screen's
+  // centre), while world UI outside a canvas at the same place does not.
   canvas->GetComponent<Canvas>()->SetEnabled(false);
+  GameObject* eye = GameObject::Create("Main Camera");
+  eye->transform().SetPosition({0, 0, -10});
+  eye->AddComponent<Camera>()->SetOrthographicSize(9.6f);
   popup->SetActive(false);
   GameObject* world = GameObject::Create("World");
   auto* bare = Element(world, "Bare", {0, 0}, {100, 100})->AddComponent<Recorder>();

@@ -1,0 +1,26 @@
+#pragma once
+// What the session controller asks of the snake and the level. They build on the session
+// (level → snake → session), so the session cannot call them by name: the scene connects
+// these links when it builds the scene (scene/session_wiring.cpp). A step whose link is unset
+// is skipped, which is how tests run the session alone.
+#include <cstdint>
+
+#include "platform/core/math.h"
+
+namespace korvane::SessionLinks {
+
+// The snake fires volleys of `balls` by itself (the menu's demo).
+inline void (*startAutoFire)(int32_t balls) = nullptr;
+// Firing is held back for so many physics steps (after a slow frame).
+inline void (*holdBackFire)(int32_t steps) = nullptr;
+// A menu page has paused the movers.
+inline bool (*moversPaused)() = nullptr;
+// The steering's last finger position, in world units, so that a drag that began on the
+// start control steers without a jump.
+inline void (*seedSteering)(Vector2 world) = nullptr;
+// The generator places a bonus wherever it may (the tier's lots of invincibility).
+inline void (*bonusEverywhere)() = nullptr;
+// Blocks switch fire balls to discrete collision while invincible (the tier's switch).
+inline void (*setLowCollisionOnInvincible)(bool on) = nullptr;
+
+}  // namespace korvane::SessionLinks

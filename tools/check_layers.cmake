@@ -1,0 +1,67 @@
+# The include rules between the source folders, run by ctest (layer_includes):
+#   cmake -DSRC=<repo>/src -P tools/check_layers.cmake
+# Each folder may include its own headers and those of the folders below it:
+#   platform → foundation → persistence → subsystems → scene → app
+# and, among the subsystems, level → snake → session. Only platform/ (and persistence/, for
+# digests) may include SDL, Box2D, FluidSynth or OpenSSL. Every include that breaks a rule is
+# named with its file and line, and the check fails.
+if(NOT SRC)
+  message(FATAL_ERROR "check_layers: pass -DSRC=<the src folder>")
+endif()
+
+# Rank of each folder; a file may include folders of lower or equal rank. Subsystems without
+# an order between them (shop, audio, ui, services) share a rank above the three ordered ones.
+set(rank_platform 0)
+set(rank_foundation 1)
+set(rank_persistence 2)
+set(rank_session 3)
+set(rank_snake 4)
+set(rank_level 5)
+set(rank_shop 6)
+set(rank_audio 6)
+set(rank_ui 6)
+set(rank_services 6)
+set(rank_scene 7)
+set(rank_app 8)
+
+set(broken 0)
+file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" folder "${file}")
+  if(NOT DEFINED rank_${folder})
+    message(SEND_ERROR "${file}: the folder '${folder}' has no place in the layers (tools/check_layers.cmake)")
+    math(EXPR broken "${broken} + 1")
+    continue()
+  endif()
+  file(STRINGS ${SRC}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
+      set(target "${CMAKE_MATCH_1}")
+      if(DEFINED rank_${target})
+        set(allowed FALSE)
+        if(target STREQUAL folder OR rank_${target} LESS rank_${folder})
+          set(allowed TRUE)
+        endif()
+        # Unordered subsystems of one rank do not include each other either.
+        if(rank_${target} EQUAL rank_${folder} AND NOT target STREQUAL folder)
+          set(allowed FALSE)
+        endif()
+        if(NOT allowed)
+          message(SEND_ERROR "${file}: includes ${target}/, which builds on ${folder}/: ${line}")
+          math(EXPR broken "${broken} + 1")
+        endif()
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(SDL|box2d|fluidsynth|openssl)")
+      set(library "${CMAKE_MATCH_1}")
+      if(NOT folder STREQUAL "platform" AND NOT (folder STREQUAL "persistence" AND library STREQUAL "openssl"))
+        message(SEND_ERROR "${file}: game code includes a library header only platform/ may: ${line}")
+        math(EXPR broken "${broken} + 1")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(broken GREATER 0)
+  message(FATAL_ERROR "check_layers: ${broken} include(s) break the layers (docs/architecture.md)")
+endif()
+message(STATUS "check_layers: ${SRC}: every include points down")
