@@ -63,12 +63,15 @@ void MainLoop::ResetStatics() {
 }
 
 void MainLoop::ReadTuning(TuningRecord& record) {
-  record.Read("dropBallItemDensity", dropBallItemDensity)
-      .Read("blockDifficultyFactor", blockDifficultyFactor)
-      .Read("pageAnimDuration", pageAnimDuration)
-      .Read("TotalMaxDuration", TotalMaxDuration)
-      .Read("speed", speed)
-      .Read("initExponent", initExponent);
+  // The difficulty factor multiplies the snake's length into block values: bounded so that the
+  // product stays far from overflow. The count-up's length and step are above 0 and bound
+  // the number of steps it makes.
+  record.Read("dropBallItemDensity", dropBallItemDensity, Range{0.f, 1.f})
+      .Read("blockDifficultyFactor", blockDifficultyFactor, Range{0, 1000})
+      .Read("pageAnimDuration", pageAnimDuration, Range{0.01f, 10.f})
+      .Read("TotalMaxDuration", TotalMaxDuration, Range{0.1f, 30.f})
+      .Read("speed", speed, Range{0.005f, 1.f})
+      .Read("initExponent", initExponent, Range{0.1f, 10.f});
 }
 
 void MainLoop::LookUpLayers() {
