@@ -84,6 +84,63 @@ TEST(TuningFileTest, ErrorsNameTheFileTheFieldAndTheValue) {
   }
 }
 
+TEST(TuningFileTest, FilesTheParserRefusesGiveOneShortLineNamingWhereTheyFail) {
+  struct Case {
+    std::string json;
+    std::string message;
+  };
+  const std::string deep = std::string(200000, '[');
+  const std::string longText(100000, 'x');
+  const Case cases[] = {
+      {R"({"Thing": {"speed": 1e400}})", "thing.json: Thing.speed: a value out of reach (number overflow parsing '1e400')"},
+      {R"({"Thing": {"levels": [1, 2, -1e400]}})", "thing.json: Thing.levels[2]: a value out of reach"},
+      {R"({"Thing": {"count": 1, "count": 2}})", "thing.json: Thing.count: given twice in one record"},
+      {R"({"Thing": {}, "Thing": {}})", "thing.json: Thing: given twice in one record"},
+      {R"({"Thing": {"levels": )" + deep, "thing.json: Thing.levels[0][0][0]"},
+      {R"({"Thing": {"levels": )" + deep, ": nested deeper than 64 levels"},
+      {R"({"Thing": {"label": ")" + longText, "thing.json: Thing.label: not valid JSON (parse error at line 1"},
+      {R"({"Thing": {"label": ")" + longText, "last read: '\"" + std::string(79, 'x') + "\u2026'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string error = ErrorOf(c.json);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u) << error;
+  }
+}
+
+TEST(TuningFileTest, QuotedValuesAndKeysAreCutShort) {
+  const std::string longText(1000, 'y');
+  EXPECT_EQ(ErrorOf(R"({"Thing": {"label": 3, "flag": ")" + longText + "\"}}"),
+            "thing.json: Thing.flag: expected true or false, got \"" + std::string(79, 'y') + "\u2026");
+  EXPECT_EQ(ErrorOf(R"({"Thing": {")" + longText + "\": 1}}"),
+            "thing.json: Thing." + std::string(80, 'y') + "\u2026: unknown field (value 1)");
+}
+
+TEST(TuningFileTest, ADefaultOutsideItsRangeIsRefusedToo) {
+  // A default that escaped its range would play unchecked whenever the file leaves it out.
+  TuningFile file = TuningFile::Parse(R"({"Thing": {}})", "thing.json");
+  int count = 50;
+  try {
+    file.Record("Thing").Read("count", count, Range{0, 10});
+    FAIL() << "the default was taken";
+  } catch (const TuningError& e) {
+    EXPECT_STREQ(e.what(), "thing.json: Thing.count: expected a whole number from 0 to 10 (the default), got 50");
+  }
+}
+
+TEST(TuningFileTest, OnlyARegularFileIsRead) {
+  for (const std::filesystem::path& path : {std::filesystem::temp_directory_path(), std::filesystem::path("/dev/null")}) {
+    try {
+      TuningFile::Load(path);
+      FAIL() << path << " was read";
+    } catch (const TuningError& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ": not a regular file");
+    }
+  }
+}
+
 TEST(TuningFileTest, AFailedFieldLeavesTheTargetAsItWas) {
   TuningFile file = TuningFile::Parse(R"({"Thing": {"levels": [1, "x"]}})", "thing.json");
   Fields f;
