@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/component_extensions.h"
+#include "foundation/saturating.h"
 #include "foundation/tuning_file.h"
 #include "level/spawn_manager.h"
 #include "persistence/player_data_manager.h"
@@ -41,7 +42,7 @@ void SaveProfile() {
 void StampProfile() {
   auto& profile = PlayerDataManager::playerData;
   if (!profile) return;
-  profile->TimeSpentInGame += 1;
+  profile->TimeSpentInGame = SaturatingAdd(profile->TimeSpentInGame, 1.0f);
   profile->LastSessionTime = DateTime::Now();
   PlayerDataManager::SavePlayerData();
 }
@@ -176,7 +177,7 @@ void MainLoop::StartGame() {
     }
   }
   if (auto& profile = PlayerDataManager::playerData) {
-    ++profile->NumberOfGamesCounter;
+    profile->NumberOfGamesCounter = SaturatingAdd(profile->NumberOfGamesCounter, 1);
     PlayerDataManager::SavePlayerData();
   }
   Tweens::Kill("StartAnim");
@@ -191,7 +192,7 @@ void MainLoop::StartGame() {
   Haptics::Play(HapticKind::Selection);
   if (gameConfig.lotsOfInvincibility)
     if (SpawnManager* spawn = SpawnManager::Instance()) spawn->bonusDensity = 1;
-  ++runsStarted;
+  runsStarted = SaturatingAdd(runsStarted, 1);
 }
 
 void MainLoop::StartGameOverScreen() {
@@ -205,7 +206,7 @@ void MainLoop::StartGameOverScreen() {
   HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), StoredBestScore());
   SaveProfile();
-  ++runsEnded;
+  runsEnded = SaturatingAdd(runsEnded, 1);
 }
 
 void MainLoop::ContinueGame() {
@@ -296,7 +297,7 @@ void MainLoop::CheckMiner() {
   ComponentExtensions::SetText(MinerText.Get(), std::to_string(hours) + "K");
   Show(MinerUI, true);
   // Saved by the next heartbeat, within a second.
-  profile->money += hours * kOfflineRewardPerHour;
+  profile->money = SaturatingAdd(profile->money, hours * kOfflineRewardPerHour);
 }
 
 void MainLoop::fadeCanvas(GameObject* canvas, float from, float to, float duration) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/saturating.h"
 #include "level/session_link.h"
 #include "platform/core/game_object.h"
 
@@ -48,7 +49,7 @@ void ScoreManager::OnDestroy() {
 
 void ScoreManager::AddScore(int num) {
   if (LevelSession::GameState() != 1) return;
-  score += num;
+  score = SaturatingAdd(score, num);
   scoreDirty = true;
 }
 
