@@ -123,19 +123,18 @@ std::string ParserMessage(const nlohmann::json::exception& e) {
   return Cut(text, 4 * kShownLength);
 }
 
+// The shortest text that reads back as the same number: 0.05, not 0.050000.
+template <typename F>
+std::string ShortestText(F v) {
+  std::array<char, 32> buffer;
+  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
+  return ec == std::errc() ? std::string(buffer.data(), end) : std::to_string(v);
+}
+
 }  // namespace
 
-std::string detail::NumberText(double v) {
-  std::array<char, 32> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
-  return ec == std::errc() ? std::string(buffer.data(), end) : std::to_string(v);
-}
-
-std::string detail::NumberText(float v) {
-  std::array<char, 32> buffer;
-  auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v);
-  return ec == std::errc() ? std::string(buffer.data(), end) : std::to_string(v);
-}
+std::string detail::NumberText(double v) { return ShortestText(v); }
+std::string detail::NumberText(float v) { return ShortestText(v); }
 
 bool detail::ParseFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;

@@ -18,7 +18,7 @@ void BallMovement::ResetStatics() {
 
 void BallMovement::ReadTuning(TuningRecord& record) {
   record.Read("VerticalSpeed", VerticalSpeed, Range{0, 100})
-      .Read("PaddleMoveSpeed", PaddleMoveSpeed, Range{0.f, 10000.f});
+      .Read("PaddleMoveSpeed", PaddleMoveSpeed, Range{0.f, 1000.f});
 }
 
 void BallMovement::Awake() {
