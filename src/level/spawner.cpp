@@ -23,8 +23,8 @@ void Spawner::SetRandomSource(RandomSource* source) { random_ = source ? source 
 void Spawner::ReadTuning(TuningRecord& record) {
   // A cell of no height would never leave the window, and a window far taller than the
   // screen would fill thousands of lines in one frame: the generator would loop on and on.
-  const Range offset{-500.f, 500.f};
-  record.Read("cellSize", cellSize, Range{0.25f, 50.f})
+  const Range offset{-200.f, 200.f};
+  record.Read("cellSize", cellSize, Range{0.5f, 50.f})
       .Read("beginLineBottom", beginLineBottom, offset)
       .Read("windowBottomOffset", windowBottomOffset, offset)
       .Read("windowBottomOffsetInitial", windowBottomOffsetInitial, offset)

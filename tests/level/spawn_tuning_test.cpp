@@ -65,7 +65,7 @@ TEST_F(SpawnTuningTest, ABadValueNamesFileFieldAndValue) {
        "spawn.json: SpawnManager.startingPhase.ballCount: expected at most the cells of the starting phase, "
        "intervalHeight × 5 columns = 25, got 26"},
       {R"({"SpawnManager": {"bonusDenisty": 1}})", "spawn.json: SpawnManager.bonusDenisty: unknown field"},
-      {R"({"Spawner": {"cellSize": [2, 0]}})", "spawn.json: Spawner.cellSize: expected [x, y], each from 0.25 to 50, got [2,0]"},
+      {R"({"Spawner": {"cellSize": [2, 0]}})", "spawn.json: Spawner.cellSize: expected [x, y], each from 0.5 to 50, got [2,0]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

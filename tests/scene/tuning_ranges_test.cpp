@@ -81,7 +81,7 @@ TEST_F(TuningRangesTest, AValueOutsideItsRangeNamesFileFieldValueAndRange) {
       {"spawn.json", "/BlockFactory/size", "2147483647",
        "BlockFactory.size: expected a whole number from 0 to 10000, got 2147483647"},
       {"spawn.json", "/Spawner/windowTopOffset", "3e9",
-       "Spawner.windowTopOffset: expected a number from -500 to 500, got 3000000000.0"},
+       "Spawner.windowTopOffset: expected a number from -200 to 200, got 3000000000.0"},
       {"spawn.json", "/SpawnManager/startingPhase/intervalHeight", "2147483647",
        "SpawnManager.startingPhase.intervalHeight: expected a whole number from 0 to 1000, got 2147483647"},
       // Values that divided by zero or overflowed.
