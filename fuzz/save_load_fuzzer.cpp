@@ -2,44 +2,24 @@
 // the profile decoder and PlayerDataManager::LoadPlayerData, which saves what it ends up with.
 // Whatever the input, that save must then load back unchanged, and a file the load could not
 // use must survive, byte for byte, where it was moved aside.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "fuzz_data_dir.h"
 #include "fuzz_save_file.h"
 #include "persistence/libcrypto.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/utilities.h"
-#include "platform/core/app_info.h"
 #include "platform/core/atomic_file.h"
-#include "platform/core/log.h"
 #include "platform/core/prefs.h"
 
 namespace {
 
 using namespace korvane;
-
-// Made once and removed at exit; never destroyed, so that the exit handler can still use it.
-const std::filesystem::path& DataDir() {
-  static const std::filesystem::path* dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    AppInfo::SetPersistentDataPath(pattern);
-    Log::SetEnabled(false);
-    return new std::filesystem::path(pattern);
-  }();
-  static const bool cleanup = std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(*dir, ec);
-  }) == 0;
-  (void)cleanup;
-  return *dir;
-}
 
 std::string TailId(std::string_view file) {
   size_t end = 0;
@@ -50,7 +30,7 @@ std::string TailId(std::string_view file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::filesystem::path& dir = DataDir();
+  const std::filesystem::path& dir = fuzz::DataDir();
   std::filesystem::remove_all(dir / "Save");
   Prefs::Reload();
   Prefs::DeleteAll();

@@ -7,6 +7,10 @@ namespace korvane {
 
 class PoolBase : public Component {
  public:
+  // The most copies a data file may ask a pool to make or warm: enough for any load, and few
+  // enough that a typo cannot make the game allocate without end.
+  static constexpr int kMaxTunedSize = 10000;
+
   // Resets the instance's local position, marks it resting and switches it off; its parent
   // stays as it is.
   virtual void DestroyPoolInstance(PoolInstance* instance);

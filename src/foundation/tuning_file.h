@@ -4,18 +4,22 @@
 //
 //   TuningFile file = TuningFile::Load(dataDir / "snake.json");   // throws TuningError
 //   TuningRecord& paddle = file.Record("Paddle");
-//   paddle.Read("spacing", p.spacing).Read("startBallCount", p.startBallCount);
+//   paddle.Read("spacing", p.spacing, Range{0.f, 10.f}).Read("startBallCount", p.startBallCount, Range{1, 1000});
 //   file.Finish();                                                 // throws TuningError
 //
 // A field that the file leaves out keeps the value the object already has (its documented
-// default). A value of the wrong type, out of range, or a field or record that nobody reads
-// is an error naming the file, the field and the value: a typo in a data file must stop the
-// game instead of silently playing with the default.
+// default). A value of the wrong type, outside the field's range, or a field or record that
+// nobody reads is an error naming the file, the field, the value and what was expected: a
+// typo in a data file must stop the game instead of silently playing with the default.
 //
-// Value types: bool, integers (range-checked), float and double, std::string, Vector2 and
-// Vector3 ([x, y] / [x, y, z]), Color ([r, g, b] or [r, g, b, a], each 0..1), std::vector of
-// any of these, and nested records (Sub) and lists of records (List). Other types plug in
-// by specialising TuningValue<T> (see below: Expected and Parse).
+// Every numeric field (and Vector2, Vector3 and lists of numbers, per item) is read with the
+// Range of values it accepts, both ends included, given at its one Read: a size, a count or a
+// duration out of all proportion would otherwise make the game allocate or loop without end.
+//
+// Value types: bool, integers, float and double, std::string, Vector2 and Vector3 ([x, y] /
+// [x, y, z]), Color ([r, g, b] or [r, g, b, a], each 0..1), std::vector of any of these, and
+// nested records (Sub) and lists of records (List). Other types plug in by specialising
+// TuningValue<T> (see below: Expected and Parse), and TuningRange<T> if they are numbers.
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -152,6 +156,78 @@ struct TuningValue<std::vector<T>> {
   }
 };
 
+// The values a numeric field accepts, both ends included: Range{0.05f, 50.f}, Range{1, 1000}.
+template <typename N>
+struct Range {
+  N min;
+  N max;
+};
+template <typename N>
+Range(N, N) -> Range<N>;
+
+namespace detail {
+std::string NumberText(double v);
+std::string NumberText(float v);
+template <typename N>
+std::string NumberText(N v) requires std::is_integral_v<N> {
+  return std::to_string(v);
+}
+template <typename N>
+std::string RangeText(Range<N> r) {
+  return "from " + NumberText(r.min) + " to " + NumberText(r.max);
+}
+}  // namespace detail
+
+// Whether a parsed value lies in a range, and how to say which values would have: defined for
+// the types that need a range; `needed` is false for the others (bool, text, colours).
+template <typename T, typename = void>
+struct TuningRange {
+  static constexpr bool needed = false;
+};
+
+template <typename T>
+struct TuningRange<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr bool needed = true;
+  using Number = T;
+  static bool Within(T v, Range<T> r) { return v >= r.min && v <= r.max; }
+  static std::string Expected(Range<T> r) {
+    return std::string(std::is_integral_v<T> ? "a whole number " : "a number ") + detail::RangeText(r);
+  }
+};
+
+template <>
+struct TuningRange<Vector2> {
+  static constexpr bool needed = true;
+  using Number = float;
+  static bool Within(Vector2 v, Range<float> r) {
+    return TuningRange<float>::Within(v.x, r) && TuningRange<float>::Within(v.y, r);
+  }
+  static std::string Expected(Range<float> r) { return "[x, y], each " + detail::RangeText(r); }
+};
+
+template <>
+struct TuningRange<Vector3> {
+  static constexpr bool needed = true;
+  using Number = float;
+  static bool Within(const Vector3& v, Range<float> r) {
+    return TuningRange<float>::Within(v.x, r) && TuningRange<float>::Within(v.y, r) &&
+           TuningRange<float>::Within(v.z, r);
+  }
+  static std::string Expected(Range<float> r) { return "[x, y, z], each " + detail::RangeText(r); }
+};
+
+template <typename T>
+struct TuningRange<std::vector<T>, std::enable_if_t<TuningRange<T>::needed>> {
+  static constexpr bool needed = true;
+  using Number = typename TuningRange<T>::Number;
+  static bool Within(const std::vector<T>& v, Range<Number> r) {
+    for (const T& item : v)
+      if (!TuningRange<T>::Within(item, r)) return false;
+    return true;
+  }
+  static std::string Expected(Range<Number> r) { return "a list, each item " + TuningRange<T>::Expected(r); }
+};
+
 // One record of a tuning file. Every field read is noted, so that the file can reject the
 // fields nobody asked for.
 class TuningRecord {
@@ -161,6 +237,7 @@ class TuningRecord {
   // Overwrites `out` when the field is present; throws TuningError when its value does not fit.
   template <typename T>
   TuningRecord& Read(std::string_view field, T& out) {
+    static_assert(!TuningRange<T>::needed, "a numeric field is read with its range: Read(field, out, Range{min, max})");
     const nlohmann::json* v = Take(field);
     if (!v) return *this;
     T parsed = out;
@@ -168,11 +245,29 @@ class TuningRecord {
     out = std::move(parsed);
     return *this;
   }
+  // The same for a number (or numbers): the value must also lie in `range`. So must the value
+  // `out` keeps when the file leaves the field out, so that a default can never escape it.
+  template <typename T, typename N>
+  TuningRecord& Read(std::string_view field, T& out, Range<N> range) {
+    using Number = typename TuningRange<T>::Number;
+    static_assert(!(std::is_integral_v<Number> && std::is_floating_point_v<N>), "a whole-number field has a whole-number range");
+    const Range<Number> r{static_cast<Number>(range.min), static_cast<Number>(range.max)};
+    const nlohmann::json* v = Take(field);
+    if (!v) {
+      if (!TuningRange<T>::Within(out, r)) Fail(field, ToJson(out), TuningRange<T>::Expected(r) + " (the default)");
+      return *this;
+    }
+    T parsed = out;
+    if (!TuningValue<T>::Parse(*v, parsed) || !TuningRange<T>::Within(parsed, r))
+      Fail(field, *v, TuningRange<T>::Expected(r));
+    out = std::move(parsed);
+    return *this;
+  }
   // Like Read, for a field the file must give.
-  template <typename T>
-  TuningRecord& Require(std::string_view field, T& out) {
+  template <typename T, typename... R>
+  TuningRecord& Require(std::string_view field, T& out, R... range) {
     if (!Has(field)) Fail(field, nlohmann::json(), "a value (the field is missing)");
-    return Read(field, out);
+    return Read(field, out, range...);
   }
   bool Has(std::string_view field) const;
 
@@ -189,6 +284,13 @@ class TuningRecord {
 
  private:
   const nlohmann::json* Take(std::string_view field);
+  template <typename T>
+  static nlohmann::json ToJson(const T& v) {
+    if constexpr (std::is_same_v<T, Vector2>) return nlohmann::json::array({v.x, v.y});
+    else if constexpr (std::is_same_v<T, Vector3>) return nlohmann::json::array({v.x, v.y, v.z});
+    else if constexpr (std::is_arithmetic_v<T>) return v;
+    else return nlohmann::json(v);
+  }
 
   std::string file_;
   std::string path_;  // "Paddle", "SpawnManager.lines[2]"
@@ -199,8 +301,11 @@ class TuningRecord {
 
 class TuningFile {
  public:
-  // Reads and parses the file; throws TuningError when it is missing, is not JSON, or is not
-  // an object of records.
+  static constexpr int kMaxDepth = 64;
+
+  // Reads and parses the file; throws TuningError when it is missing or not a regular file,
+  // is not JSON (or nests deeper than kMaxDepth, or gives a key twice in one object), or is
+  // not an object of records.
   static TuningFile Load(const std::filesystem::path& file);
   // The same from text, for tests and tools; `name` stands for the file in messages.
   static TuningFile Parse(std::string_view text, std::string name);

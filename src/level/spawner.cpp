@@ -21,15 +21,14 @@ void Spawner::Awake() {
 void Spawner::SetRandomSource(RandomSource* source) { random_ = source ? source : &RandomSource::Global(); }
 
 void Spawner::ReadTuning(TuningRecord& record) {
-  Vector2 cell = cellSize;
-  record.Read("cellSize", cell);
-  // A cell of no height would never leave the window: the generator would loop for ever.
-  if (!(cell.x > 0 && cell.y > 0)) record.Fail("cellSize", nlohmann::json::array({cell.x, cell.y}), "two sizes above 0");
-  cellSize = cell;
-  record.Read("beginLineBottom", beginLineBottom)
-      .Read("windowBottomOffset", windowBottomOffset)
-      .Read("windowBottomOffsetInitial", windowBottomOffsetInitial)
-      .Read("windowTopOffset", windowTopOffset);
+  // A cell of no height would never leave the window, and a window far taller than the
+  // screen would fill thousands of lines in one frame: the generator would loop on and on.
+  const Range offset{-200.f, 200.f};
+  record.Read("cellSize", cellSize, Range{0.5f, 50.f})
+      .Read("beginLineBottom", beginLineBottom, offset)
+      .Read("windowBottomOffset", windowBottomOffset, offset)
+      .Read("windowBottomOffsetInitial", windowBottomOffsetInitial, offset)
+      .Read("windowTopOffset", windowTopOffset, offset);
 }
 
 float Spawner::Bottom() const { return transform().position().y + windowBottomOffset; }

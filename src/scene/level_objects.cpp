@@ -122,8 +122,7 @@ Factory* MakeFactory(TuningFile& spawn, const char* name, int size, Make make, T
   pool->SetActive(false);
   auto* factory = pool->AddComponent<Factory>();
   factory->size = size;
-  spawn.Record(name).Read("size", factory->size);
-  if (factory->size < 0) spawn.Record(name).Fail("size", factory->size, "a whole number of 0 or more");
+  spawn.Record(name).Read("size", factory->size, Range{0, PoolBase::kMaxTunedSize});
   GameObject* container = GameObject::Create(std::string(name) + "Items");
   container->transform().SetParent(&canvas, false);
   factory->container = &container->transform();

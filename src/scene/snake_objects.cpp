@@ -25,7 +25,7 @@ namespace {
 Ball* MakeBallTemplate(TuningFile& snake, Transform& parent) {
   float radius = 0.3f;
   float mass = 1;
-  snake.Record("BallTemplate").Read("radius", radius).Read("mass", mass);
+  snake.Record("BallTemplate").Read("radius", radius, Range{0.05f, 50.f}).Read("mass", mass, Range{0.001f, 1000.f});
 
   GameObject* o = GameObject::Create("Ball");
   o->transform().SetParent(&parent, false);
@@ -132,7 +132,8 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   GameObject* head = GameObject::Create("Head");
   out.factory = pool->AddComponent<BallFactory>();
   out.factory->size = 60;
-  snake.Record("BallFactory").Read("size", out.factory->size).Read("warmSize", out.factory->warmSize);
+  const Range poolSize{0, PoolBase::kMaxTunedSize};
+  snake.Record("BallFactory").Read("size", out.factory->size, poolSize).Read("warmSize", out.factory->warmSize, poolSize);
   out.factory->ballsRoot = &balls->transform();
   out.factory->headRoot = &head->transform();
   out.factory->model = MakeBallTemplate(snake, pool->transform());
@@ -142,7 +143,7 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   fxPool->SetActive(false);
   out.effects = fxPool->AddComponent<BallFxFactory>();
   out.effects->size = 40;
-  snake.Record("BallFxFactory").Read("size", out.effects->size).Read("warmSize", out.effects->warmSize);
+  snake.Record("BallFxFactory").Read("size", out.effects->size, poolSize).Read("warmSize", out.effects->warmSize, poolSize);
   out.effects->blockFxsRoot = &GameObject::Create("BlockFxs")->transform();
   out.effects->model = MakeBallFxTemplate(fxPool->transform());
   fxPool->SetActive(true);
@@ -151,7 +152,7 @@ SnakeObjects BuildSnakeObjects(TuningFile& snake, Vector3 start) {
   breakPool->SetActive(false);
   out.breakEffects = breakPool->AddComponent<BlockBreakFxFactory>();
   out.breakEffects->size = 16;
-  snake.Record("BlockBreakFxFactory").Read("size", out.breakEffects->size);
+  snake.Record("BlockBreakFxFactory").Read("size", out.breakEffects->size, poolSize);
   out.breakEffects->burstsRoot = &GameObject::Create("BlockBreakFxs")->transform();
   out.breakEffects->model = out.blockBreakEffect->GetComponent<BallFx>();
   breakPool->SetActive(true);

@@ -12,10 +12,12 @@ bool AndroidGraphicsBucket::CanThisDeviceHandle() const {
 }
 
 void AndroidGraphicsBucket::ReadTuning(TuningRecord& record) {
-  record.Require("GraphicsMemorySize", GraphicsMemorySize)
-      .Require("SystemMemorySize", SystemMemorySize)
-      .Require("ProcessorCount", ProcessorCount)
-      .Require("ShaderLevel", ShaderLevel);
+  // The least a device must have; 0 asks nothing.
+  const Range megabytes{0, 1 << 20};
+  record.Require("GraphicsMemorySize", GraphicsMemorySize, megabytes)
+      .Require("SystemMemorySize", SystemMemorySize, megabytes)
+      .Require("ProcessorCount", ProcessorCount, Range{0, 1024})
+      .Require("ShaderLevel", ShaderLevel, Range{0, 100});
 }
 
 }  // namespace korvane

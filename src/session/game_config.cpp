@@ -104,19 +104,17 @@ void GameConfig::ReadTuning(TuningRecord& record) {
       .Read("forceBlackBackground", forceBlackBackground)
       .Read("ForceFrameRate", ForceFrameRate)
       .Read("ForcedNoVSync", ForcedNoVSync)
-      .Read("ForcedFrameRate", ForcedFrameRate)
+      .Read("ForcedFrameRate", ForcedFrameRate, Range{1, 1000})
       .Read("resolutionDownScaling", resolutionDownScaling)
       .Read("ShowDebugLog", ShowDebugLog)
       .Read("lowCollisionOnInvincible", lowCollisionOnInvincible)
       .Read("LowDefInvincibleAnims", LowDefInvincibleAnims)
       .Read("LowerFrameRateOnInvincible", LowerFrameRateOnInvincible)
       .Read("ForceMaximumDeltaTime", ForceMaximumDeltaTime)
-      .Read("ForcedMaximumDeltaTime", ForcedMaximumDeltaTime)
+      // The engine ignores a cap of zero or less, which would leave the tier silently uncapped.
+      .Read("ForcedMaximumDeltaTime", ForcedMaximumDeltaTime, Range{0.001f, 10.f})
       .Read("pauseFireOnLowFrameRate", pauseFireOnLowFrameRate)
       .Read("lowerTargetOnLowFrameRate", lowerTargetOnLowFrameRate);
-  // The engine ignores a cap of zero or less, which would leave the tier silently uncapped.
-  if (!(ForcedMaximumDeltaTime > 0))
-    record.Fail("ForcedMaximumDeltaTime", ForcedMaximumDeltaTime, "a number of seconds above 0");
 }
 
 void GameConfig::ResetStatics() { RenderSettings::ResetTierSettings(); }

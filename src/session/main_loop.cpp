@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/component_extensions.h"
+#include "foundation/saturating.h"
 #include "foundation/tuning_file.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
@@ -40,7 +41,7 @@ void SaveProfile() {
 void StampProfile() {
   auto& profile = PlayerDataManager::playerData;
   if (!profile) return;
-  profile->TimeSpentInGame += 1;
+  profile->TimeSpentInGame = SaturatingAdd(profile->TimeSpentInGame, 1.0f);
   profile->LastSessionTime = DateTime::Now();
   PlayerDataManager::SavePlayerData();
 }
@@ -65,12 +66,15 @@ void MainLoop::ResetStatics() {
 }
 
 void MainLoop::ReadTuning(TuningRecord& record) {
-  record.Read("dropBallItemDensity", dropBallItemDensity)
-      .Read("blockDifficultyFactor", blockDifficultyFactor)
-      .Read("pageAnimDuration", pageAnimDuration)
-      .Read("TotalMaxDuration", TotalMaxDuration)
-      .Read("speed", speed)
-      .Read("initExponent", initExponent);
+  // The difficulty factor multiplies the snake's length into block values: bounded so that the
+  // product stays far from overflow. The count-up's length and step are above 0 and bound
+  // the number of steps it makes.
+  record.Read("dropBallItemDensity", dropBallItemDensity, Range{0.f, 1.f})
+      .Read("blockDifficultyFactor", blockDifficultyFactor, Range{0, 1000})
+      .Read("pageAnimDuration", pageAnimDuration, Range{0.01f, 10.f})
+      .Read("TotalMaxDuration", TotalMaxDuration, Range{0.1f, 30.f})
+      .Read("speed", speed, Range{0.005f, 1.f})
+      .Read("initExponent", initExponent, Range{0.1f, 10.f});
 }
 
 void MainLoop::LookUpLayers() {
@@ -182,7 +186,7 @@ void MainLoop::StartGame() {
     }
   }
   if (auto& profile = PlayerDataManager::playerData) {
-    ++profile->NumberOfGamesCounter;
+    profile->NumberOfGamesCounter = SaturatingAdd(profile->NumberOfGamesCounter, 1);
     PlayerDataManager::SavePlayerData();
   }
   Tweens::Kill("StartAnim");
@@ -196,7 +200,7 @@ void MainLoop::StartGame() {
   invincible = false;
   Haptics::Play(HapticKind::Selection);
   if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
-  ++runsStarted;
+  runsStarted = SaturatingAdd(runsStarted, 1);
   GameEvents::OnRunStarted.Fire();
 }
 
@@ -211,7 +215,7 @@ void MainLoop::StartGameOverScreen() {
   HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   SaveProfile();
-  ++runsEnded;
+  runsEnded = SaturatingAdd(runsEnded, 1);
 }
 
 void MainLoop::ContinueGame() {
@@ -303,7 +307,7 @@ void MainLoop::CheckMiner() {
   ComponentExtensions::SetText(MinerText.Get(), std::to_string(hours) + "K");
   Show(MinerUI, true);
   // Saved by the next heartbeat, within a second.
-  profile->money += hours * kOfflineRewardPerHour;
+  profile->money = SaturatingAdd(profile->money, hours * kOfflineRewardPerHour);
   GameEvents::OnWalletChanged.Fire(profile->money);
 }
 

@@ -1,8 +1,8 @@
 #include "session/player_manager.h"
 
-#include <cstdint>
-#include <limits>
+#include <algorithm>
 
+#include "foundation/saturating.h"
 #include "persistence/player_data_manager.h"
 #include "session/game_events.h"
 
@@ -30,11 +30,7 @@ void PlayerManager::OnDestroy() {
 void PlayerManager::updateMoney(int delta) {
   if (!PlayerDataManager::playerData) return;
   int32_t& money = PlayerDataManager::playerData->money;
-  // A long enough career would wrap a plain sum to a negative wallet.
-  int64_t sum = static_cast<int64_t>(money) + delta;
-  if (sum < 0) sum = 0;
-  if (sum > std::numeric_limits<int32_t>::max()) sum = std::numeric_limits<int32_t>::max();
-  money = static_cast<int32_t>(sum);
+  money = std::max(0, SaturatingAdd(money, delta));
   PlayerDataManager::SavePlayerData();
   GameEvents::OnWalletChanged.Fire(money);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/saturating.h"
 #include "platform/core/game_object.h"
 #include "session/main_loop.h"
 
@@ -48,7 +49,7 @@ void ScoreManager::OnDestroy() {
 
 void ScoreManager::AddScore(int num) {
   if (MainLoop::CurrentState() != GameState::Playing) return;
-  score += num;
+  score = SaturatingAdd(score, num);
   scoreDirty = true;
 }
 

@@ -17,7 +17,8 @@ void BallMovement::ResetStatics() {
 }
 
 void BallMovement::ReadTuning(TuningRecord& record) {
-  record.Read("VerticalSpeed", VerticalSpeed).Read("PaddleMoveSpeed", PaddleMoveSpeed);
+  record.Read("VerticalSpeed", VerticalSpeed, Range{0, 100})
+      .Read("PaddleMoveSpeed", PaddleMoveSpeed, Range{0.f, 1000.f});
 }
 
 void BallMovement::Awake() {

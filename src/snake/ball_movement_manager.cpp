@@ -6,7 +6,7 @@
 namespace korvane {
 
 void BallMovementManager::ReadTuning(TuningRecord& record) {
-  record.Read("currentDelayBetweenHits", currentDelayBetweenHits);
+  record.Read("currentDelayBetweenHits", currentDelayBetweenHits, Range{0.f, 10.f});
 }
 
 void BallMovementManager::Awake() { RegisterInstance(this); }

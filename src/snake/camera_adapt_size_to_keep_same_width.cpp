@@ -6,7 +6,10 @@
 
 namespace korvane {
 
-void CameraAdaptSizeToKeepSameWidth::ReadTuning(TuningRecord& record) { record.Read("width", width); }
+void CameraAdaptSizeToKeepSameWidth::ReadTuning(TuningRecord& record) {
+  // The visible width of the field, in world units: 0 would leave nothing to see.
+  record.Read("width", width, Range{0.5f, 500.f});
+}
 
 void CameraAdaptSizeToKeepSameWidth::Start() {
   float wpx = static_cast<float>(AppInfo::ScreenWidth());

@@ -18,7 +18,9 @@ Ball* Head() {
 
 }  // namespace
 
-void CameraFollowController::ReadTuning(TuningRecord& record) { record.Read("smoothTime", smoothTime); }
+void CameraFollowController::ReadTuning(TuningRecord& record) {
+  record.Read("smoothTime", smoothTime, Range{0.f, 10.f});
+}
 
 void CameraFollowController::Start() {
   // The snake launches its head before this first frame (it is built first); without a head

@@ -21,12 +21,14 @@ void Paddle::ResetStatics() {
 }
 
 void Paddle::ReadTuning(TuningRecord& record) {
-  record.Read("spacing", spacing)
-      .Read("startBallCount", startBallCount)
-      .Read("trailResolution", trailResolution)
-      .Read("MainBallSpacing", MainBallSpacing)
-      .Read("DefaultBallSpacing", DefaultBallSpacing)
-      .Read("AutoFireSpeed", AutoFireSpeed);
+  // Gaps are lengths along the trail and the trail's step is above 0: a negative or zero one
+  // would lay the body without end. The volley period is above 0 for the same reason.
+  record.Read("spacing", spacing, Range{0.f, 10.f})
+      .Read("startBallCount", startBallCount, Range{1, 1000})
+      .Read("trailResolution", trailResolution, Range{0.01f, 10.f})
+      .Read("MainBallSpacing", MainBallSpacing, Range{0.f, 10.f})
+      .Read("DefaultBallSpacing", DefaultBallSpacing, Range{0.f, 10.f})
+      .Read("AutoFireSpeed", AutoFireSpeed, Range{0.01f, 10.f});
 }
 
 void Paddle::Awake() {

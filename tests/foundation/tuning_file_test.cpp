@@ -22,12 +22,12 @@ struct Fields {
 void Apply(TuningFile& file, Fields& f) {
   file.Record("Thing")
       .Read("flag", f.flag)
-      .Read("count", f.count)
-      .Read("speed", f.speed)
+      .Read("count", f.count, Range{-10, 10})
+      .Read("speed", f.speed, Range{0.f, 5.f})
       .Read("label", f.label)
-      .Read("start", f.start)
+      .Read("start", f.start, Range{-100.f, 100.f})
       .Read("tint", f.tint)
-      .Read("levels", f.levels);
+      .Read("levels", f.levels, Range{0, 99});
   file.Finish();
 }
 
@@ -65,18 +65,18 @@ TEST(TuningFileTest, ErrorsNameTheFileTheFieldAndTheValue) {
     const char* message;
   };
   const Case cases[] = {
-      {R"({"Thing": {"speed": "fast"}})", "thing.json: Thing.speed: expected a number, got \"fast\""},
+      {R"({"Thing": {"speed": "fast"}})", "thing.json: Thing.speed: expected a number from 0 to 5, got \"fast\""},
       {R"({"Thing": {"count": 2.5}})", "thing.json: Thing.count: expected a whole number"},
       {R"({"Thing": {"count": 4294967296}})", "got 4294967296"},
       {R"({"Thing": {"flag": 1}})", "Thing.flag: expected true or false, got 1"},
-      {R"({"Thing": {"start": [1, 2]}})", "Thing.start: expected [x, y, z], got [1,2]"},
+      {R"({"Thing": {"start": [1, 2]}})", "Thing.start: expected [x, y, z], each from -100 to 100, got [1,2]"},
       {R"({"Thing": {"tint": [2, 0, 0]}})", "Thing.tint: expected [r, g, b] or [r, g, b, a], each from 0 to 1"},
       {R"({"Thing": {"levels": [1, "x"]}})", "Thing.levels: expected a list, each item a whole number"},
       {R"({"Thing": {"spacnig": 0.7}})", "thing.json: Thing.spacnig: unknown field (value 0.7)"},
       {R"({"Thign": {}})", "thing.json: Thign: unknown record"},
       {R"({"Thing": 3})", "thing.json: Thing: expected a record"},
       {R"([1, 2])", "thing.json: expected an object of records"},
-      {R"({"Thing": {"count": 1,}})", "thing.json: not valid JSON"},
+      {R"({"Thing": {"count": 1,}})", "thing.json: Thing: not valid JSON (parse error at line 1, column 23"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -84,10 +84,67 @@ TEST(TuningFileTest, ErrorsNameTheFileTheFieldAndTheValue) {
   }
 }
 
+TEST(TuningFileTest, FilesTheParserRefusesGiveOneShortLineNamingWhereTheyFail) {
+  struct Case {
+    std::string json;
+    std::string message;
+  };
+  const std::string deep = std::string(200000, '[');
+  const std::string longText(100000, 'x');
+  const Case cases[] = {
+      {R"({"Thing": {"speed": 1e400}})", "thing.json: Thing.speed: a value out of reach (number overflow parsing '1e400')"},
+      {R"({"Thing": {"levels": [1, 2, -1e400]}})", "thing.json: Thing.levels[2]: a value out of reach"},
+      {R"({"Thing": {"count": 1, "count": 2}})", "thing.json: Thing.count: given twice in one record"},
+      {R"({"Thing": {}, "Thing": {}})", "thing.json: Thing: given twice in one record"},
+      {R"({"Thing": {"levels": )" + deep, "thing.json: Thing.levels[0][0][0]"},
+      {R"({"Thing": {"levels": )" + deep, ": nested deeper than 64 levels"},
+      {R"({"Thing": {"label": ")" + longText, "thing.json: Thing.label: not valid JSON (parse error at line 1"},
+      {R"({"Thing": {"label": ")" + longText, "last read: '\"" + std::string(79, 'x') + "\u2026'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string error = ErrorOf(c.json);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u) << error;
+  }
+}
+
+TEST(TuningFileTest, QuotedValuesAndKeysAreCutShort) {
+  const std::string longText(1000, 'y');
+  EXPECT_EQ(ErrorOf(R"({"Thing": {"label": 3, "flag": ")" + longText + "\"}}"),
+            "thing.json: Thing.flag: expected true or false, got \"" + std::string(79, 'y') + "\u2026");
+  EXPECT_EQ(ErrorOf(R"({"Thing": {")" + longText + "\": 1}}"),
+            "thing.json: Thing." + std::string(80, 'y') + "\u2026: unknown field (value 1)");
+}
+
+TEST(TuningFileTest, ADefaultOutsideItsRangeIsRefusedToo) {
+  // A default that escaped its range would play unchecked whenever the file leaves it out.
+  TuningFile file = TuningFile::Parse(R"({"Thing": {}})", "thing.json");
+  int count = 50;
+  try {
+    file.Record("Thing").Read("count", count, Range{0, 10});
+    FAIL() << "the default was taken";
+  } catch (const TuningError& e) {
+    EXPECT_STREQ(e.what(), "thing.json: Thing.count: expected a whole number from 0 to 10 (the default), got 50");
+  }
+}
+
+TEST(TuningFileTest, OnlyARegularFileIsRead) {
+  for (const std::filesystem::path& path : {std::filesystem::temp_directory_path(), std::filesystem::path("/dev/null")}) {
+    try {
+      TuningFile::Load(path);
+      FAIL() << path << " was read";
+    } catch (const TuningError& e) {
+      EXPECT_EQ(std::string(e.what()), path.string() + ": not a regular file");
+    }
+  }
+}
+
 TEST(TuningFileTest, AFailedFieldLeavesTheTargetAsItWas) {
   TuningFile file = TuningFile::Parse(R"({"Thing": {"levels": [1, "x"]}})", "thing.json");
   Fields f;
-  EXPECT_THROW(file.Record("Thing").Read("levels", f.levels), TuningError);
+  EXPECT_THROW(file.Record("Thing").Read("levels", f.levels, Range{0, 99}), TuningError);
   EXPECT_EQ(f.levels, std::vector<int>{9});
 }
 
@@ -99,7 +156,7 @@ TEST(TuningFileTest, NestedRecordsAndListsAreCheckedToo) {
   std::vector<int> weights;
   for (TuningRecord* line : gen.List("lines")) {
     int w = 0;
-    line->Read("weight", w);
+    line->Read("weight", w, Range{0, 10});
     weights.push_back(w);
   }
   Color a;
@@ -117,7 +174,7 @@ TEST(TuningFileTest, NestedRecordsAndListsAreCheckedToo) {
 TEST(TuningFileTest, RequiredFieldsAndUnreadableFiles) {
   TuningFile file = TuningFile::Parse(R"({"Thing": {}})", "thing.json");
   int count = 0;
-  EXPECT_THROW(file.Record("Thing").Require("count", count), TuningError);
+  EXPECT_THROW(file.Record("Thing").Require("count", count, Range{0, 10}), TuningError);
   try {
     TuningFile::Load(std::filesystem::path("/nonexistent/dir/snake.json"));
     FAIL();

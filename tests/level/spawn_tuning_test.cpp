@@ -60,12 +60,12 @@ TEST_F(SpawnTuningTest, ABadValueNamesFileFieldAndValue) {
       {R"({"SpawnManager": {"barragePeriodMin": 5}})",
        "spawn.json: SpawnManager.barragePeriodMax: expected at least barragePeriodMin (5), got 4"},
       {R"({"SpawnManager": {"intervalHeightMin": -1}})",
-       "spawn.json: SpawnManager.intervalHeightMin: expected a whole number of 0 or more, got -1"},
+       "spawn.json: SpawnManager.intervalHeightMin: expected a whole number from 0 to 1000, got -1"},
       {R"({"SpawnManager": {"startingPhase": {"ballCount": 26}}})",
        "spawn.json: SpawnManager.startingPhase.ballCount: expected at most the cells of the starting phase, "
        "intervalHeight × 5 columns = 25, got 26"},
       {R"({"SpawnManager": {"bonusDenisty": 1}})", "spawn.json: SpawnManager.bonusDenisty: unknown field"},
-      {R"({"Spawner": {"cellSize": [2, 0]}})", "spawn.json: Spawner.cellSize: expected two sizes above 0, got [2.0,0.0]"},
+      {R"({"Spawner": {"cellSize": [2, 0]}})", "spawn.json: Spawner.cellSize: expected [x, y], each from 0.5 to 50, got [2,0]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

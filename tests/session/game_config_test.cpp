@@ -304,7 +304,7 @@ TEST(DeviceTierDataTest, ErrorsNameTheFileTheFieldAndTheValue) {
       {R"({"GameConfigs": [{"resolutionDownScaling": 3}]})",
        "GameLoader.GameConfigs[0].resolutionDownScaling: expected one of None"},
       {R"({"GameConfigs": [{"ForcedMaximumDeltaTime": 0}]})",
-       "GameLoader.GameConfigs[0].ForcedMaximumDeltaTime: expected a number of seconds above 0, got 0"},
+       "GameLoader.GameConfigs[0].ForcedMaximumDeltaTime: expected a number from 0.001 to 10, got 0"},
       {R"({"GameConfigs": [{}, {}], "Low": {"GraphicsMemorySize": 1, "SystemMemorySize": 1,
                                            "ProcessorCount": 1}})",
        "GameLoader.Low.ShaderLevel: expected a value (the field is missing)"},

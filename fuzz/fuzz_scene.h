@@ -1,0 +1,31 @@
+#pragma once
+// The scene "main" built headless in a fresh engine, as the game's headless run builds it,
+// and played for a few frames at 60 a second, with the bot at the finger when asked.
+#include "app/bot.h"
+#include "platform/core/app_info.h"
+#include "platform/core/engine.h"
+#include "platform/core/prefs.h"
+#include "scene/main_scene.h"
+
+namespace korvane::fuzz {
+
+// Throws TuningError as the scene's build does.
+inline void PlayMainScene(SceneTuning& tuning, int frames, bool withBot) {
+  Prefs::Reload();
+  Engine::ResetStatics();
+  AppInfo::SetScreenSize(1080, 1920);
+  {
+    Engine engine;
+    AttachEngineLayers(engine);
+    engine.RegisterScene("main", [&tuning] { BuildMainScene(tuning); });
+    engine.LoadScene("main");
+    Bot bot;
+    for (int i = 0; i < frames; ++i) {
+      engine.Frame(1.0f / 60.0f);
+      if (withBot) bot.AfterFrame();
+    }
+  }
+  Engine::ResetStatics();
+}
+
+}  // namespace korvane::fuzz
