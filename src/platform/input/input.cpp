@@ -19,31 +19,31 @@ struct PointerState {
   Vector2 position;
 };
 
-// Pointer states waiting for a reader; neighbours always differ in `down` (moves merge), so
-// that a reader taking one change at a time loses no press and no release.
+// Pointer states waiting for a reader, each a change of up/down or a move. Moves merge, but
+// never into a change: a press keeps the position where the finger came down, and the travel
+// that follows it before the next reader is kept for that reader's next look.
 class PointerQueue {
  public:
   void Push(PointerState next, PointerState current) {
-    PointerState last = count_ ? items_[count_ - 1] : current;
-    if (count_ && last.down == next.down) {
-      items_[count_ - 1] = next;  // a move: only the newest position matters
+    const PointerState& last = count_ ? items_[count_ - 1] : current;
+    const PointerState& beforeLast = count_ > 1 ? items_[count_ - 2] : current;
+    const bool lastIsMove = count_ && last.down == beforeLast.down;
+    if (lastIsMove && next.down == last.down) {
+      items_[count_ - 1] = next;  // only the newest position of a move matters
     } else if (count_ < items_.size()) {
       items_[count_++] = next;
     } else {
       items_[count_ - 1] = next;  // a flood of taps: keep the newest state
     }
   }
-  // The state after at most one change of up/down from `current`, with the moves that follow it.
+  // The state after the moves that lead the queue and at most one change of up/down, which ends
+  // the look: what follows a change waits for the next one.
   PointerState TakeOne(PointerState current) {
     size_t used = 0;
-    bool changed = false;
-    for (; used < count_; ++used) {
-      const PointerState& next = items_[used];
-      if (next.down != current.down) {
-        if (changed) break;
-        changed = true;
-      }
-      current = next;
+    while (used < count_) {
+      const bool change = items_[used].down != current.down;
+      current = items_[used++];
+      if (change) break;
     }
     std::copy(items_.begin() + static_cast<std::ptrdiff_t>(used), items_.begin() + static_cast<std::ptrdiff_t>(count_),
               items_.begin());

@@ -3,7 +3,8 @@
 // once per frame, at the frame's start; "pressed" and "released" compare it with the previous
 // one. The window (mouse, touch) and headless scripts feed the same calls; what they feed takes
 // effect at the next snapshot. A press and a release fed between two snapshots are not lost: the
-// press shows in one frame and the release in the next.
+// press shows in one frame and the release in the next. A press shows where the finger came
+// down; the travel after it shows in the next snapshot, so no drag loses its start.
 //
 // Physics-step code reads the pointer's step view instead: a snapshot taken at the start of every
 // fixed step from the frame snapshots. A frame can run no step, one or several, so the frame's

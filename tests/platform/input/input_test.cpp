@@ -46,15 +46,19 @@ TEST_F(InputTest, PressedAndReleasedLastOneSnapshotAndFeedsWaitForTheNextOne) {
   ExpectFrame(Step(), {false, false, false}, 4);
 }
 
+// A press shows where the finger came down; the travel after it waits for the next frame, and the
+// travel before a release comes with the release.
 TEST_F(InputTest, ATapShorterThanAFrameShowsAsAPressThenARelease) {
   Input::SetPointer(true, 10, 10);
+  Input::SetPointer(true, 15, 10);
   Input::SetPointer(true, 20, 10);
   Input::SetPointer(false, 30, 10);
   Input::SetPointer(true, 40, 10);
+  Input::SetPointer(true, 45, 10);
   Input::SetPointer(false, 50, 10);
   const Frame want[] = {{true, false, true}, {false, true, false}, {true, false, true}, {false, true, false},
                         {false, false, false}};
-  const float x[] = {20, 30, 40, 50, 50};
+  const float x[] = {10, 30, 40, 50, 50};
   for (int i = 0; i < 5; ++i) {
     ExpectFrame(Step(), want[i], i);
     EXPECT_EQ(Input::PointerPosition().x, x[i]) << "frame " << i;
@@ -212,6 +216,25 @@ TEST_F(StepInputTest, ATapBetweenTwoStepsShowsAsAPressInOneStepAndAReleaseInTheN
     EXPECT_EQ(steps[i].x, want[i].x) << "step " << i;
   }
   for (size_t i = 4; i < steps.size(); ++i) EXPECT_FALSE(steps[i].held || steps[i].released) << "step " << i;
+}
+
+// A drag that starts before the first step after the press is not lost: the press step sees where
+// the finger came down, the next step where it has gone.
+TEST_F(StepInputTest, TheTravelBetweenAPressAndItsStepReachesTheNextStep) {
+  const float frame = 1.0f / 480;  // four frames a step
+  Frames(4, frame);
+  steps.clear();
+  Input::SetPointer(true, 100, 0);
+  Frames(1, frame);
+  Input::SetPointer(true, 200, 0);
+  Frames(1, frame);
+  Input::SetPointer(true, 300, 0);
+  Frames(8, frame);
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_TRUE(steps[0].pressed);
+  EXPECT_EQ(steps[0].x, 100);
+  EXPECT_TRUE(steps[1].held && !steps[1].pressed);
+  EXPECT_EQ(steps[1].x, 300);
 }
 
 // The frame's own flags stay those of the frame, for readers outside the steps (the UI).
