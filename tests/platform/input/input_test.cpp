@@ -140,6 +140,12 @@ class StepInputTest : public ::testing::Test {
   void Frames(int n, float seconds) {
     for (int i = 0; i < n; ++i) engine.Frame(seconds);
   }
+  // Frames of a quarter step, the first of them right after a step.
+  static constexpr float kQuarterStep = kStep / 4;
+  void StartRightAfterAStep() {
+    Frames(4, kQuarterStep);
+    steps.clear();
+  }
   int Count(bool StepView::*flag) const {
     int n = 0;
     for (const StepView& v : steps) n += v.*flag ? 1 : 0;
@@ -195,9 +201,8 @@ TEST_F(StepInputTest, EachPressAndReleaseReachesExactlyOneStepAtAnyFrameLength) 
 // Frames shorter than the step: a press and a release that both come before one step show as a
 // press in that step and a release in the next, so that what starts at the press also stops.
 TEST_F(StepInputTest, ATapBetweenTwoStepsShowsAsAPressInOneStepAndAReleaseInTheNext) {
-  const float frame = 1.0f / 480;  // four frames a step
-  Frames(4, frame);
-  steps.clear();
+  const float frame = kQuarterStep;
+  StartRightAfterAStep();
   Input::SetPointer(true, 10, 0);
   Frames(1, frame);
   Input::SetPointer(false, 20, 0);
@@ -221,9 +226,8 @@ TEST_F(StepInputTest, ATapBetweenTwoStepsShowsAsAPressInOneStepAndAReleaseInTheN
 // A drag that starts before the first step after the press is not lost: the press step sees where
 // the finger came down, the next step where it has gone.
 TEST_F(StepInputTest, TheTravelBetweenAPressAndItsStepReachesTheNextStep) {
-  const float frame = 1.0f / 480;  // four frames a step
-  Frames(4, frame);
-  steps.clear();
+  const float frame = kQuarterStep;
+  StartRightAfterAStep();
   Input::SetPointer(true, 100, 0);
   Frames(1, frame);
   Input::SetPointer(true, 200, 0);
