@@ -89,6 +89,21 @@ TEST(Contacts, AFastBallMeetsABlockInTheStepItReachesItWithOneCallPerStep) {
   EXPECT_EQ(PhysicsScene::Calls(ball).calls.size(), onBlock.calls.size());
 }
 
+// A step solved in parts reports every pair that touched in any of its parts: a fast ball that is
+// inside a trigger only in the first part of its step, and past it by the end, has entered it.
+TEST(Contacts, AFastBallEntersATriggerItPassesWithinOneStep) {
+  PhysicsScene scene;
+  GameObject* pickup = scene.Block("pickup", {1.7f, 0}, {0.5f, 1, 0});  // x 1.45 to 1.95
+  pickup->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  GameObject* ball = scene.Ball("ball", {0, 0}, {600, 0, 0});  // 5 units a step
+  scene.engine.Frame(Physics::kStepSeconds);
+  EXPECT_NEAR(ball->transform().position().x, 5, 1e-3f) << "a trigger does not stop it";
+  EXPECT_EQ(PhysicsScene::Calls(pickup).Count(CallKind::Trigger), 1);
+  EXPECT_EQ(PhysicsScene::Calls(ball).Count(CallKind::Trigger), 1);
+  scene.Frames(2);
+  EXPECT_EQ(PhysicsScene::Calls(pickup).calls.size(), 1u);
+}
+
 TEST(Contacts, TriggersReportEntryOnceOnBothSidesAndDoNotStopTheBall) {
   PhysicsScene scene;
   GameObject* pickup = scene.Block("pickup", {0, 5}, {1, 1, 0});
