@@ -1,6 +1,7 @@
 // The head's mover with the whole scene: the finger steers only while playing.
 #include <gtest/gtest.h>
 
+#include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "scene/scene_fixture.h"
 #include "snake/ball_movement.h"
@@ -64,12 +65,13 @@ TEST_F(SteeringTest, PressDragAndReleaseActOnceAtAnyNumberOfStepsAFrame) {
     Build();
     loop().StartGame();
     const float frame = Physics::kStepSeconds * c.stepsPerFrame;
-    Frame(3, frame);
+    // Up to a frame that ran a step: at half a step a frame, the press's frame then runs none.
+    for (double before = Time::fixedTimeAsDouble(); Frame(1, frame), Time::fixedTimeAsDouble() == before;) {
+    }
     ASSERT_FALSE(paddle().autoFire);
     const float x0 = head().transform().position().x;
     Finger(true, 400);
-    Frame(1, frame);
-    Frame(1, frame);  // a frame of half a step may have run none
+    Frame(2, frame);
     EXPECT_TRUE(paddle().autoFire) << "the press started the volleys";
     EXPECT_FLOAT_EQ(head().transform().position().x, x0) << "a press does not move the head";
     Finger(true, 600);
