@@ -35,7 +35,7 @@ void BallMovement::LookUpParts() {
 
 Vector2 BallMovement::PointerWorldPosition() {
   if (!mainCamera) mainCamera = Camera::main();
-  Vector2 screen = Input::PointerPosition();
+  Vector2 screen = Input::StepPointerPosition();
   if (Camera* cam = mainCamera.Get()) {
     Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
     return {world.x, world.y};
@@ -78,12 +78,14 @@ void BallMovement::FixedUpdate() {
   const bool playing = loop && loop->GetGameState() == GameState::Playing;
   Paddle* paddle = Paddle::Instance();
   Rigidbody* rb = body.Get();
-  if (playing && Input::PointerPressed()) {
+  // The step's view of the pointer: each press and release reaches one step, whatever the
+  // frame rate, and a held step measures from the position the previous step saw.
+  if (playing && Input::StepPointerPressed()) {
     mousePreviousPos = PointerWorldPosition();
     if (paddle) paddle->startAutoFire(-1);
-  } else if (playing && Input::PointerReleased()) {
+  } else if (playing && Input::StepPointerReleased()) {
     if (paddle) paddle->stopAutoFire();
-  } else if (playing && Input::PointerHeld()) {
+  } else if (playing && Input::StepPointerHeld()) {
     mouseCurrentPos = PointerWorldPosition();
     mouseVelocity.x = (mouseCurrentPos.x - mousePreviousPos.x) * PaddleMoveSpeed;
     mouseVelocity.y = static_cast<float>(VerticalSpeed);

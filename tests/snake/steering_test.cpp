@@ -1,6 +1,7 @@
 // The head's mover with the whole scene: the finger steers only while playing.
 #include <gtest/gtest.h>
 
+#include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "scene/scene_fixture.h"
 #include "snake/ball_movement.h"
@@ -50,6 +51,76 @@ TEST_F(SteeringTest, ADragMovesTheHeadByTheSpeedFactorTimesTheStepTimesTheFinger
   Finger(false, 600);
   Frame();
   EXPECT_FALSE(paddle().autoFire) << "lifting the finger in a run stops the volleys";
+}
+
+// At 0 or 1 steps a frame (frames of half a step), 1, 2 and 5: the press starts the volleys, the
+// drag moves the head by the speed factor × step × the finger's travel, the release stops them.
+TEST_F(SteeringTest, PressDragAndReleaseActOnceAtAnyNumberOfStepsAFrame) {
+  struct Case {
+    const char* name;
+    float stepsPerFrame;
+  };
+  for (Case c : {Case{"half a step a frame", 0.5f}, Case{"one", 1}, Case{"two", 2}, Case{"five", 5}}) {
+    SCOPED_TRACE(c.name);
+    Build();
+    loop().StartGame();
+    const float frame = Physics::kStepSeconds * c.stepsPerFrame;
+    // Up to a frame that ran a step: at half a step a frame, the press's frame then runs none.
+    for (double before = Time::fixedTimeAsDouble(); Frame(1, frame), Time::fixedTimeAsDouble() == before;) {
+    }
+    ASSERT_FALSE(paddle().autoFire);
+    const float x0 = head().transform().position().x;
+    Finger(true, 400);
+    Frame(2, frame);
+    EXPECT_TRUE(paddle().autoFire) << "the press started the volleys";
+    EXPECT_FLOAT_EQ(head().transform().position().x, x0) << "a press does not move the head";
+    Finger(true, 600);
+    Frame(4, frame);
+    const float factor = head().movementController->PaddleMoveSpeed * Physics::kStepSeconds;
+    EXPECT_NEAR(head().transform().position().x - x0, factor * 200 * kUnitsPerPixel, 1e-3f);
+    Finger(false, 600);
+    Frame(2, frame);
+    EXPECT_FALSE(paddle().autoFire) << "the release stopped the volleys";
+    EXPECT_EQ(head().rb->velocity(), Vector3(0, 7, 0));
+  }
+}
+
+// A flick of half the screen in one frame: the head covers the whole of it at once, far above
+// the 2 units a solver step Box2D allows by itself.
+TEST_F(SteeringTest, AFlickOfHalfTheScreenInOneFrameMovesTheHeadByTheWholeFactor) {
+  Build();
+  loop().StartGame();
+  Finger(true, 270);
+  Frame(2);
+  BallMovement& mover = *head().movementController;
+  mover.SetPosition_Physical({-2.6f, mover.Position_Physical().y, 0});
+  Frame();
+  const float x0 = head().transform().position().x;
+  Finger(true, 810);
+  Frame();
+  const float factor = mover.PaddleMoveSpeed * Physics::kStepSeconds;
+  EXPECT_NEAR(head().transform().position().x - x0, factor * 540 * kUnitsPerPixel, 1e-3f);
+  Frame(3);
+  EXPECT_NEAR(head().transform().position().x - x0, factor * 540 * kUnitsPerPixel, 1e-3f) << "and stops there";
+}
+
+// The finger moves on before the press reaches a step (in the press's own frame, or before the
+// next step at 144 frames a second): the first drag still moves the head by all of its travel.
+TEST_F(SteeringTest, TheFirstDragAfterAPressMovesTheHeadFully) {
+  for (float fps : {60.0f, 144.0f}) {
+    SCOPED_TRACE(fps);
+    Build();
+    loop().StartGame();
+    Frame(3, 1 / fps);
+    const float x0 = head().transform().position().x;
+    for (int i = 0; i <= 10; ++i) Finger(true, 540 + 10.0f * static_cast<float>(i));  // 100 pixels at once
+    Frame(6, 1 / fps);
+    const float factor = head().movementController->PaddleMoveSpeed * Physics::kStepSeconds;
+    EXPECT_NEAR(head().transform().position().x - x0, factor * 100 * kUnitsPerPixel, 1e-3f);
+    EXPECT_TRUE(paddle().autoFire);
+    Finger(false, 640);
+    Frame(2, 1 / fps);
+  }
 }
 
 TEST_F(SteeringTest, NoSteeringInTheMenuOrOnTheGameOverScreen) {

@@ -112,6 +112,7 @@ void Engine::RunFixedSteps() {
   while (clock.fixedTime + clock.fixedDeltaTime <= clock.time + 1e-7) {
     clock.fixedTime += clock.fixedDeltaTime;
     clock.inFixedTimeStep = true;
+    RunPhase(FramePhase::BeginFixedStep);
     RunStarts();
     RunHook(2, [](Component& c) { c.FixedUpdate(); });
     RunPhase(FramePhase::FixedStep);

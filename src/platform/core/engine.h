@@ -3,8 +3,9 @@
 // fixed order each frame, flushes destruction at one point at the end of the frame and
 // loads scenes at the start of the next.
 //
-// Frame order: scene load → begin-frame handlers (input snapshot) → fixed steps (Start of new
-// components, FixedUpdate, fixed-step handlers such as physics tweens and the physics step)
+// Frame order: scene load → begin-frame handlers (input snapshot) → fixed steps (begin-step
+// handlers such as the step's input snapshot, Start of new components, FixedUpdate, fixed-step
+// handlers such as physics tweens and the physics step)
 // → Start → Update → invocations and routines → tweens → LateUpdate → late tweens →
 // render → end-of-frame destruction.
 #include <functional>
@@ -18,7 +19,7 @@
 
 namespace korvane {
 
-enum class FramePhase { BeginFrame, FixedStep, Tweens, LateTweens, Render, EndFrame, Count };
+enum class FramePhase { BeginFrame, BeginFixedStep, FixedStep, Tweens, LateTweens, Render, EndFrame, Count };
 
 class Engine {
  public:
@@ -37,7 +38,8 @@ class Engine {
   void Quit();
   bool quitting() const { return quit_; }
 
-  // Handlers run at their phase of every frame, in the order added (FixedStep: each step).
+  // Handlers run at their phase of every frame, in the order added (BeginFixedStep, FixedStep:
+  // each step).
   void AddPhaseHandler(FramePhase phase, std::function<void()> handler);
 
   // Scenes by name; the load happens at the start of the next frame.

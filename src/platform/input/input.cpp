@@ -19,11 +19,49 @@ struct PointerState {
   Vector2 position;
 };
 
+// Pointer states waiting for a reader, each a change of up/down or a move. Moves merge, but
+// never into a change: a press keeps the position where the finger came down, and the travel
+// that follows it before the next reader is kept for that reader's next look.
+class PointerQueue {
+ public:
+  void Push(PointerState next, PointerState current) {
+    const PointerState& last = count_ ? items_[count_ - 1] : current;
+    const PointerState& beforeLast = count_ > 1 ? items_[count_ - 2] : current;
+    const bool lastIsMove = count_ && last.down == beforeLast.down;
+    if (lastIsMove && next.down == last.down) {
+      items_[count_ - 1] = next;  // only the newest position of a move matters
+    } else if (count_ < items_.size()) {
+      items_[count_++] = next;
+    } else {
+      items_[count_ - 1] = next;  // a flood of taps: keep the newest state
+    }
+  }
+  // The state after the moves that lead the queue and at most one change of up/down, which ends
+  // the look: what follows a change waits for the next one.
+  PointerState TakeOne(PointerState current) {
+    size_t used = 0;
+    while (used < count_) {
+      const bool change = items_[used].down != current.down;
+      current = items_[used++];
+      if (change) break;
+    }
+    std::copy(items_.begin() + static_cast<std::ptrdiff_t>(used), items_.begin() + static_cast<std::ptrdiff_t>(count_),
+              items_.begin());
+    count_ -= used;
+    return current;
+  }
+
+ private:
+  std::array<PointerState, 16> items_{};
+  size_t count_ = 0;
+};
+
 struct State {
-  PointerState current, previous;
-  // Fed states not yet snapshotted; neighbours always differ in `down` (moves merge).
-  std::array<PointerState, 16> queue{};
-  size_t queued = 0;
+  PointerState current, previous;  // the frame's snapshot and the one before
+  PointerQueue fed;                // fed, for the next frame snapshots
+  // The step's snapshot and the one before, and the frame snapshots no step has seen yet.
+  PointerState stepCurrent, stepPrevious;
+  PointerQueue forSteps;
   std::vector<Touch> fingers;   // fed
   std::vector<Touch> touches;   // snapshotted
   int pointerFinger = -1;       // the finger that is the pointer, -1 for none
@@ -55,17 +93,7 @@ struct Attachment {
   ~Attachment() { S().attached = false; }
 };
 
-void Feed(PointerState next) {
-  State& s = S();
-  PointerState last = s.queued ? s.queue[s.queued - 1] : s.current;
-  if (s.queued && last.down == next.down) {
-    s.queue[s.queued - 1] = next;  // a move: only the newest position matters
-  } else if (s.queued < s.queue.size()) {
-    s.queue[s.queued++] = next;
-  } else {
-    s.queue[s.queued - 1] = next;  // a flood of taps within one frame: keep the newest state
-  }
-}
+void Feed(PointerState next) { S().fed.Push(next, S().current); }
 
 void TakeSnapshot() {
   State& s = S();
@@ -74,21 +102,17 @@ void TakeSnapshot() {
     Input::SetPointer(e.down, e.position.x, e.position.y);
   }
   s.previous = s.current;
-  // At most one change of up/down per snapshot, with the moves that follow it.
-  size_t used = 0;
-  bool changed = false;
-  for (; used < s.queued; ++used) {
-    const PointerState& next = s.queue[used];
-    if (next.down != s.current.down) {
-      if (changed) break;
-      changed = true;
-    }
-    s.current = next;
-  }
-  std::copy(s.queue.begin() + static_cast<std::ptrdiff_t>(used), s.queue.begin() + static_cast<std::ptrdiff_t>(s.queued),
-            s.queue.begin());
-  s.queued -= used;
+  s.current = s.fed.TakeOne(s.current);
+  s.forSteps.Push(s.current, s.stepCurrent);
   s.touches = s.fingers;
+}
+
+// A frame may run no step (a frame shorter than the step), or several: each change of the frame
+// snapshots reaches exactly one step, the first one after it, in order.
+void TakeStepSnapshot() {
+  State& s = S();
+  s.stepPrevious = s.stepCurrent;
+  s.stepCurrent = s.forSteps.TakeOne(s.stepCurrent);
 }
 
 bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
@@ -105,12 +129,18 @@ void Input::Attach(Engine& engine) {
   S().attached = true;
   auto attachment = std::make_shared<Attachment>();
   engine.AddPhaseHandler(FramePhase::BeginFrame, [attachment] { TakeSnapshot(); });
+  engine.AddPhaseHandler(FramePhase::BeginFixedStep, [attachment] { TakeStepSnapshot(); });
 }
 
 bool Input::PointerPressed() { return S().current.down && !S().previous.down; }
 bool Input::PointerReleased() { return !S().current.down && S().previous.down; }
 bool Input::PointerHeld() { return S().current.down; }
 Vector2 Input::PointerPosition() { return S().current.position; }
+
+bool Input::StepPointerPressed() { return S().stepCurrent.down && !S().stepPrevious.down; }
+bool Input::StepPointerReleased() { return !S().stepCurrent.down && S().stepPrevious.down; }
+bool Input::StepPointerHeld() { return S().stepCurrent.down; }
+Vector2 Input::StepPointerPosition() { return S().stepCurrent.position; }
 
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 

@@ -3,7 +3,14 @@
 // once per frame, at the frame's start; "pressed" and "released" compare it with the previous
 // one. The window (mouse, touch) and headless scripts feed the same calls; what they feed takes
 // effect at the next snapshot. A press and a release fed between two snapshots are not lost: the
-// press shows in one frame and the release in the next.
+// press shows in one frame and the release in the next. A press shows where the finger came
+// down; the travel after it shows in the next snapshot, so no drag loses its start.
+//
+// Physics-step code reads the pointer's step view instead: a snapshot taken at the start of every
+// fixed step from the frame snapshots. A frame can run no step, one or several, so the frame's
+// flags would show a press to every step of a long frame and to none of a short one; in the step
+// view each press and each release of the frames shows in exactly one step, the first one after
+// it, and a press and release that came between two steps show in two steps in a row.
 //
 // Screen positions are pixels with y up from the bottom edge.
 #include <span>
@@ -27,13 +34,20 @@ struct ScriptedPointer {
 
 namespace Input {
 
-// Takes the snapshot at the start of every frame of this engine; clears earlier input.
+// Takes the snapshots at the start of every frame and of every fixed step of this engine;
+// clears earlier input.
 void Attach(Engine& engine);
 
 bool PointerPressed();   // went down since the previous snapshot
 bool PointerReleased();  // went up since the previous snapshot
 bool PointerHeld();      // down at this snapshot
 Vector2 PointerPosition();
+
+// The pointer as the current fixed step sees it (outside a step: as the last step saw it).
+bool StepPointerPressed();   // went down since the previous step
+bool StepPointerReleased();  // went up since the previous step
+bool StepPointerHeld();      // down at this step
+Vector2 StepPointerPosition();
 
 // The fingers down at this snapshot; the first finger to go down is the pointer. With
 // multi-touch off (the game's choice) only that finger counts until it lifts.

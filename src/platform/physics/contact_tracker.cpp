@@ -20,16 +20,21 @@ void ContactTracker::Add(TouchEvent t) {
     std::swap(t.serialA, t.serialB);
     t.normal = t.normal * -1.0f;
   }
-  current_.push_back(t);
+  current_.push_back({t, static_cast<uint32_t>(current_.size())});
 }
 
 const std::vector<TouchEvent>& ContactTracker::Finish() {
-  std::sort(current_.begin(), current_.end(), [](const TouchEvent& a, const TouchEvent& b) { return Key(a) < Key(b); });
+  std::sort(current_.begin(), current_.end(), [](const Added& a, const Added& b) {
+    uint64_t ka = Key(a.touch), kb = Key(b.touch);
+    return ka != kb ? ka < kb : a.order < b.order;
+  });
   events_.clear();
   next_.clear();
   size_t p = 0;
-  for (TouchEvent& t : current_) {
+  for (size_t i = 0; i < current_.size(); ++i) {
+    TouchEvent& t = current_[i].touch;
     uint64_t key = Key(t);
+    if (i + 1 < current_.size() && Key(current_[i + 1].touch) == key) continue;
     while (p < previous_.size() && previous_[p] < key) ++p;
     bool wasTouching = p < previous_.size() && previous_[p] == key;
     next_.push_back(key);

@@ -26,7 +26,8 @@ struct TouchEvent {
 class ContactTracker {
  public:
   ContactTracker();
-  // One touching pair of this step; A and B may come in either order.
+  // One touching pair of this step; A and B may come in either order. A step solved in parts
+  // adds a pair once per part it touches in; the last one added stands for the step.
   void Add(TouchEvent touch);
   // Classifies this step's pairs against the previous step's, in a fixed order (by serials),
   // and makes them the previous step's. Sensors enter once and then make no calls.
@@ -35,7 +36,11 @@ class ContactTracker {
 
  private:
   static uint64_t Key(const TouchEvent& t) { return (uint64_t{t.serialA} << 32) | t.serialB; }
-  std::vector<TouchEvent> current_;
+  struct Added {
+    TouchEvent touch;
+    uint32_t order;  // the order of adding, to keep the last of a pair added more than once
+  };
+  std::vector<Added> current_;
   std::vector<TouchEvent> events_;
   std::vector<uint64_t> previous_;
   std::vector<uint64_t> next_;

@@ -28,6 +28,12 @@ constexpr float kMinHalfExtent = b2_linearSlop;
 constexpr float kKinematicSweepUnits = 1.0f;
 constexpr float kKinematicSweepRadians = 0.25f * kPi;
 constexpr int32 kVelocityIterations = 8;
+// Box2D 2.4 lets a body travel at most b2_maxTranslation (2 units) in one solver step and cuts
+// its velocity to that, a limit built into the library. A step in which a body would go farther
+// (a flick of the finger sets the head's speed far above 240 units per second) is solved in as
+// many equal parts as keep every body under it, with a margin; every other step is one part.
+constexpr float kPartTranslation = 0.9f * b2_maxTranslation;
+constexpr int kMaxParts = 32;
 constexpr int32 kPositionIterations = 3;
 
 float WrapPi(float radians) { return std::remainder(radians, 2.0f * kPi); }
@@ -512,11 +518,20 @@ void PhysicsWorld::Step(float seconds) {
   if (!(seconds > 0)) return;
   SyncSettings();
   SyncColliders();
-  SyncBodies(seconds);
-  world_->Step(seconds, kVelocityIterations, kPositionIterations);
+  const float fastest = SyncBodies(seconds);
+  const int parts = PartsFor(fastest * seconds);
+  // A pair that touches in any part of the step touches in the step.
+  for (int i = 0; i < parts; ++i) {
+    world_->Step(seconds / static_cast<float>(parts), kVelocityIterations, kPositionIterations);
+    CollectTouches();
+  }
   WriteBack();
-  CollectTouches();
   Deliver();
+}
+
+int PhysicsWorld::PartsFor(float farthest) {
+  if (!(farthest > kPartTranslation)) return 1;
+  return static_cast<int>(std::min(std::ceil(farthest / kPartTranslation), static_cast<float>(kMaxParts)));
 }
 
 void PhysicsWorld::SyncSettings() {
@@ -560,7 +575,8 @@ void PhysicsWorld::SyncColliders() {
   }
 }
 
-void PhysicsWorld::SyncBodies(float seconds) {
+float PhysicsWorld::SyncBodies(float seconds) {
+  float fastest = 0;
   for (BodySlot& s : bodies_) {
     if (!s.body) continue;
     b2Body* b = s.body;
@@ -571,7 +587,9 @@ void PhysicsWorld::SyncBodies(float seconds) {
     if (!b->IsEnabled()) continue;
     MatchPose(s, seconds);
     b->SetAwake(!AtRest(*b));
+    if (b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
   }
+  return std::sqrt(fastest);
 }
 
 void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {

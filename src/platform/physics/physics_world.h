@@ -4,8 +4,9 @@
 // platform/physics; game code reaches it through Rigidbody, the colliders and Physics.
 //
 // A step: take destroyed and switched-off colliders out and bring new ones in, match every body
-// to its scene object, step the solver, write the moved bodies back to their objects, collect the
-// touching pairs, then make the contact calls. No game code runs inside the solver.
+// to its scene object, step the solver (in parts when a body is too fast for one), collecting the
+// touching pairs, write the moved bodies back to their objects, then make the contact calls. No
+// game code runs inside the solver.
 #include <box2d/box2d.h>
 
 #include <memory>
@@ -134,7 +135,10 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
 
   void SyncSettings();
   void SyncColliders();
-  void SyncBodies(float seconds);
+  // Matches every body to its object; gives the highest speed of the bodies that will move.
+  float SyncBodies(float seconds);
+  // How many parts of a step keep a body that covers `farthest` units in it within Box2D's limit.
+  static int PartsFor(float farthest);
   void MatchPose(BodySlot& s, float seconds);
   bool AtRest(const b2Body& b) const;
   void WriteBack();

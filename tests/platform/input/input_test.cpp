@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 
 namespace korvane {
 namespace {
@@ -45,15 +46,19 @@ TEST_F(InputTest, PressedAndReleasedLastOneSnapshotAndFeedsWaitForTheNextOne) {
   ExpectFrame(Step(), {false, false, false}, 4);
 }
 
+// A press shows where the finger came down; the travel after it waits for the next frame, and the
+// travel before a release comes with the release.
 TEST_F(InputTest, ATapShorterThanAFrameShowsAsAPressThenARelease) {
   Input::SetPointer(true, 10, 10);
+  Input::SetPointer(true, 15, 10);
   Input::SetPointer(true, 20, 10);
   Input::SetPointer(false, 30, 10);
   Input::SetPointer(true, 40, 10);
+  Input::SetPointer(true, 45, 10);
   Input::SetPointer(false, 50, 10);
   const Frame want[] = {{true, false, true}, {false, true, false}, {true, false, true}, {false, true, false},
                         {false, false, false}};
-  const float x[] = {20, 30, 40, 50, 50};
+  const float x[] = {10, 30, 40, 50, 50};
   for (int i = 0; i < 5; ++i) {
     ExpectFrame(Step(), want[i], i);
     EXPECT_EQ(Input::PointerPosition().x, x[i]) << "frame " << i;
@@ -111,6 +116,144 @@ TEST_F(InputTest, BadFeedsAreRefused) {
   EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
   EXPECT_EQ(log.Count(LogLevel::Error, "must be finite"), 2);
   EXPECT_EQ(log.Count(LogLevel::Error, "GetTouch"), 1);
+}
+
+
+// What each fixed step saw of the pointer.
+struct StepView {
+  bool pressed, released, held;
+  float x;
+};
+
+class StepInputTest : public ::testing::Test {
+ protected:
+  static constexpr float kStep = 1.0f / 120;
+  StepInputTest() {
+    Input::Attach(engine);
+    Time::SetFixedDeltaTime(kStep);
+    engine.AddPhaseHandler(FramePhase::FixedStep, [this] {
+      steps.push_back({Input::StepPointerPressed(), Input::StepPointerReleased(), Input::StepPointerHeld(),
+                       Input::StepPointerPosition().x});
+    });
+  }
+  ~StepInputTest() override { Input::Reset(); }
+  void Frames(int n, float seconds) {
+    for (int i = 0; i < n; ++i) engine.Frame(seconds);
+  }
+  // Frames of a quarter step, the first of them right after a step.
+  static constexpr float kQuarterStep = kStep / 4;
+  void StartRightAfterAStep() {
+    Frames(4, kQuarterStep);
+    steps.clear();
+  }
+  int Count(bool StepView::*flag) const {
+    int n = 0;
+    for (const StepView& v : steps) n += v.*flag ? 1 : 0;
+    return n;
+  }
+  Engine engine;
+  std::vector<StepView> steps;
+};
+
+// A press, a drag and a release, each fed before a frame, at 0 or 1 (frames of half a step), 1,
+// 2 and 5 steps a frame: the press and the release each reach one step, the first one after them,
+// and the held steps see the finger where the frames put it.
+TEST_F(StepInputTest, EachPressAndReleaseReachesExactlyOneStepAtAnyFrameLength) {
+  struct Case {
+    const char* name;
+    float stepsPerFrame;
+  };
+  for (Case c : {Case{"half a step a frame", 0.5f}, Case{"one", 1}, Case{"two", 2}, Case{"five", 5}}) {
+    SCOPED_TRACE(c.name);
+    steps.clear();
+    const float frame = kStep * c.stepsPerFrame;
+    const int framesPerPhase = c.stepsPerFrame < 1 ? 4 : 2;
+    // A frame of half a step may run the step or not; start where the next frame runs none.
+    Frames(1, frame);
+    if (c.stepsPerFrame < 1 && !steps.empty()) Frames(1, frame);
+    steps.clear();
+
+    Input::SetPointer(true, 100, 0);
+    Frames(1, frame);
+    const size_t pressStep = 0;
+    Frames(framesPerPhase - 1, frame);
+    Input::SetPointer(true, 300, 0);
+    const size_t dragStep = steps.size();
+    Frames(framesPerPhase, frame);
+    Input::SetPointer(false, 300, 0);
+    const size_t releaseStep = steps.size();
+    Frames(framesPerPhase, frame);
+
+    ASSERT_GT(steps.size(), releaseStep);
+    EXPECT_EQ(Count(&StepView::pressed), 1);
+    EXPECT_EQ(Count(&StepView::released), 1);
+    EXPECT_TRUE(steps[pressStep].pressed);
+    EXPECT_EQ(steps[pressStep].x, 100);
+    EXPECT_TRUE(steps[releaseStep].released);
+    for (size_t i = 0; i < releaseStep; ++i) {
+      EXPECT_TRUE(steps[i].held) << "step " << i;
+      EXPECT_EQ(steps[i].x, i < dragStep ? 100 : 300) << "step " << i;
+    }
+    for (size_t i = releaseStep; i < steps.size(); ++i) EXPECT_FALSE(steps[i].held) << "step " << i;
+  }
+}
+
+// Frames shorter than the step: a press and a release that both come before one step show as a
+// press in that step and a release in the next, so that what starts at the press also stops.
+TEST_F(StepInputTest, ATapBetweenTwoStepsShowsAsAPressInOneStepAndAReleaseInTheNext) {
+  const float frame = kQuarterStep;
+  StartRightAfterAStep();
+  Input::SetPointer(true, 10, 0);
+  Frames(1, frame);
+  Input::SetPointer(false, 20, 0);
+  Frames(1, frame);
+  Input::SetPointer(true, 30, 0);
+  Frames(1, frame);
+  Input::SetPointer(false, 40, 0);
+  Frames(1 + 12, frame);
+  const StepView want[] = {{true, false, true, 10}, {false, true, false, 20}, {true, false, true, 30},
+                           {false, true, false, 40}};
+  ASSERT_GE(steps.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(steps[i].pressed, want[i].pressed) << "step " << i;
+    EXPECT_EQ(steps[i].released, want[i].released) << "step " << i;
+    EXPECT_EQ(steps[i].held, want[i].held) << "step " << i;
+    EXPECT_EQ(steps[i].x, want[i].x) << "step " << i;
+  }
+  for (size_t i = 4; i < steps.size(); ++i) EXPECT_FALSE(steps[i].held || steps[i].released) << "step " << i;
+}
+
+// A drag that starts before the first step after the press is not lost: the press step sees where
+// the finger came down, the next step where it has gone.
+TEST_F(StepInputTest, TheTravelBetweenAPressAndItsStepReachesTheNextStep) {
+  const float frame = kQuarterStep;
+  StartRightAfterAStep();
+  Input::SetPointer(true, 100, 0);
+  Frames(1, frame);
+  Input::SetPointer(true, 200, 0);
+  Frames(1, frame);
+  Input::SetPointer(true, 300, 0);
+  Frames(8, frame);
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_TRUE(steps[0].pressed);
+  EXPECT_EQ(steps[0].x, 100);
+  EXPECT_TRUE(steps[1].held && !steps[1].pressed);
+  EXPECT_EQ(steps[1].x, 300);
+}
+
+// The frame's own flags stay those of the frame, for readers outside the steps (the UI).
+TEST_F(StepInputTest, TheFrameFlagsStayThoseOfTheFrame) {
+  Input::SetPointer(true, 10, 0);
+  Frames(1, 5 * kStep);
+  EXPECT_TRUE(Input::PointerPressed());
+  EXPECT_FALSE(Input::StepPointerPressed()) << "the last of the frame's five steps";
+  EXPECT_TRUE(Input::StepPointerHeld());
+  Input::SetPointer(false, 10, 0);
+  Frames(1, kStep / 2);
+  EXPECT_TRUE(Input::PointerReleased());
+  Frames(1, kStep / 2);
+  EXPECT_FALSE(Input::PointerReleased());
+  EXPECT_EQ(Count(&StepView::released), 1);
 }
 
 }  // namespace

@@ -55,6 +55,21 @@ TEST(Bodies, ImpulsesDivideByTheMassAndAddToTheVelocityAtOnce) {
   EXPECT_NEAR(rb->velocity().y, 0, 1e-4);
 }
 
+// Box2D cuts a body's travel to 2 units a solver step; a faster body is solved in parts of the
+// step, so it covers its whole speed and keeps it, whatever the speed.
+TEST(Bodies, AFastBodyCoversItsWholeSpeedInEveryStep) {
+  for (float speed : {100.0f, 240.0f, 600.0f, 2000.0f, 7000.0f}) {
+    SCOPED_TRACE(speed);
+    PhysicsScene scene;
+    GameObject* ball = scene.Ball("ball", {0, 0}, {speed, 0, 0});
+    scene.Frames(1);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    EXPECT_NEAR(rb->position().x, 2 * kStep * speed, 1e-3f * speed * kStep);
+    EXPECT_NEAR(rb->velocity().x, speed, 1e-3f * speed);
+    EXPECT_NEAR(ball->transform().position().x, rb->position().x, 1e-4f);
+  }
+}
+
 TEST(Bodies, GravityIsASettingAndPerBody) {
   PhysicsScene scene;
   Physics::gravity = {0, -20, 0};

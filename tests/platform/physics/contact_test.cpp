@@ -68,6 +68,42 @@ TEST(Contacts, EnterOnceAtTheFirstTouchingStepThenStayEveryStepWithNormalsToward
   }
 }
 
+// A body fast enough for its step to be solved in parts meets what lies in its way in the step it
+// gets there, stops at its face, and each side gets one call a step, however many parts touched.
+TEST(Contacts, AFastBallMeetsABlockInTheStepItReachesItWithOneCallPerStep) {
+  PhysicsScene scene;
+  GameObject* block = scene.Block("block", {4, 0}, {1, 4, 0});  // left face at x 3.5
+  GameObject* ball = scene.Ball("ball", {0, 0}, {600, 0, 0});   // 5 units a step
+  scene.engine.Frame(Physics::kStepSeconds);
+  const Recorder& onBlock = PhysicsScene::Calls(block);
+  ASSERT_EQ(onBlock.calls.size(), 1u) << "met in the first step";
+  EXPECT_EQ(onBlock.calls[0].kind, CallKind::Enter);
+  EXPECT_NEAR(onBlock.calls[0].normal.x, 1, 1e-3);
+  EXPECT_NEAR(onBlock.calls[0].point.x, 3.5f, 0.05f);
+  EXPECT_NEAR(ball->transform().position().x, 3.25f, 0.05f) << "stopped at the face, not through it";
+  scene.Frames(5);
+  EXPECT_EQ(onBlock.Count(CallKind::Enter), 1);
+  EXPECT_EQ(onBlock.Count(CallKind::Stay), static_cast<int>(onBlock.calls.size()) - 1);
+  ExpectOneCallPerStep(onBlock);
+  ExpectOneCallPerStep(PhysicsScene::Calls(ball));
+  EXPECT_EQ(PhysicsScene::Calls(ball).calls.size(), onBlock.calls.size());
+}
+
+// A step solved in parts reports every pair that touched in any of its parts: a fast ball that is
+// inside a trigger only in the first part of its step, and past it by the end, has entered it.
+TEST(Contacts, AFastBallEntersATriggerItPassesWithinOneStep) {
+  PhysicsScene scene;
+  GameObject* pickup = scene.Block("pickup", {1.7f, 0}, {0.5f, 1, 0});  // x 1.45 to 1.95
+  pickup->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  GameObject* ball = scene.Ball("ball", {0, 0}, {600, 0, 0});  // 5 units a step
+  scene.engine.Frame(Physics::kStepSeconds);
+  EXPECT_NEAR(ball->transform().position().x, 5, 1e-3f) << "a trigger does not stop it";
+  EXPECT_EQ(PhysicsScene::Calls(pickup).Count(CallKind::Trigger), 1);
+  EXPECT_EQ(PhysicsScene::Calls(ball).Count(CallKind::Trigger), 1);
+  scene.Frames(2);
+  EXPECT_EQ(PhysicsScene::Calls(pickup).calls.size(), 1u);
+}
+
 TEST(Contacts, TriggersReportEntryOnceOnBothSidesAndDoNotStopTheBall) {
   PhysicsScene scene;
   GameObject* pickup = scene.Block("pickup", {0, 5}, {1, 1, 0});
