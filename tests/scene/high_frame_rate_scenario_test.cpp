@@ -17,7 +17,7 @@ TEST_F(HighFrameRateScenarioTest, EveryTouchStartsTheVolleysAndEveryLiftStopsThe
   Build();
   loop().StartGame();
   Frame(10, frame);
-  ASSERT_EQ(loop().GetGameState(), 1);
+  ASSERT_EQ(loop().GetGameState(), GameState::Playing);
   int starts = 0, stops = 0;
   bool firing = paddle().autoFire;
   auto Run = [&](int frames) {
@@ -43,7 +43,7 @@ TEST_F(HighFrameRateScenarioTest, EveryTouchStartsTheVolleysAndEveryLiftStopsThe
   EXPECT_EQ(starts, presses);
   EXPECT_EQ(stops, presses);
   EXPECT_FALSE(paddle().autoFire);
-  EXPECT_EQ(loop().GetGameState(), 1);
+  EXPECT_EQ(loop().GetGameState(), GameState::Playing);
 }
 
 }  // namespace
