@@ -19,8 +19,11 @@ class FrameClassifier {
   FrameKind Classify();
 
  private:
+  bool PoolsWarming() const;
+
   const Engine& engine_;
   int loads_;
+  bool warming_ = false;  // at the end of the last frame
   std::vector<PoolBase*> found_;
   std::vector<Ref<PoolBase>> pools_;  // the loaded scene's pools
 };
