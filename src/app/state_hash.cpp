@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/placed_items.h"
 #include "level/block.h"
 #include "level/level_factories.h"
 #include "persistence/player_data_manager.h"
@@ -11,18 +12,6 @@
 #include "snake/paddle.h"
 
 namespace korvane {
-namespace {
-
-// Calls f on each placed copy under `root`, in child order (the order play put them there).
-template <typename T, typename F>
-void ForEachPlaced(const Transform* root, F&& f) {
-  if (!root) return;
-  for (const GameObject* child : root->children())
-    if (child->activeInHierarchy())
-      if (const T* item = child->GetComponent<T>(); item && !item->PoolInstanceIsDestroyed()) f(*item);
-}
-
-}  // namespace
 
 void StateHash::Bytes(const void* data, size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
