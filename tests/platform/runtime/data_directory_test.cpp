@@ -1,24 +1,18 @@
 #include "platform/runtime/data_directory.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
+
+#include "level/temp_data_dir.h"
 
 namespace korvane {
 namespace {
 
 class DataDirectoryTest : public ::testing::Test {
  protected:
-  DataDirectoryTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-dir-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) root = pattern;
-  }
-  ~DataDirectoryTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::filesystem::path root;
+  testing::TempDataDir temp;
+  const std::filesystem::path& root = temp.dir;
   std::string error;
 };
 
