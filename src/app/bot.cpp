@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/placed_items.h"
 #include "level/ball_item.h"
 #include "level/block.h"
 #include "level/level_factories.h"
@@ -20,14 +21,6 @@ namespace {
 constexpr int kTapEveryFrames = 30;
 constexpr float kMaxFingerStep = 0.35f;  // world units a frame, about what a thumb does
 constexpr float kLookAhead = 14;          // world units above the head
-
-template <typename T, typename F>
-void ForEachPlaced(const Transform* container, F&& f) {
-  if (!container) return;
-  for (const GameObject* child : container->children())
-    if (child->activeInHierarchy())
-      if (T* item = child->GetComponent<T>(); item && !item->PoolInstanceIsDestroyed()) f(*item);
-}
 
 Vector2 ScreenSize() {
   return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};

@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -7,31 +9,76 @@
 namespace korvane {
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// Digits, an optional fraction and an optional decimal exponent: "300", "2.5", "1e8". No sign,
+// no spaces, no hexadecimal, no "inf" or "nan", which strtod would all take.
+bool IsPlainDecimal(const std::string& text) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    return i > start;
+  };
+  if (!digits()) return false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == text.size();
+}
+
+bool ParseDecimal(const std::string& text, double& out) {
+  if (!IsPlainDecimal(text)) return false;
+  out = std::strtod(text.c_str(), nullptr);
+  return std::isfinite(out);
+}
+
 template <typename T>
-bool ParseNumber(const std::string& text, T& out) {
+bool ParseDigits(const std::string& text, T& out) {
+  if (!AllDigits(text)) return false;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+// A frame count may be written "1e12"; it must still be whole, and small enough that every
+// count up to it is exact.
+bool ParseFrameCount(const std::string& text, long long& out) {
+  constexpr double kMaxFrames = 9e15;
+  double v = 0;
+  if (!ParseDecimal(text, v) || v != std::floor(v) || v > kMaxFrames) return false;
+  out = static_cast<long long>(v);
+  return true;
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
-  return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w >= 16 && h >= 16 &&
+  return ParseDigits(text.substr(0, x), w) && ParseDigits(text.substr(x + 1), h) && w >= 16 && h >= 16 &&
          w <= 16384 && h <= 16384;
 }
+
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+// "--report --bot" is a forgotten value, not a file named "--bot".
+bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
 
 }  // namespace
 
 const char* Usage() {
-  return "usage: korvane [--headless] [--frames N | --seconds S] [--seed N] [--bot]\n"
+  return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
          "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n";
 }
 
@@ -40,15 +87,24 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine& o = r.options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    auto fail = [&](const std::string& error) {
+      r.error = error;
+      return false;
+    };
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        r.error = a + " needs a value";
-        return false;
-      }
+      if (i + 1 >= args.size()) return fail(a + " needs a value");
+      if (LooksLikeOption(args[i + 1])) return fail(a + " needs a value, got the option '" + args[i + 1] + "'");
       out = args[++i];
       return true;
     };
+    // A path: not empty, not only spaces.
+    auto path = [&](std::string& out, const char* what) {
+      if (!value(out)) return false;
+      if (IsBlank(out)) return fail(a + " needs " + what + ", got '" + out + "'");
+      return true;
+    };
     std::string v;
+    bool ok = true;
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--bot") {
@@ -56,45 +112,34 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--frames") {
-      if (!value(v)) return r;
-      if (!ParseNumber(v, o.frames) || o.frames < 0) {
-        r.error = "--frames needs a whole number of frames, got '" + v + "'";
-        return r;
-      }
+      ok = value(v) && (ParseFrameCount(v, o.frames) || fail("--frames needs a whole number of frames, got '" + v + "'"));
     } else if (a == "--seconds") {
-      if (!value(v)) return r;
-      if (!ParseSeconds(v, o.seconds)) {
-        r.error = "--seconds needs a number of seconds, got '" + v + "'";
-        return r;
-      }
+      ok = value(v) && (ParseDecimal(v, o.seconds) ||
+                        fail("--seconds needs a number of seconds such as 30 or 2.5, got '" + v + "'"));
+    } else if (a == "--frame-rate") {
+      int rate = 0;
+      ok = value(v) && ((ParseDigits(v, rate) && rate >= 1 && rate <= kMaxFrameRate) ||
+                        fail("--frame-rate needs a whole number of frames a second from 1 to " +
+                             std::to_string(kMaxFrameRate) + ", got '" + v + "'"));
+      if (ok) o.frameRate = rate;
     } else if (a == "--seed") {
-      if (!value(v)) return r;
       unsigned long long s = 0;
-      if (!ParseNumber(v, s)) {
-        r.error = "--seed needs a whole number, got '" + v + "'";
-        return r;
-      }
-      o.seed = s;
+      ok = value(v) && (ParseDigits(v, s) ||
+                        fail("--seed needs a whole number from 0 to 18446744073709551615, got '" + v + "'"));
+      if (ok) o.seed = s;
     } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return r;
-      if (o.dataDir.empty()) {
-        r.error = "--data-dir needs a directory";
-        return r;
-      }
+      ok = path(o.dataDir, "a directory");
     } else if (a == "--size") {
-      if (!value(v)) return r;
-      if (!ParseSize(v, o.width, o.height)) {
-        r.error = "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '" + v + "'";
-        return r;
-      }
+      ok = value(v) && (ParseSize(v, o.width, o.height) ||
+                        fail("--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '" + v + "'"));
     } else if (a == "--screenshot") {
-      if (!value(o.screenshot)) return r;
+      ok = path(o.screenshot, "a file name");
     } else if (a == "--report") {
-      if (!value(o.report)) return r;
+      ok = path(o.report, "a file name");
     } else {
-      r.error = "unknown option '" + a + "'";
-      return r;
+      ok = fail("unknown option '" + a + "'");
     }
+    if (!ok) return r;
   }
   if (o.frames >= 0 && o.seconds >= 0) r.error = "--frames and --seconds cannot both be given";
   return r;

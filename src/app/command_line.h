@@ -11,6 +11,7 @@ struct CommandLine {
   long long frames = -1;   // -1: not given
   double seconds = -1;     // -1: not given
   std::optional<unsigned long long> seed;
+  std::optional<int> frameRate;  // frames a second; headless runs use 60 when not given
   bool bot = false;
   std::string dataDir;
   int width = 540;
@@ -24,6 +25,8 @@ struct ParseResult {
   CommandLine options;
   std::string error;  // empty on success; one line otherwise
 };
+
+inline constexpr int kMaxFrameRate = 1000;
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();

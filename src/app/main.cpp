@@ -1,7 +1,11 @@
 // Korvane's entry point: reads the command line, builds the engine and the scene "main",
 // and runs it in a window or headless.
+#include <unistd.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,7 +15,10 @@
 
 #include "app/bot.h"
 #include "app/command_line.h"
+#include "app/frame_kind.h"
+#include "app/run_meter.h"
 #include "app/run_report.h"
+#include "app/state_hash.h"
 #include "foundation/tuning_file.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
@@ -21,6 +28,7 @@
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_library.h"
+#include "platform/runtime/data_directory.h"
 #include "platform/runtime/headless_runner.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
@@ -28,9 +36,23 @@
 
 namespace {
 
+volatile std::sig_atomic_t gStopSignal = 0;
+
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "korvane: %s\n%s", message.c_str(), korvane::Usage());
+  std::fprintf(stderr, "korvane: %s\n", message.c_str());
   return 2;
+}
+
+// A file written after the run is checked before it: an hour of play is not lost to a typo.
+std::string CheckOutputFile(const std::string& option, const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  if (!std::filesystem::exists(folder, ec)) return option + ": the folder '" + folder.string() + "' does not exist";
+  if (!std::filesystem::is_directory(folder, ec)) return option + ": '" + folder.string() + "' is not a folder";
+  if (std::filesystem::is_directory(file, ec)) return option + ": '" + file.string() + "' is a folder";
+  if (::access(folder.c_str(), W_OK) != 0) return option + ": cannot write in the folder '" + folder.string() + "'";
+  return "";
 }
 
 // Draws the scene as the last frame left it, offscreen, into a PNG.
@@ -51,26 +73,20 @@ bool WriteScreenshot(const std::filesystem::path& path) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace korvane;
   ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.error.empty()) return Fail(parsed.error);
+  if (!parsed.error.empty()) return Fail(parsed.error + " (korvane --help lists the options)");
   const CommandLine& cl = parsed.options;
   if (cl.help) {
     std::fputs(Usage(), stdout);
     return 0;
   }
   std::filesystem::path screenshot = cl.screenshot;
-  if (!screenshot.empty()) {
-    std::error_code ec;
-    std::filesystem::path folder = screenshot.parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
-      return Fail("--screenshot: the folder '" + folder.string() + "' does not exist");
-  }
+  for (auto [option, file] : {std::pair{"--screenshot", cl.screenshot}, std::pair{"--report", cl.report}})
+    if (!file.empty())
+      if (std::string error = CheckOutputFile(option, file); !error.empty()) return Fail(error);
 
-  if (!cl.dataDir.empty()) AppInfo::SetPersistentDataPath(cl.dataDir);
   if (cl.seed) Random::Seed(*cl.seed);
   else Random::SeedFromEntropy();
   AppInfo::SetScreenSize(cl.width, cl.height);
@@ -94,6 +110,18 @@ int main(int argc, char** argv) {
       std::printf("korvane: no display available (%s); running the headless demo\n", why.c_str());
     }
   }
+
+  // Play in a window keeps the player's profile; a headless run without --data-dir gets a
+  // fresh directory of its own, removed at exit, and never touches it. Declared before the
+  // engine, so that it outlives everything that saves into it.
+  std::string dirError;
+  std::unique_ptr<DataDirectory> dataDir =
+      !cl.dataDir.empty() ? DataDirectory::Claim(cl.dataDir, dirError)
+      : window            ? DataDirectory::Claim(AppInfo::PersistentDataPath(), dirError)
+                          : DataDirectory::ClaimTemporary(dirError);
+  if (!dataDir) return Fail(dirError);
+  AppInfo::SetPersistentDataPath(dataDir->path());
+
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
   Engine engine;
@@ -101,12 +129,12 @@ int main(int argc, char** argv) {
   try {
     RegisterMainScene(engine);
   } catch (const TuningError& e) {
-    std::fprintf(stderr, "korvane: %s\n", e.what());
-    return 2;
+    return Fail(e.what());
   }
   engine.LoadScene("main");
 
   HeadlessOptions options;
+  options.frameRate = cl.frameRate.value_or(options.frameRate);
   options.maxFrames = cl.frames;
   options.maxSeconds = cl.seconds;
   if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
@@ -119,41 +147,41 @@ int main(int argc, char** argv) {
     return true;
   });
   std::unique_ptr<WindowRunner> windowRunner;
-  if (window) windowRunner = std::make_unique<WindowRunner>(engine, *window, *windowRenderer,
-                                                            WindowRunOptions{cl.frames, cl.seconds});
+  if (window)
+    windowRunner = std::make_unique<WindowRunner>(engine, *window, *windowRenderer,
+                                                  WindowRunOptions{cl.frames, cl.seconds, cl.frameRate.value_or(0)});
+  else {
+    // Ctrl-C or a kill ends a headless run as its limit would: figures, report, clean-up.
+    std::signal(SIGINT, [](int sig) { gStopSignal = sig; });
+    std::signal(SIGTERM, [](int sig) { gStopSignal = sig; });
+  }
   std::function<bool()> step = [&] { return windowRunner ? windowRunner->Step() : runner.Step(); };
-  RunFigures figures;
-  double totalFrameMs = 0;
-  // Heap allocations counted at the end of each frame, for the figure of steady play.
-  std::vector<long long> allocsAfterFrame;
-  // A window with no limit runs until closed: its list just grows.
-  allocsAfterFrame.reserve(options.maxFrames >= 0    ? static_cast<size_t>(options.maxFrames)
-                           : options.maxSeconds >= 0 ? static_cast<size_t>(options.maxSeconds / options.frameSeconds) + 2
-                                                     : 0);
+
+  RunMeter meter;
+  StateHash hash;
+  FrameClassifier kinds(engine);
   auto clock = std::chrono::steady_clock::now;
   auto runStart = clock();
   try {
-    while (true) {
+    while (!gStopSignal) {
+      const double startSeconds = Time::unscaledTimeAsDouble();
+      const long long allocationsBefore = HeapCounter::Allocations();
       auto frameStart = clock();
       if (!step()) break;
       double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
-      allocsAfterFrame.push_back(HeapCounter::Allocations());
-      totalFrameMs += ms;
-      if (ms > figures.maxFrameMs) figures.maxFrameMs = ms;
+      // The figures' own work stays outside the frame's count.
+      const long long allocations = HeapCounter::Allocations() - allocationsBefore;
+      meter.AddFrame(ms, allocations, kinds.Classify(), startSeconds);
+      hash.Fold();
     }
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
-    std::fprintf(stderr, "korvane: %s\n", e.what());
-    return 2;
+    return Fail(e.what());
   }
-  figures.frames = windowRunner ? windowRunner->frames() : runner.frames();
+  RunFigures figures;
+  meter.Fill(figures);
+  figures.stateHash = hash.value();
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
   figures.gameSeconds = Time::timeAsDouble();
-  figures.meanFrameMs = figures.frames > 0 ? totalFrameMs / static_cast<double>(figures.frames) : 0;
-  if (allocsAfterFrame.size() >= 2) {
-    size_t half = allocsAfterFrame.size() / 2;
-    figures.allocsPerFrame = static_cast<double>(allocsAfterFrame.back() - allocsAfterFrame[half - 1]) /
-                             static_cast<double>(allocsAfterFrame.size() - half);
-  }
   CollectGameFigures(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
@@ -167,5 +195,18 @@ int main(int argc, char** argv) {
   }
   std::printf("korvane: ran %lld frames, %.1f s of game time in %.2f s\n", figures.frames, figures.gameSeconds,
               figures.wallSeconds);
+  if (gStopSignal) return 128 + gStopSignal;
   return shotWritten ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Everything is released on the way out, the temporary data directory included.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane: %s\n", e.what());
+    return 1;
+  }
 }

@@ -1,5 +1,7 @@
 #include "app/run_report.h"
 
+#include "app/state_hash.h"
+
 #include "foundation/pool_base.h"
 #include "level/block.h"
 #include "persistence/player_data_manager.h"
@@ -40,6 +42,9 @@ void CollectGameFigures(RunFigures& f) {
 nlohmann::json MakeReport(const RunFigures& f) {
   nlohmann::json pools = nlohmann::json::object();
   for (const PoolFigures& p : f.pools) pools[p.name] = {{"size", p.size}, {"in_use", p.inUse}};
+  nlohmann::json stretches = nlohmann::json::array();
+  for (const StretchFigures& s : f.tenMinuteFrames)
+    stretches.push_back({{"mean_frame_ms", s.meanFrameMs}, {"max_frame_ms", s.maxFrameMs}});
   return {
       {"frames", f.frames},
       {"game_seconds", f.gameSeconds},
@@ -59,7 +64,12 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"pools", pools},
       {"max_frame_ms", f.maxFrameMs},
       {"mean_frame_ms", f.meanFrameMs},
-      {"allocs_per_frame", f.allocsPerFrame},
+      {"allocs_per_steady_frame", f.allocsPerSteadyFrame},
+      {"allocs_per_scene_load", f.allocsPerSceneLoad},
+      {"max_scene_load_ms", f.maxSceneLoadMs},
+      {"scene_load_frames", f.sceneLoadFrames},
+      {"ten_minute_frames", stretches},
+      {"state_hash", StateHashText(f.stateHash)},
   };
 }
 

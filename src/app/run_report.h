@@ -13,6 +13,11 @@ struct PoolFigures {
   int inUse = 0;
 };
 
+struct StretchFigures {
+  double meanFrameMs = 0;
+  double maxFrameMs = 0;
+};
+
 struct RunFigures {
   // The run itself, measured by the runner.
   long long frames = 0;
@@ -20,7 +25,12 @@ struct RunFigures {
   double wallSeconds = 0;
   double maxFrameMs = 0;
   double meanFrameMs = 0;
-  double allocsPerFrame = 0;  // over the last half of the run
+  double allocsPerSteadyFrame = 0;  // frames that neither load a scene nor warm its pools
+  double allocsPerSceneLoad = 0;    // a load's frame and its pools' warm-up, per load
+  double maxSceneLoadMs = 0;        // the slowest of those frames
+  long long sceneLoadFrames = 0;    // how many frames that is
+  std::vector<StretchFigures> tenMinuteFrames;  // one per ten minutes of game time, the last partial
+  unsigned long long stateHash = 0;             // see state_hash.h
 
   // The game at the end of the run, read from the scene.
   int state = 0;  // 0 menu, 1 playing, -1 game over

@@ -63,6 +63,7 @@ class Pool : public PoolBase {
   bool warming() const { return model && size < warmSize; }
   int CopiesMade() const override { return size; }
   int CopiesResting() const override { return restingCount(); }
+  bool Warming() const override { return warming(); }
 
  protected:
   void Update() override {

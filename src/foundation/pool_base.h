@@ -20,6 +20,8 @@ class PoolBase : public Component {
   // Every copy the pool has made, and those resting in it; the rest are in use.
   virtual int CopiesMade() const { return 0; }
   virtual int CopiesResting() const { return 0; }
+  // Still making copies ahead of need after its creation (part of loading the scene).
+  virtual bool Warming() const { return false; }
 };
 
 }  // namespace korvane

@@ -55,6 +55,9 @@ void Spawner::OnLoadGame() {
   SelectNextIntervalHeight(h);
   startingPhase = true;
   secondPhase = false;
+  // Room for a line's columns now rather than at the first line of play.
+  freeColumns_.reserve(static_cast<size_t>(column_));
+  chosen_.reserve(static_cast<size_t>(column_));
 
   // The starting pickups: ballCount distinct cells of the first h lines. The tuning loader
   // refuses a count larger than the phase holds; the loop stops anyway when cells run out.

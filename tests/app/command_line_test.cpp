@@ -7,7 +7,8 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
-                                    "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json"});
+                                    "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
+                                    "--frame-rate", "144"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -19,7 +20,31 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.height, 1920);
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.report, "r.json");
-  EXPECT_EQ(ParseCommandLine({"--frames", "600"}).options.frames, 600);
+  EXPECT_EQ(o.frameRate, 144);
+  EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
+}
+
+TEST(CommandLine, NumbersArePlainDecimalsOfAnySize) {
+  struct Case {
+    std::vector<std::string> args;
+    long long frames;
+    double seconds;
+  };
+  const Case cases[] = {
+      {{"--frames", "600"}, 600, -1},
+      {{"--frames", "1e12"}, 1'000'000'000'000, -1},  // long runs keep no per-frame list
+      {{"--frames", "0"}, 0, -1},
+      {{"--seconds", "1e8"}, -1, 1e8},
+      {{"--seconds", "0.25"}, -1, 0.25},
+      {{"--seconds", "007"}, -1, 7},
+  };
+  for (const Case& c : cases) {
+    ParseResult r = ParseCommandLine(c.args);
+    EXPECT_EQ(r.error, "") << c.args[1];
+    EXPECT_EQ(r.options.frames, c.frames) << c.args[1];
+    EXPECT_DOUBLE_EQ(r.options.seconds, c.seconds) << c.args[1];
+  }
+  EXPECT_EQ(ParseCommandLine({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615ull);
 }
 
 TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
@@ -32,12 +57,32 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--frames"}, "--frames needs a value"},
       {{"--frames", "-3"}, "--frames needs a whole number of frames, got '-3'"},
       {{"--frames", "12x"}, "--frames needs a whole number of frames, got '12x'"},
-      {{"--seconds", "nan"}, "--seconds needs a number of seconds, got 'nan'"},
-      {{"--seconds", "-1"}, "--seconds needs a number of seconds, got '-1'"},
-      {{"--seed", "abc"}, "--seed needs a whole number, got 'abc'"},
+      {{"--frames", "2.5"}, "--frames needs a whole number of frames, got '2.5'"},
+      {{"--frames", "1e16"}, "--frames needs a whole number of frames, got '1e16'"},
+      {{"--seconds", "nan"}, "--seconds needs a number of seconds such as 30 or 2.5, got 'nan'"},
+      {{"--seconds", "inf"}, "--seconds needs a number of seconds such as 30 or 2.5, got 'inf'"},
+      {{"--seconds", "-1"}, "--seconds needs a number of seconds such as 30 or 2.5, got '-1'"},
+      {{"--seconds", "0x10"}, "--seconds needs a number of seconds such as 30 or 2.5, got '0x10'"},
+      {{"--seconds", " 5"}, "--seconds needs a number of seconds such as 30 or 2.5, got ' 5'"},
+      {{"--seconds", "+5"}, "--seconds needs a number of seconds such as 30 or 2.5, got '+5'"},
+      {{"--seconds", "5."}, "--seconds needs a number of seconds such as 30 or 2.5, got '5.'"},
+      {{"--seconds", "1e999"}, "--seconds needs a number of seconds such as 30 or 2.5, got '1e999'"},
+      {{"--seed", "abc"}, "--seed needs a whole number from 0 to 18446744073709551615, got 'abc'"},
+      {{"--seed", "-5"}, "--seed needs a whole number from 0 to 18446744073709551615, got '-5'"},
+      {{"--seed", "18446744073709551616"},
+       "--seed needs a whole number from 0 to 18446744073709551615, got '18446744073709551616'"},
+      {{"--frame-rate", "0"}, "--frame-rate needs a whole number of frames a second from 1 to 1000, got '0'"},
+      {{"--frame-rate", "1001"}, "--frame-rate needs a whole number of frames a second from 1 to 1000, got '1001'"},
+      {{"--frame-rate", "59.94"}, "--frame-rate needs a whole number of frames a second from 1 to 1000, got '59.94'"},
       {{"--size", "540"}, "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '540'"},
       {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '0x960'"},
-      {{"--data-dir", ""}, "--data-dir needs a directory"},
+      {{"--size", "+540x960"}, "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '+540x960'"},
+      {{"--data-dir", ""}, "--data-dir needs a directory, got ''"},
+      {{"--data-dir", " "}, "--data-dir needs a directory, got ' '"},
+      {{"--screenshot", "\t"}, "--screenshot needs a file name, got '\t'"},
+      {{"--report", "--bot"}, "--report needs a value, got the option '--bot'"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a value, got the option '--headless'"},
+      {{"--seconds", "-h"}, "--seconds needs a value, got the option '-h'"},
       {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds cannot both be given"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];

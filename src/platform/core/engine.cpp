@@ -192,6 +192,10 @@ void Engine::CompactLive() {
 
 // ---- invocations ----
 
+void Engine::ReserveInvocations(size_t count) {
+  if (invocations_.capacity() < count) invocations_.reserve(count);
+}
+
 void Engine::ScheduleInvoke(Component* c, const NamedMethod* method, float delay, float rate, bool repeating) {
   invocations_.push_back({c->Handle(), method, Time::timeAsDouble() + std::max(0.0f, delay), rate, repeating});
 }
@@ -484,10 +488,8 @@ void Engine::CollectGarbage() {
 
 void Engine::UnloadUnusedAssets() {
   CollectGarbage();
-  // Spare capacity built up by a burst (a revive clears the screen) is given back.
-  invocations_.shrink_to_fit();
-  routines_.shrink_to_fit();
-  destroyQueue_.shrink_to_fit();
+  // The engine's own lists keep their capacity: a burst's peak (a volley's invocations, a
+  // revive's destructions) comes again in the next scene, and steady play allocates nothing.
   for (auto& trim : trimHandlers_) trim();
 }
 

@@ -82,6 +82,8 @@ class Engine {
   // runs the trim handlers (renderer and audio caches).
   void CollectGarbage();
   void UnloadUnusedAssets();
+  // Room for this many pending invocations, made now rather than at a new peak in play.
+  void ReserveInvocations(size_t count);
   void AddTrimHandler(std::function<void()> trim);
 
   // Class-wide values survive scene loads; tests reset them with this.

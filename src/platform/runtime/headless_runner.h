@@ -16,14 +16,16 @@ struct PointerEvent {
 };
 
 struct HeadlessOptions {
-  float frameSeconds = 1.0f / 60.0f;
+  int frameRate = 60;          // frames a second: each frame is 1/frameRate s of game time
   long long maxFrames = -1;    // -1: no limit
   double maxSeconds = -1;      // unscaled seconds; -1: no limit
 };
 
 class HeadlessRunner {
  public:
-  HeadlessRunner(Engine& engine, HeadlessOptions options) : engine_(engine), options_(options) {}
+  HeadlessRunner(Engine& engine, HeadlessOptions options) : engine_(engine), options_(options) {
+    if (options_.frameRate < 1) options_.frameRate = 1;
+  }
 
   // Events must be in time order; each takes effect at the first frame at or after its time.
   void SetPointerScript(std::vector<PointerEvent> events) {
@@ -41,7 +43,7 @@ class HeadlessRunner {
   long long Run();
 
   long long frames() const { return frames_; }
-  double elapsedSeconds() const { return elapsed_; }
+  double elapsedSeconds() const { return static_cast<double>(frames_) / options_.frameRate; }
 
  private:
   Engine& engine_;
@@ -51,7 +53,6 @@ class HeadlessRunner {
   std::function<void(bool, Vector2)> feed_;
   std::function<bool()> afterFrame_;
   long long frames_ = 0;
-  double elapsed_ = 0;
 };
 
 }  // namespace korvane

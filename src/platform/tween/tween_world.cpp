@@ -72,6 +72,15 @@ void TweenWorld::AddBlock() {
   for (uint32_t i = kBlockSize; i-- > 0;) free_.push_back(base + i);
 }
 
+void TweenWorld::Reserve(size_t nodes, size_t sequences) {
+  while (blocks_.size() * kBlockSize < nodes) AddBlock();
+  if (spareItems_.capacity() < sequences) spareItems_.reserve(sequences);
+  while (spareItems_.size() < sequences) {
+    spareItems_.emplace_back();
+    spareItems_.back().reserve(kReservedSequenceItems);
+  }
+}
+
 Node& TweenWorld::Create(bool isSequence, double duration, TweenHandle& handle) {
   if (free_.empty()) AddBlock();
   const uint32_t index = free_.back();

@@ -29,6 +29,8 @@ void Attach(Engine& engine) {
   engine.AddPhaseHandler(FramePhase::LateTweens, [] { TweenWorld::Get().RunPass(UpdateType::Late); });
 }
 
+void Reserve(size_t tweens, size_t sequences) { TweenWorld::Get().Reserve(tweens, sequences); }
+
 int Kill(std::string_view id, bool complete) {
   return TweenWorld::Get().KillWhere(IdMatch{id}, complete);
 }

@@ -26,6 +26,10 @@ int KillTarget(const Object& target, bool complete = false);
 int KillTarget(const Transform& target, bool complete = false);
 int KillAll(bool complete = false);
 
+// Room made now for this many tweens (sequences included) and sequences at once, so that a
+// later peak of that size allocates nothing; room is never given back.
+void Reserve(size_t tweens, size_t sequences);
+
 // Whether a tween with this id is waiting or playing.
 bool IsTweening(std::string_view id);
 // Tweens waiting or playing, sequences counted once.

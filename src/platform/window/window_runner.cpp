@@ -62,6 +62,7 @@ void WindowRunner::Pace() {
   } else if (want == 0 && Time::targetFrameRate() > 0) {
     fps = Time::targetFrameRate();
   }
+  if (options_.maxFrameRate > 0 && (fps <= 0 || fps > options_.maxFrameRate)) fps = options_.maxFrameRate;
   if (fps <= 0) return;
   auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
   Clock::time_point now = Clock::now();

@@ -2,7 +2,8 @@
 // Runs the engine in a window: each frame handles the window's events, runs the engine with
 // the frame's measured time and draws in the frame's render phase, paced by the engine's
 // wishes: with Time::vSyncCount() ≥ 1 the display's refresh paces it (every n-th refresh),
-// otherwise Time::targetFrameRate() does (−1 or 0: as fast as the machine allows).
+// otherwise Time::targetFrameRate() does (−1 or 0: as fast as the machine allows). The runner's
+// own cap, when given, holds over both.
 #include <chrono>
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace korvane {
 struct WindowRunOptions {
   long long maxFrames = -1;  // -1: until the game quits
   double maxSeconds = -1;    // wall-clock seconds; -1: until the game quits
+  int maxFrameRate = 0;      // frames a second at most (--frame-rate); 0: as the game paces it
 };
 
 class WindowRunner {

@@ -1,0 +1,82 @@
+// The same seed and the same input give the same game, frame by frame: the autoplayer's run is
+// folded into a state hash after every frame, and two runs in one process must agree on every
+// one of them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/bot.h"
+#include "app/state_hash.h"
+#include "level/temp_data_dir.h"
+#include "platform/core/random.h"
+#include "platform/render/sprite_library.h"
+#include "platform/runtime/headless_runner.h"
+#include "scene/main_scene.h"
+#include "session/main_loop.h"
+#include "session/score_manager.h"
+
+namespace korvane {
+namespace {
+
+struct BotRun {
+  std::vector<uint64_t> hashes;  // the state hash after each frame
+  int runsStarted = 0;
+  int bestScore = 0;
+};
+
+// A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory.
+BotRun RunBot(unsigned long long seed, long long frames) {
+  testing::TempDataDir data;
+  Random::Seed(seed);
+  AppInfo::SetScreenSize(540, 960);
+  SpriteLibrary::Generate(540, 960);
+  Engine engine;
+  AttachEngineLayers(engine);
+  RegisterMainScene(engine);
+  engine.LoadScene("main");
+  HeadlessRunner runner(engine, {60, frames, -1});
+  Bot bot;
+  StateHash hash;
+  BotRun run;
+  run.hashes.reserve(static_cast<size_t>(frames));
+  runner.SetAfterFrame([&] {
+    bot.AfterFrame();
+    hash.Fold();
+    run.hashes.push_back(hash.value());
+    return true;
+  });
+  runner.Run();
+  run.runsStarted = MainLoop::runsStarted;
+  run.bestScore = Prefs::GetInt("BestScore", 0);
+  return run;
+}
+
+// The first frame at which two runs differ; -1 when they never do.
+long long FirstDifference(const BotRun& a, const BotRun& b) {
+  for (size_t i = 0; i < std::min(a.hashes.size(), b.hashes.size()); ++i)
+    if (a.hashes[i] != b.hashes[i]) return static_cast<long long>(i);
+  return a.hashes.size() == b.hashes.size() ? -1 : static_cast<long long>(std::min(a.hashes.size(), b.hashes.size()));
+}
+
+TEST(Determinism, TwoBotRunsWithOneSeedAgreeOnEveryFrame) {
+  constexpr long long kFrames = 60 * 60;  // a minute of game time
+  const BotRun first = RunBot(7, kFrames);
+  const BotRun second = RunBot(7, kFrames);
+  // The run played: the bot started a run and broke blocks, so the hash followed a real game.
+  EXPECT_GE(first.runsStarted, 1);
+  EXPECT_GT(first.bestScore, 0);
+  ASSERT_EQ(first.hashes.size(), static_cast<size_t>(kFrames));
+  EXPECT_EQ(FirstDifference(first, second), -1);
+  // Another seed is another game, and the hash tells.
+  const BotRun other = RunBot(8, kFrames);
+  EXPECT_NE(other.hashes.back(), first.hashes.back());
+}
+
+TEST(Determinism, StateHashIsWrittenAsSixteenHexDigits) {
+  EXPECT_EQ(StateHashText(0), "0000000000000000");
+  EXPECT_EQ(StateHashText(0xcbf29ce484222325ull), "cbf29ce484222325");
+}
+
+}  // namespace
+}  // namespace korvane
