@@ -22,8 +22,7 @@ void StateHash::Bytes(const void* data, size_t size) {
 }
 
 void StateHash::Fold() {
-  const MainLoop* loop = MainLoop::Instance();
-  Value(loop ? loop->GetGameState() : 0);
+  Value(static_cast<int32_t>(MainLoop::CurrentState()));
   const Paddle* snake = Paddle::Instance();
   const Ball* head = snake ? snake->MainBall() : nullptr;
   const bool hasHead = head && !head->PoolInstanceIsDestroyed();

@@ -8,13 +8,15 @@
 
 #include "app/bot.h"
 #include "app/state_hash.h"
-#include "level/temp_data_dir.h"
+#include "platform/core/app_info.h"
+#include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/headless_runner.h"
 #include "scene/main_scene.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
@@ -27,7 +29,7 @@ struct BotRun {
 
 // A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory.
 BotRun RunBot(unsigned long long seed, long long frames) {
-  testing::TempDataDir data;
+  test::TempDataDir data;
   Random::Seed(seed);
   AppInfo::SetScreenSize(540, 960);
   SpriteLibrary::Generate(540, 960);

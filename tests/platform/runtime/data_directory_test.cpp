@@ -4,14 +4,14 @@
 
 #include <fstream>
 
-#include "level/temp_data_dir.h"
+#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
 
 class DataDirectoryTest : public ::testing::Test {
  protected:
-  testing::TempDataDir temp;
+  test::TempDataDir temp;
   const std::filesystem::path& root = temp.dir;
   std::string error;
 };
