@@ -16,6 +16,9 @@ class PoolBase : public Component {
   // Every copy the pool has made, and those resting in it; the rest are in use.
   virtual int CopiesMade() const { return 0; }
   virtual int CopiesResting() const { return 0; }
+  // The copies the pool makes by itself, at creation and ahead of need; any beyond were made
+  // because play needed more at once.
+  virtual int CopiesPlanned() const { return 0; }
 };
 
 }  // namespace korvane
