@@ -20,6 +20,10 @@ namespace {
 constexpr int kTapEveryFrames = 30;
 constexpr float kMaxFingerStep = 0.35f;  // world units a frame, about what a thumb does
 constexpr float kLookAhead = 14;          // world units above the head
+// A head that has not climbed for this long is wedged (under a bar's foot, beside a block): a
+// player would steer the other way, and so does the bot, for as long again.
+constexpr int kWedgedFrames = 30;
+constexpr float kWedgedClimb = 0.1f;  // world units
 
 template <typename T, typename F>
 void ForEachPlaced(const Transform* container, F&& f) {
@@ -112,7 +116,20 @@ void Bot::Steer() {
     lifting_ = false;
   } else {
     const Vector3 h = head->transform().position();
-    fingerWorldX_ += std::clamp(TargetX(h) - h.x, -kMaxFingerStep, kMaxFingerStep);
+    float step = std::clamp(TargetX(h) - h.x, -kMaxFingerStep, kMaxFingerStep);
+    if (framesSinceClimb_ < 0 || h.y > climbMark_ + kWedgedClimb || h.y < climbMark_ - 1) {  // climbing, or a new run
+      climbMark_ = h.y;
+      framesSinceClimb_ = 0;
+    } else if (++framesSinceClimb_ >= kWedgedFrames) {
+      backOffFrames_ = kWedgedFrames;
+      backOffStep_ = step < 0 ? kMaxFingerStep : -kMaxFingerStep;
+      framesSinceClimb_ = 0;
+    }
+    if (backOffFrames_ > 0) {
+      --backOffFrames_;
+      step = backOffStep_;
+    }
+    fingerWorldX_ += step;
   }
   Vector3 screen = camera->WorldToScreenPoint({fingerWorldX_, camPos.y, 0});
   const Vector2 size = ScreenSize();
@@ -130,7 +147,10 @@ void Bot::Steer() {
 void Bot::AfterFrame() {
   const MainLoop* session = MainLoop::Instance();
   const int state = session ? session->GetGameState() : 0;
-  if (state != lastState_) framesInState_ = 0;
+  if (state != lastState_) {
+    framesInState_ = 0;
+    framesSinceClimb_ = -1;
+  }
   lastState_ = state;
   if (state == 1) Steer();
   else Tap();
