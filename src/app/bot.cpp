@@ -21,6 +21,10 @@ namespace {
 constexpr int kTapEveryFrames = 30;
 constexpr float kMaxFingerStep = 0.35f;  // world units a frame, about what a thumb does
 constexpr float kLookAhead = 14;          // world units above the head
+// A head that has not climbed for this long is wedged (under a bar's foot, beside a block): a
+// player would steer the other way, and so does the bot, for as long again.
+constexpr int kWedgedFrames = 30;
+constexpr float kWedgedClimb = 0.1f;  // world units
 
 Vector2 ScreenSize() {
   return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
@@ -105,7 +109,20 @@ void Bot::Steer() {
     lifting_ = false;
   } else {
     const Vector3 h = head->transform().position();
-    fingerWorldX_ += std::clamp(TargetX(h) - h.x, -kMaxFingerStep, kMaxFingerStep);
+    float step = std::clamp(TargetX(h) - h.x, -kMaxFingerStep, kMaxFingerStep);
+    if (framesSinceClimb_ < 0 || h.y > climbMark_ + kWedgedClimb || h.y < climbMark_ - 1) {  // climbing, or a new run
+      climbMark_ = h.y;
+      framesSinceClimb_ = 0;
+    } else if (++framesSinceClimb_ >= kWedgedFrames) {
+      backOffFrames_ = kWedgedFrames;
+      backOffStep_ = step < 0 ? kMaxFingerStep : -kMaxFingerStep;
+      framesSinceClimb_ = 0;
+    }
+    if (backOffFrames_ > 0) {
+      --backOffFrames_;
+      step = backOffStep_;
+    }
+    fingerWorldX_ += step;
   }
   Vector3 screen = camera->WorldToScreenPoint({fingerWorldX_, camPos.y, 0});
   const Vector2 size = ScreenSize();
@@ -122,7 +139,10 @@ void Bot::Steer() {
 
 void Bot::AfterFrame() {
   const GameState state = MainLoop::CurrentState();
-  if (state != lastState_) framesInState_ = 0;
+  if (state != lastState_) {
+    framesInState_ = 0;
+    framesSinceClimb_ = -1;
+  }
   lastState_ = state;
   if (state == GameState::Playing) Steer();
   else Tap();

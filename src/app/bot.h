@@ -26,6 +26,12 @@ class Bot {
   GameState lastState_ = GameState::Menu;
   float fingerWorldX_ = 0;
   bool lifting_ = false;
+  // Getting a wedged head out: the height it last climbed past, the frames since, and the
+  // finger's step while backing off.
+  float climbMark_ = 0;
+  int framesSinceClimb_ = -1;
+  int backOffFrames_ = 0;
+  float backOffStep_ = 0;
 };
 
 }  // namespace korvane

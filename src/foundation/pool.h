@@ -31,6 +31,7 @@ class Pool : public PoolBase {
 
   void CreatePool() {
     const int count = size > 0 ? size : 0;
+    createdSize = count;
     size = 0;
     destroyed.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) DestroyPoolInstance(Grow());
@@ -64,6 +65,7 @@ class Pool : public PoolBase {
   int CopiesMade() const override { return size; }
   int CopiesResting() const override { return restingCount(); }
   bool Warming() const override { return warming(); }
+  int CopiesPlanned() const override { return std::max(createdSize, warmSize); }
 
  protected:
   void Update() override {
@@ -98,6 +100,7 @@ class Pool : public PoolBase {
   }
 
   std::vector<Ref<T>> destroyed;
+  int createdSize = 0;  // `size` as the editor set it, before creation counted the copies again
 };
 
 }  // namespace korvane

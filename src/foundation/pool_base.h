@@ -22,6 +22,9 @@ class PoolBase : public Component {
   virtual int CopiesResting() const { return 0; }
   // Still making copies ahead of need after its creation (part of loading the scene).
   virtual bool Warming() const { return false; }
+  // The copies the pool makes by itself, at creation and ahead of need; any beyond were made
+  // because play needed more at once.
+  virtual int CopiesPlanned() const { return 0; }
 };
 
 }  // namespace korvane

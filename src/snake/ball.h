@@ -2,6 +2,7 @@
 // One pooled ball: a picture, a physics body with its collider and a mover. Setting a role
 // (head, body, fire ball) sets its look, its collision layer and its physics, and readies a
 // ball that has just come out of the pool.
+#include <optional>
 #include <string_view>
 
 #include "foundation/pool_instance.h"
@@ -56,8 +57,9 @@ class Ball : public PoolInstance {
   // never shows the ball, and the off-screen test takes it away.
   void fire(int order, Transform& from);
   void launchNow();
-  // The off-screen test, every 0.6 s while the ball is a fire ball: below the screen it goes
-  // back to its pool, a launch not yet made with it.
+  // The off-screen test, every 0.6 s while the ball is a fire ball: below the screen, or come
+  // to rest on top of something since the previous test, it goes back to its pool, a launch not
+  // yet made with it.
   void programRemoveFireBallIfNeeded();
   void unprogramRemoveFireBallIfNeeded();
   void removeFireBallIfNeeded();
@@ -96,7 +98,12 @@ class Ball : public PoolInstance {
  private:
   void LookUpParts();
 
+  // True when the ball, out of its launch and not already leaving, has not moved since the
+  // previous test; remembers where it is for the next one.
+  bool settledSinceLastTest();
+
   Ref<Transform> launchFrom;  // the node of the waiting launch
+  std::optional<Vector3> lastTestPosition;  // where the previous off-screen test found the ball
 };
 
 }  // namespace korvane

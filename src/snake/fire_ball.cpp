@@ -62,17 +62,31 @@ void Ball::launchNow() {
 }
 
 void Ball::programRemoveFireBallIfNeeded() {
+  lastTestPosition.reset();
   InvokeRepeating("removeFireBallIfNeeded", FireBalls::kRemoveTestSeconds, FireBalls::kRemoveTestSeconds);
 }
 
 void Ball::unprogramRemoveFireBallIfNeeded() { CancelInvoke("removeFireBallIfNeeded"); }
 
+bool Ball::settledSinceLastTest() {
+  const Vector3 at = transform().position();
+  const std::optional<Vector3> before = lastTestPosition;
+  lastTestPosition = at;
+  // A ball waiting for its launch is still to fly; one that hit a block is kinematic, already on
+  // its way back with its trail fading; one without a body never falls anywhere.
+  const Rigidbody* body = rb.Get();
+  if (!before || launchFrom || !body || body->isKinematic() || !body->detectCollisions()) return false;
+  return (at - *before).SqrMagnitude() < FireBalls::kSettledUnits * FireBalls::kSettledUnits;
+}
+
 void Ball::removeFireBallIfNeeded() {
   if (type != BallType::FireBall || PoolInstanceIsDestroyed()) return;
   if (!mainCamera) mainCamera = Camera::main();
   const Camera* camera = mainCamera.Get();
-  if (!camera) return;  // no view to fall out of
-  if (camera->WorldToScreenPoint(transform().position()).y >= FireBalls::kRemoveBelowPixels) return;
+  const bool below = camera && camera->WorldToScreenPoint(transform().position()).y < FireBalls::kRemoveBelowPixels;
+  // Tested on every call, so that the next test compares with where this one found the ball.
+  const bool settled = settledSinceLastTest();
+  if (!below && !settled) return;
   CancelInvoke("launchNow");
   launchFrom.Reset();
   BackToPool(0);

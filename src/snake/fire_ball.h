@@ -21,6 +21,10 @@ inline constexpr float kLaunchImpulse = 90;
 // The off-screen test: its period, and how far below the screen's bottom edge a ball is gone.
 inline constexpr float kRemoveTestSeconds = 0.6f;
 inline constexpr float kRemoveBelowPixels = -5;
+// A launched ball that has moved less than this between two tests has come to rest on top of
+// something (a block, a bar): it can hit nothing more, and while the view stands still it would
+// never fall below the screen, so it is spent too.
+inline constexpr float kSettledUnits = 0.05f;
 // A fire ball that hit a block vanishes at once and goes back to its pool this much later, so
 // that its trail can fade.
 inline constexpr float kReturnAfterHitSeconds = 1.5f;

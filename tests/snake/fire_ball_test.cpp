@@ -7,6 +7,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/app_info.h"
 #include "platform/core/time.h"
+#include "platform/physics/box_collider.h"
 #include "snake/ball_blaster.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_fx.h"
@@ -100,6 +101,59 @@ TEST_F(FireBallTest, ABallThatStaysOnTheScreenIsNotRemoved) {
   Frame(180);
   EXPECT_FALSE(ball->PoolInstanceIsDestroyed());
   EXPECT_TRUE(ball->IsInvoking("removeFireBallIfNeeded"));
+}
+
+// While the view stands still (a head held under a bar's foot), shots come back down onto the
+// blocks on the screen. One that has come to rest there can hit nothing more and would never fall
+// below the screen: it goes back to its pool like one that did.
+TEST_F(FireBallTest, ABallAtRestOnTopOfABlockOnTheScreenGoesBackToItsPool) {
+  Build();
+  AddCamera();
+  GameObject* top = GameObject::Create("Block");
+  top->transform().SetPosition({3, -4, 0});  // clear of the snake
+  top->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+  GameObject* from = GameObject::Create("From");
+  Ball* ball = FireBalls::Launch(0, from->transform(), nullptr);
+  Frame();
+  ASSERT_TRUE(ball->img->enabled()) << "launched";
+  // Dropped just above the block's top edge (y = -3) instead of waiting for the whole shot.
+  ball->rb->SetVelocity({0, 0, 0});
+  ball->rb->SetPosition({3, -2.2f, 0});
+
+  double restingSince = -1;
+  Vector3 last = ball->transform().position();
+  for (int frame = 0; frame < 10 * 60 && !ball->PoolInstanceIsDestroyed(); ++frame) {
+    Frame();
+    if (ball->PoolInstanceIsDestroyed()) break;  // its pool has reset its position
+    const Vector3 now = ball->transform().position();
+    if ((now - last).SqrMagnitude() > 1e-8f) restingSince = -1;
+    else if (restingSince < 0) restingSince = Time::timeAsDouble();
+    last = now;
+    EXPECT_GT(now.y, -3.0f) << "it lies on the block, on the screen";
+  }
+  ASSERT_TRUE(ball->PoolInstanceIsDestroyed()) << "still in play on top of the block at " << last.y;
+  ASSERT_GE(restingSince, 0) << "it went back while still moving";
+  EXPECT_LE(Time::timeAsDouble() - restingSince, 2 * FireBalls::kRemoveTestSeconds + 0.05);
+  EXPECT_FALSE(ball->IsInvoking()) << "a resting ball keeps no test or launch pending";
+}
+
+TEST_F(FireBallTest, ABallStillFlyingOrFadingAfterAHitIsNotTakenForOneAtRest) {
+  Build();
+  AddCamera();
+  GameObject* from = GameObject::Create("From");
+  from->transform().SetPosition({3, -8, 0});  // clear of the snake
+  // Through its apex (3 s after the launch) the shot slows down but never stops.
+  Ball* flying = FireBalls::Launch(0, from->transform(), nullptr);
+  Frame(5 * 60);
+  EXPECT_FALSE(flying->PoolInstanceIsDestroyed());
+  // A ball that hit a block stands still, hidden, while its trail fades for 1.5 s.
+  Ball* hit = FireBalls::Launch(0, paddle().transform(), nullptr);
+  Frame(40);
+  hit->Hit(nullptr, hit->transform().position(), Color::White());
+  Frame(static_cast<int>(FireBalls::kReturnAfterHitSeconds * 60) - 6);
+  EXPECT_FALSE(hit->PoolInstanceIsDestroyed()) << "returned before its trail had faded";
+  Frame(12);
+  EXPECT_TRUE(hit->PoolInstanceIsDestroyed());
 }
 
 TEST_F(FireBallTest, TheHitColourSetsTheMaximumAndOnRequestTheMinimum) {
