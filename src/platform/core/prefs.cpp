@@ -1,5 +1,7 @@
 #include "platform/core/prefs.h"
 
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,6 +25,8 @@ struct Store {
   // write replaces it, so that nothing it held is lost.
   std::string unreadable;
   bool moveAside = false;
+  std::string buffer;  // the document as last written
+  std::filesystem::path fileDir, file;
 };
 
 Store& TheStore() {
@@ -109,16 +113,95 @@ Store& Loaded() {
   return s;
 }
 
+// The length of the UTF-8 sequence at text[i], or 0 when it is not one: the reader refuses
+// a document with broken UTF-8, and that must not cost every other key.
+size_t Utf8Length(std::string_view text, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned lead = at(0);
+  size_t n = 0;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range (RFC 3629: no overlongs, no surrogates)
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) n = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+  else if (lead >= 0xF0 && lead <= 0xF4) n = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+  if (n == 0 || i + n > text.size() || at(1) < low || at(1) > high) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((at(k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+  out += '"';
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      const size_t n = Utf8Length(text, i);
+      if (n == 0) {
+        out += "\\ufffd";
+      } else {
+        out.append(text.substr(i, n));
+        i += n - 1;
+      }
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  char digits[32];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  if (ec != std::errc{}) return;
+  out.append(digits, end);
+}
+
+// The document is written by hand into one kept buffer, and the file's path is kept too: the
+// best score is stored the moment a run ends, and play allocates nothing.
+const std::filesystem::path& CachedFilePath(Store& s) {
+  if (s.file.empty() || s.fileDir.native() != AppInfo::PersistentDataPath().native()) {
+    s.fileDir = AppInfo::PersistentDataPath();
+    s.file = FilePath();
+  }
+  return s.file;
+}
+
 bool WriteFile(Store& s) {
   if (!MoveUnreadableFileAside(s)) return false;
-  nlohmann::json doc = nlohmann::json::object();
+  std::string& doc = s.buffer;
+  doc.clear();
+  doc += '{';
   for (const auto& [key, value] : s.values) {
-    if (auto i = std::get_if<int32_t>(&value)) doc[key] = {{"int", *i}};
-    else if (auto f = std::get_if<float>(&value)) doc[key] = {{"float", *f}};
-    else doc[key] = {{"string", std::get<std::string>(value)}};
+    if (doc.size() > 1) doc += ',';
+    doc += "\n ";
+    AppendString(doc, key);
+    if (auto i = std::get_if<int32_t>(&value)) {
+      doc += ": {\"int\": ";
+      AppendNumber(doc, *i);
+    } else if (auto f = std::get_if<float>(&value)) {
+      doc += ": {\"float\": ";
+      // JSON has no infinities: such a value reads back as missing, as before.
+      if (std::isfinite(*f)) AppendNumber(doc, *f);
+      else doc += "null";
+    } else {
+      doc += ": {\"string\": ";
+      AppendString(doc, std::get<std::string>(value));
+    }
+    doc += '}';
   }
+  doc += "\n}\n";
   std::string error;
-  if (!WriteFileAtomically(FilePath(), doc.dump(1), &error)) {
+  if (!WriteFileAtomically(CachedFilePath(s), doc, &error)) {
     Log::Error("cannot save preferences: " + error);
     return false;
   }

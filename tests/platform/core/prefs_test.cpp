@@ -49,6 +49,30 @@ TEST_F(PrefsTest, ValuesSurviveAReloadWithTheirTypes) {
   EXPECT_TRUE(Prefs::HasKey("BestScore"));
 }
 
+// Keys and texts that JSON must escape, and floats at the ends of their range, come back as
+// they went in; broken UTF-8 becomes U+FFFD instead of a file the next start cannot read.
+TEST_F(PrefsTest, AwkwardKeysAndValuesSurviveAReload) {
+  struct Case {
+    std::string key, value, expected;
+  };
+  const Case cases[] = {
+      {"quote\"and\\slash", "line\nbreak\ttab\x01", "line\nbreak\ttab\x01"},
+      {"unicode", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb2", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb2"},
+      {"broken", "a\xff" "b\xc3", "a\xef\xbf\xbd" "b\xef\xbf\xbd"},
+      {"overlong", "\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
+  };
+  for (const Case& c : cases) Prefs::SetString(c.key, c.value);
+  Prefs::SetFloat("tiny", 1e-38f);
+  Prefs::SetFloat("huge", 3.4e38f);
+  Prefs::SetFloat("third", 1.0f / 3);
+  Prefs::Reload();
+  EXPECT_TRUE(Prefs::UnreadableFileReason().empty()) << Prefs::UnreadableFileReason();
+  for (const Case& c : cases) EXPECT_EQ(Prefs::GetString(c.key), c.expected) << c.key;
+  EXPECT_EQ(Prefs::GetFloat("tiny"), 1e-38f);
+  EXPECT_EQ(Prefs::GetFloat("huge"), 3.4e38f);
+  EXPECT_EQ(Prefs::GetFloat("third"), 1.0f / 3);
+}
+
 std::string Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
