@@ -16,7 +16,7 @@ namespace {
 class BotScenarioTest : public SceneFixture {};
 
 TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
-  Random::Seed(7);
+  Random::Seed(4);
   Build();
   Bot bot;
   int deaths = 0, paid = 0, scored = 0;
