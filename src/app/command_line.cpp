@@ -32,7 +32,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--seed N] [--bot]\n"
-         "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n";
+         "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
+         "               [--audio-out FILE.wav]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -91,6 +92,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot)) return r;
     } else if (a == "--report") {
       if (!value(o.report)) return r;
+    } else if (a == "--audio-out") {
+      if (!value(o.audioOut)) return r;
     } else {
       r.error = "unknown option '" + a + "'";
       return r;

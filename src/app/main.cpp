@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/audio_out.h"
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/run_report.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
 
   Engine engine;
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
+  AudioRun audio;
+  if (std::string why; !audio.Start(engine, window != nullptr, cl.audioOut, why)) return Fail(why);
   try {
     RegisterMainScene(engine);
   } catch (const TuningError& e) {
@@ -157,6 +160,10 @@ int main(int argc, char** argv) {
   CollectGameFigures(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
+  if (std::string why; !audio.Finish(why)) {
+    std::fprintf(stderr, "korvane: cannot write the sound: %s\n", why.c_str());
+    return 1;
+  }
 
   if (!cl.report.empty()) {
     std::string error;

@@ -193,6 +193,15 @@ void SetBlockSink(BlockSink sink, void* user) {
   S().sinkUser = user;
 }
 
+void MixRemainder() {
+  State& s = S();
+  const int frames = static_cast<int>(s.pendingFrames);
+  if (!s.loopback || frames <= 0) return;
+  RenderLoopback(s.block, frames);
+  s.pendingFrames -= frames;
+  if (s.sink) s.sink(std::span<const float>(s.block).first(2 * static_cast<size_t>(frames)), s.sinkUser);
+}
+
 int64_t RenderedFrames() { return S().rendered; }
 
 void SetLowPassCutoff(float hertz) {

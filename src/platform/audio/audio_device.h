@@ -43,6 +43,9 @@ int RenderLoopback(std::span<float> out, int frames);
 void Attach(Engine& engine);
 using BlockSink = void (*)(std::span<const float> stereo, void* user);
 void SetBlockSink(BlockSink sink, void* user);
+// Loopback only: mixes the game time not yet mixed (less than a block) to the sink, so that
+// the output ends where the run does.
+void MixRemainder();
 // Frames mixed by the loopback since it opened.
 int64_t RenderedFrames();
 

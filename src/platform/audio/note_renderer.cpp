@@ -52,7 +52,7 @@ std::vector<float> NoteRenderer::Render(std::span<const WrittenNote> notes, floa
     renderTo(e.frame);
     const int channel = e.note->program == 128 ? 9 : 0;
     if (e.on) {
-      fluid_synth_program_change(synth, channel, std::clamp(e.note->program, 0, 127));
+      if (channel != 9) fluid_synth_program_change(synth, channel, std::clamp(e.note->program, 0, 127));
       fluid_synth_noteon(synth, channel, std::clamp(e.note->note, 0, 127),
                          static_cast<int>(std::clamp(std::lround(e.note->velocity * 127.0f), 1L, 127L)));
     } else {
