@@ -10,7 +10,7 @@ class Synthesizer : public Component {
   KORVANE_COMPONENT(Synthesizer)
 
  public:
-  int program = 11;  // General MIDI's vibraphone: a struck bar, short and clear
+  int program = 12;  // General MIDI's marimba: a struck wooden bar, a sharp start and a short ring
 
   // False when the note was not handed over (no output, no SoundFont, or too many at once).
   bool NoteOn(int note, float velocity0to1, float lengthSeconds) const;
