@@ -10,7 +10,9 @@ namespace {
 
 bool warnedNoFont = false;
 
-// FluidSynth's own notices would go to stderr; warnings and errors come into our log.
+// FluidSynth's own notices would go to stderr; its errors come into our log. Its warnings
+// (a voice stolen when all are busy, a missing drum kit replaced) are left out: they come by
+// the dozen in a busy second and change nothing the player hears.
 void ForwardLog(int level, const char* message, void*) {
   Log::Warning(std::string("audio: FluidSynth: ") + message + (level == FLUID_PANIC ? " (fatal)" : ""));
 }
@@ -26,8 +28,8 @@ std::filesystem::path SoundFontFile() {
 
 bool FluidSynth::Create(int polyphony) {
   static const bool logsForwarded = [] {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN}) fluid_set_log_function(level, ForwardLog, nullptr);
-    for (int level : {FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
+    for (int level : {FLUID_PANIC, FLUID_ERR}) fluid_set_log_function(level, ForwardLog, nullptr);
+    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, nullptr, nullptr);
     return true;
   }();
   (void)logsForwarded;

@@ -137,7 +137,7 @@ void ThreadMain() {
 bool Start(bool ownThread) {
   Stop();
   State& s = S();
-  if (!s.fluid.Create(64)) return false;
+  if (!s.fluid.Create(128)) return false;
   alGenSources(1, &s.source);
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
