@@ -61,6 +61,8 @@ int32_t AudioManager::randomNote(int32_t playOctave) const {
   return getNote(playOctave, Random::Range(0, static_cast<int>(scale.size()) - 1));
 }
 
+// The notes are drawn whether they sound or not, so that the sound switch never changes what
+// the rest of a seeded run draws.
 Synthesizer* AudioManager::Audible() const { return AudioOn() ? synthesizer_.Get() : nullptr; }
 
 void AudioManager::Note(int32_t note, float velocity, float lengthSeconds) const {
@@ -69,10 +71,7 @@ void AudioManager::Note(int32_t note, float velocity, float lengthSeconds) const
 
 void AudioManager::playBlockHitSound(float) { Note(randomNote(MainLoop::IsInvincible() ? 3 : 2), 0.5f, 0.1f); }
 
-void AudioManager::playBlockKillSound(float) {
-  if (!Audible()) return;
-  Note(randomNote(Random::RangeInclusive(3, 5)), 0.6f, 0.5f);
-}
+void AudioManager::playBlockKillSound(float) { Note(randomNote(Random::RangeInclusive(3, 5)), 0.6f, 0.5f); }
 
 void AudioManager::playScoreNote(int32_t i) { Note(i + 2 * minNote, 0.2f, 0.05f); }
 
@@ -95,9 +94,10 @@ void AudioManager::playCollectStar() {
 }
 
 void AudioManager::playSetSoundOn() {
+  const int32_t note = randomNote(4);
   if (!Audible()) return;
   playCollectStar();
-  Note(randomNote(4), 1.0f, 1.5f);
+  Note(note, 1.0f, 1.5f);
 }
 
 }  // namespace korvane
