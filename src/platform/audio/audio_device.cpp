@@ -140,7 +140,11 @@ bool Open(AudioOutput output) {
     s.genFilters(1, &s.filter);
     s.filteri(s.filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
   }
-  SynthStream::Start(!s.loopback);
+  // The device mixes one period at a time: the stream stays two periods ahead.
+  ALCint refresh = 0;
+  if (!s.loopback) alcGetIntegerv(s.device, ALC_REFRESH, 1, &refresh);
+  const int period = refresh > 0 ? kSampleRate / refresh : kDeviceBufferFrames;
+  SynthStream::Start(!s.loopback, 2 * period);
   ApplyFilterEverywhere();
   return true;
 }

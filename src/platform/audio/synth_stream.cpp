@@ -17,11 +17,11 @@
 namespace korvane::SynthStream {
 namespace {
 
-constexpr int kBuffers = 6;
-// Blocks queued ahead of the mix: one in the loopback (so an event is heard within two
-// blocks), three with a sound card, whose thread tops up every 2 ms.
+constexpr int kBuffers = 24;
+// Blocks queued ahead of the mix: two in the loopback (so an event is heard within two
+// blocks); with a sound card, enough for two of the device's mixes and a block more, since
+// the device takes a whole period at once and the thread tops up only every 2 ms.
 constexpr int kLoopbackLead = 2;
-constexpr int kDeviceLead = 4;
 constexpr int kSubBlock = 64;  // FluidSynth's own block: note ends fall on its edges
 constexpr int kDrumChannel = 9;
 constexpr int kChannels = 16;
@@ -134,7 +134,7 @@ void ThreadMain() {
 
 }  // namespace
 
-bool Start(bool ownThread) {
+bool Start(bool ownThread, int leadFrames) {
   Stop();
   State& s = S();
   if (!s.fluid.Create(128)) return false;
@@ -142,7 +142,7 @@ bool Start(bool ownThread) {
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
   s.freeCount = kBuffers;
-  s.lead = ownThread ? kDeviceLead : kLoopbackLead;
+  s.lead = ownThread ? std::clamp(leadFrames / Audio::kBlockFrames + 1, kLoopbackLead, kBuffers - 1) : kLoopbackLead;
   s.channelProgram.fill(0);
   s.nextChannel = 0;
   s.heldCount = 0;

@@ -8,7 +8,8 @@
 namespace korvane::SynthStream {
 
 // Made by Audio::Open once the context exists; false (one log line) without a SoundFont.
-bool Start(bool ownThread);
+// With its own thread (a sound card) the stream keeps `leadFrames` queued ahead of the mix.
+bool Start(bool ownThread, int leadFrames = 0);
 void Stop();
 bool Running();
 // Tops up the stream's queue: the waiting notes start, ended notes are let go. Called by the
