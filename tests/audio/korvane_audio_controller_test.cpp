@@ -13,12 +13,7 @@
 namespace korvane::test {
 namespace {
 
-std::shared_ptr<const AudioClip> Tone(double hz, double seconds) {
-  std::vector<float> s(static_cast<size_t>(seconds * Audio::kSampleRate));
-  for (size_t i = 0; i < s.size(); ++i)
-    s[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / Audio::kSampleRate));
-  return AudioClip::FromSamples(std::to_string(static_cast<int>(hz)) + "Hz", s, Audio::kSampleRate);
-}
+std::shared_ptr<const AudioClip> Tone(double hz, double seconds) { return ToneClip(hz, seconds); }
 
 std::shared_ptr<AudioComponent> Named(std::string tag, std::vector<std::shared_ptr<const AudioClip>> clips) {
   auto record = std::make_shared<AudioComponent>();

@@ -1,12 +1,26 @@
 #pragma once
-// Listening to rendered audio: loudness, pitch (zero crossings and single DFT bins), onsets.
+// Listening to rendered audio: loudness, pitch (zero crossings and single DFT bins), onsets;
+// and the pure tones the tests play.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
+
 namespace korvane::test {
+
+// A sine clip at the output's rate, named after its frequency.
+inline std::shared_ptr<AudioClip> ToneClip(double hz, double seconds, float amplitude = 0.5f) {
+  std::vector<float> s(static_cast<size_t>(std::lround(seconds * Audio::kSampleRate)));
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / Audio::kSampleRate));
+  return AudioClip::FromSamples(std::to_string(static_cast<int>(hz)) + "Hz", s, Audio::kSampleRate);
+}
 
 // The left and right channels averaged.
 inline std::vector<float> Mono(std::span<const float> stereo) {

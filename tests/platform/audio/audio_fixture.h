@@ -25,12 +25,7 @@ class LoopbackTest : public ::testing::Test {
     return Mono(stereo);
   }
 
-  static std::shared_ptr<AudioClip> Tone(double hz, double seconds, float amplitude = 0.5f) {
-    std::vector<float> s(static_cast<size_t>(std::lround(seconds * Audio::kSampleRate)));
-    for (size_t i = 0; i < s.size(); ++i)
-      s[i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / Audio::kSampleRate));
-    return AudioClip::FromSamples("tone", s, Audio::kSampleRate);
-  }
+  static std::shared_ptr<AudioClip> Tone(double hz, double seconds) { return ToneClip(hz, seconds); }
 
   static double Seconds(size_t samples) { return static_cast<double>(samples) / Audio::kSampleRate; }
 
