@@ -61,6 +61,10 @@ std::vector<float> NoteRenderer::Render(std::span<const WrittenNote> notes, floa
   }
   renderTo(total);
   for (size_t i = 0; i < total; ++i) mono[i % length] += 0.5f * (left[i] + right[i]);
+  float peak = 0;
+  for (float v : mono) peak = std::max(peak, std::fabs(v));
+  if (peak > 0)
+    for (float& v : mono) v *= kPeak / peak;
   return mono;
 }
 

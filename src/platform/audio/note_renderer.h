@@ -24,8 +24,10 @@ class NoteRenderer {
 
   // False without a SoundFont: Render then gives silence of the asked length.
   bool ready() const;
-  // Mono samples at the output's rate, `lengthSeconds` long. A loop's ringing tail is laid
-  // over its start, so that it joins itself without a click.
+  // Mono samples at the output's rate, `lengthSeconds` long, the loudest at kPeak (the
+  // events' volumes set how loud each plays). A loop's ringing tail is laid over its start,
+  // so that it joins itself without a click.
+  static constexpr float kPeak = 0.8f;
   std::vector<float> Render(std::span<const WrittenNote> notes, float lengthSeconds, bool loop);
 
  private:
