@@ -7,7 +7,8 @@ namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
-                                    "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json"});
+                                    "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
+                                    "--audio-out", "a.wav"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -19,6 +20,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.height, 1920);
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.report, "r.json");
+  EXPECT_EQ(o.audioOut, "a.wav");
   EXPECT_EQ(ParseCommandLine({"--frames", "600"}).options.frames, 600);
 }
 
@@ -38,6 +40,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--size", "540"}, "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '540'"},
       {{"--size", "0x960"}, "--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '0x960'"},
       {{"--data-dir", ""}, "--data-dir needs a directory"},
+      {{"--audio-out"}, "--audio-out needs a value"},
       {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds cannot both be given"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
