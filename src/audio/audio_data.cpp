@@ -51,6 +51,9 @@ bool ParseTrack(std::string_view notes, const WrittenNote& style, float stepSeco
 
 AudioClips AudioClips::Render(TuningRecord& record) {
   AudioClips clips;
+  // Every clip is held in memory: 300 s is about 58 MB.
+  constexpr float kMaxTotalSeconds = 300;
+  float totalSeconds = 0;
   std::unique_ptr<NoteRenderer> renderer;
   if (Audio::IsOpen()) renderer = std::make_unique<NoteRenderer>();
   for (TuningRecord* clip : record.List("clips")) {
@@ -71,9 +74,15 @@ AudioClips AudioClips::Render(TuningRecord& record) {
       std::string error;
       if (!ParseTrack(text, style, step, notes, error)) track->Fail("notes", text, error);
     }
-    std::vector<float> samples = renderer ? renderer->Render(notes, seconds, loop)
-                                          : std::vector<float>(static_cast<size_t>(seconds * Audio::kSampleRate));
-    clips.clips_.push_back(AudioClip::FromSamples(name, samples, Audio::kSampleRate));
+    totalSeconds += seconds;
+    if (totalSeconds > kMaxTotalSeconds)
+      clip->Fail("seconds", seconds, "at most " + std::to_string(static_cast<int>(kMaxTotalSeconds)) +
+                                         " seconds for all the clips together");
+    if (renderer) {
+      clips.clips_.push_back(AudioClip::FromSamples(name, renderer->Render(notes, seconds, loop), Audio::kSampleRate));
+    } else {
+      clips.clips_.push_back(AudioClip::Silent(name, seconds));
+    }
   }
   return clips;
 }

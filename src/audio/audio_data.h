@@ -18,7 +18,8 @@ class Synthesizer;
 class AudioClips {
  public:
   // Renders every clip of the record's "clips" list (silent ones, of the same lengths, when
-  // no output is open). Throws TuningError for a malformed clip.
+  // no output is open). Throws TuningError for a malformed clip, or clips longer than 300 s
+  // together.
   static AudioClips Render(TuningRecord& record);
   // Null for a name no clip has.
   std::shared_ptr<const AudioClip> Find(std::string_view name) const;

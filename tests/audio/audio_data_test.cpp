@@ -76,6 +76,15 @@ TEST(AudioClipsTest, ClipsWithoutAnOutputKeepTheirLengthsAndNamesAreUnique) {
   TuningFile twice = TuningFile::Parse(R"({"Clips": {"clips": [{"name": "a", "seconds": 1}, {"name": "a", "seconds": 1}]}})",
                                        "audio.json");
   EXPECT_THROW(AudioClips::Render(twice.Record("Clips")), TuningError);
+  std::string many = R"({"Clips": {"clips": [)";
+  for (int i = 0; i < 6; ++i) many += std::string(i ? "," : "") + R"({"name": "c)" + std::to_string(i) + R"(", "seconds": 60})";
+  TuningFile tooLong = TuningFile::Parse(many + "]}}", "audio.json");
+  try {
+    AudioClips::Render(tooLong.Record("Clips"));
+    ADD_FAILURE() << "six minutes of clips accepted";
+  } catch (const TuningError& e) {
+    EXPECT_NE(std::string(e.what()).find("clips[5].seconds"), std::string::npos) << e.what();
+  }
 }
 
 class RenderedClipTest : public GameAudioTest {};

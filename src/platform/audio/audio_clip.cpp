@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <algorithm>
+
 #include "platform/audio/audio_device.h"
 
 namespace korvane {
@@ -18,6 +20,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
     clip->generation_ = Audio::Generation();
     Audio::RegisterBuffer(clip->buffer_);
   }
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float lengthSeconds) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->length_ = std::max(0.0f, lengthSeconds);
   return clip;
 }
 

@@ -11,6 +11,8 @@ class AudioClip {
  public:
   // Samples in -1..1 at `sampleRate`. Without an open output the clip keeps only its length.
   static std::shared_ptr<AudioClip> FromSamples(std::string name, std::span<const float> samples, int sampleRate);
+  // A clip of that length that never sounds (what a clip is without an output).
+  static std::shared_ptr<AudioClip> Silent(std::string name, float lengthSeconds);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
