@@ -60,6 +60,7 @@ struct State {
   int nextChannel = 0;
   int64_t position = 0;
   bool started = false;  // the source has played once: a stop after that is an underrun
+  std::atomic<bool> underran{false};
   bool warnedUnderrun = false;
   std::atomic<bool> running{false};
   std::atomic<int> heldNow{0};
@@ -148,6 +149,7 @@ bool Start(bool ownThread, int leadFrames) {
   s.heldCount = 0;
   s.position = 0;
   s.started = false;
+  s.underran.store(false);
   R().tail.store(R().head.load());
   alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
   s.running.store(true, std::memory_order_release);
@@ -187,16 +189,19 @@ void Pump() {
   ALint state = 0;
   alGetSourcei(s.source, AL_SOURCE_STATE, &state);
   if (state == AL_PLAYING) return;
-  if (s.started && s.thread.joinable() && !s.warnedUnderrun) {
-    Log::Warning("audio: the synthesizer's stream ran dry (underrun)");
-    s.warnedUnderrun = true;
-  }
+  // Said by the game thread (the log is its own), once.
+  if (s.started && s.thread.joinable()) s.underran.store(true, std::memory_order_relaxed);
   s.started = true;
   alSourcePlay(s.source);
 }
 
 bool Play(int program, int note, float velocity, float lengthSeconds) {
   if (!Running()) return false;
+  State& s = S();
+  if (!s.warnedUnderrun && s.underran.load(std::memory_order_relaxed)) {
+    Log::Warning("audio: the synthesizer's stream ran dry (underrun)");
+    s.warnedUnderrun = true;
+  }
   if (velocity <= 0) return true;  // a note struck with no force is silent
   Ring& r = R();
   const uint32_t head = r.head.load(std::memory_order_relaxed);
