@@ -60,5 +60,18 @@ TEST_F(AudioObjectsTest, TheUiSoundsNotesAndEarsAreInPlace) {
   EXPECT_NE(AudioManager::Instance()->gameObject()->GetComponent<Synthesizer>(), nullptr);
 }
 
+TEST_F(AudioObjectsTest, TouchingTheStartScreenPlaysTheTapThroughTheUiEvents) {
+  AudioSource* tap = controller().AudioFiles[1]->Source.Get();
+  ASSERT_NE(tap, nullptr);
+  Frame(30);
+  EXPECT_FALSE(tap->isPlaying());
+  Input::SetPointer(true, 540, 960);
+  Frame();
+  EXPECT_TRUE(tap->isPlaying());
+  EXPECT_EQ(tap->clip->name(), "tap");
+  Input::SetPointer(false, 540, 960);
+  Frame();
+}
+
 }  // namespace
 }  // namespace korvane
