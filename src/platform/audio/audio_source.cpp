@@ -36,8 +36,9 @@ void AudioSource::Awake() {
   alSourcef(source_, AL_PITCH, pitch_);
 }
 
+// A source its creator has already started (in the frame it was made) plays on.
 void AudioSource::Start() {
-  if (playOnAwake && clip) Play();
+  if (playOnAwake && clip && !isPlaying()) Play();
 }
 
 void AudioSource::OnDestroy() { Release(); }
