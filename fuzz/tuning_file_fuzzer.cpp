@@ -15,7 +15,7 @@ namespace {
 
 using namespace korvane;
 
-constexpr const char* kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json"};
+constexpr const char* kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json", "audio.json"};
 constexpr int kFrames = 3;
 
 }  // namespace

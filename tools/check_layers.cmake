@@ -3,7 +3,7 @@
 # Each folder may include its own headers and those of the folders below it:
 #   platform → foundation → persistence → subsystems → scene → app
 # and, among the subsystems, level → snake → session. Only platform/ (and persistence/, for
-# digests) may include SDL, Box2D, FluidSynth or OpenSSL. Every include that breaks a rule is
+# digests) may include SDL, Box2D, OpenAL, FluidSynth or OpenSSL. Every include that breaks a rule is
 # named with its file and line, and the check fails.
 if(NOT SRC)
   message(FATAL_ERROR "check_layers: pass -DSRC=<the src folder>")
@@ -51,7 +51,7 @@ foreach(file IN LISTS files)
           math(EXPR broken "${broken} + 1")
         endif()
       endif()
-    elseif(line MATCHES "#[ \t]*include[ \t]*<(SDL|box2d|fluidsynth|openssl)")
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(SDL|box2d|fluidsynth|openssl|AL/)")
       set(library "${CMAKE_MATCH_1}")
       if(NOT folder STREQUAL "platform" AND NOT (folder STREQUAL "persistence" AND library STREQUAL "openssl"))
         message(SEND_ERROR "${file}: game code includes a library header only platform/ may: ${line}")

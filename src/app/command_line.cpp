@@ -79,7 +79,8 @@ bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 
 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
-         "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n";
+         "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
+         "               [--audio-out FILE.wav]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -136,6 +137,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = path(o.screenshot, "a file name");
     } else if (a == "--report") {
       ok = path(o.report, "a file name");
+    } else if (a == "--audio-out") {
+      ok = path(o.audioOut, "a file name");
     } else {
       ok = fail("unknown option '" + a + "'");
     }

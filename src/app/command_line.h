@@ -18,6 +18,7 @@ struct CommandLine {
   int height = 960;
   std::string screenshot;
   std::string report;
+  std::string audioOut;  // the headless run's mix, as a WAV file
   bool help = false;
 };
 

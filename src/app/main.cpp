@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/audio_out.h"
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/frame_kind.h"
@@ -83,7 +84,8 @@ int Run(int argc, char** argv) {
     return 0;
   }
   std::filesystem::path screenshot = cl.screenshot;
-  for (auto [option, file] : {std::pair{"--screenshot", cl.screenshot}, std::pair{"--report", cl.report}})
+  for (auto [option, file] : {std::pair{"--screenshot", cl.screenshot}, std::pair{"--report", cl.report},
+                              std::pair{"--audio-out", cl.audioOut}})
     if (!file.empty())
       if (std::string error = CheckOutputFile(option, file); !error.empty()) return Fail(error);
 
@@ -126,6 +128,8 @@ int Run(int argc, char** argv) {
 
   Engine engine;
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
+  AudioRun audio;
+  if (std::string why; !audio.Start(engine, window != nullptr, cl.audioOut, why)) return Fail(why);
   try {
     RegisterMainScene(engine);
   } catch (const TuningError& e) {
@@ -185,6 +189,10 @@ int Run(int argc, char** argv) {
   CollectGameFigures(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
+  if (std::string why; !audio.Finish(why)) {
+    std::fprintf(stderr, "korvane: cannot write the sound: %s\n", why.c_str());
+    return 1;
+  }
 
   if (!cl.report.empty()) {
     std::string error;

@@ -7,6 +7,7 @@
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/rect_transform.h"
+#include "session/game_events.h"
 #include "session/main_loop.h"
 #include "snake/ball.h"
 #include "snake/paddle.h"
@@ -74,6 +75,7 @@ void BallItem::OnTriggerEnter(Collider& other) {
       if (Paddle* snake = ball->paddle.Get()) snake->Give(value);
       given = true;
     }
+    GameEvents::OnBallPickupCollected.Fire(value);
   }
   Hit();
 }

@@ -3,6 +3,7 @@
 #include "level/session_link.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
+#include "session/game_events.h"
 
 namespace korvane {
 
@@ -25,7 +26,9 @@ void Bonus::setType(BonusType t) {
 }
 
 void Bonus::onCollectedByPlayer() {
-  if (type == BonusType::Star) LevelSession::StartBonusStar();
+  if (type != BonusType::Star) return;
+  GameEvents::OnStarCollected.Fire();
+  LevelSession::StartBonusStar();
 }
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
+#include "scene/audio_objects.h"
 #include "scene/camera_objects.h"
 #include "scene/field_looks.h"
 #include "scene/game_sprites.h"
@@ -26,7 +27,8 @@ namespace korvane {
 
 SceneTuning SceneTuning::Load(const std::filesystem::path& dataDir) {
   return SceneTuning{TuningFile::Load(dataDir / "game_config.json"), TuningFile::Load(dataDir / "session.json"),
-                     TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json")};
+                     TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json"),
+                     TuningFile::Load(dataDir / "audio.json"), nullptr};
 }
 
 void SceneTuning::Finish(SceneParts parts) {
@@ -34,6 +36,7 @@ void SceneTuning::Finish(SceneParts parts) {
   session.Finish();
   snake.Finish();
   if (parts.level) spawn.Finish();
+  audio.Finish();
 }
 
 std::filesystem::path DefaultDataDir() { return AppInfo::ShareDir() / "data"; }
@@ -78,7 +81,9 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   }
   // The pages, before the controller's first frame plays the intro on them.
   SetUpSky(loop->initExponent);
-  camera.adapt->UICanevas = BuildUiLayout(*loop, *score).canvas;
+  const UiLayout ui = BuildUiLayout(*loop, *score);
+  camera.adapt->UICanevas = ui.canvas;
+  BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);
   tuning.Finish(parts);
 }
 

@@ -7,6 +7,7 @@
 
 namespace korvane {
 
+class AudioClips;
 class Engine;
 
 // What to leave out of the scene: scenario tests of the session and the snake run without
@@ -21,6 +22,8 @@ struct SceneTuning {
   TuningFile session;     // session.json
   TuningFile snake;       // snake.json
   TuningFile spawn;       // spawn.json: the level generator and its pools
+  TuningFile audio;       // audio.json: clips, notes and audio events
+  std::shared_ptr<AudioClips> clips;  // rendered at the first build
 
   // Throws TuningError for a missing or malformed file.
   static SceneTuning Load(const std::filesystem::path& dataDir);

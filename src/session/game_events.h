@@ -80,6 +80,13 @@ struct GameEvents {
   static inline EventList<int32_t> OnRunEnded;
   // The wallet's money changed: its value now.
   static inline EventList<int32_t> OnWalletChanged;
+  // A ball pickup was collected during a run: the balls it gave.
+  static inline EventList<int32_t> OnBallPickupCollected;
+  // The star bonus was collected.
+  static inline EventList<> OnStarCollected;
+  // The game-over count-up: one step (the step's note index), then the end of the count.
+  static inline EventList<int32_t> OnScoreCountStep;
+  static inline EventList<> OnScoreCounted;
   // The skin in use changed: its index in the shop's list. The shop fires it when it changes
   // the skin; nothing does yet.
   static inline EventList<int32_t> OnSkinChanged;
@@ -92,6 +99,10 @@ struct GameEvents {
     OnRunEnded.Clear();
     OnWalletChanged.Clear();
     OnSkinChanged.Clear();
+    OnBallPickupCollected.Clear();
+    OnStarCollected.Clear();
+    OnScoreCountStep.Clear();
+    OnScoreCounted.Clear();
   }
 };
 

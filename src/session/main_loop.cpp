@@ -247,12 +247,17 @@ void MainLoop::programScoreAnim() {
   auto set = [target](const std::string& shown) {
     if (Text* t = target.Get()) t->SetText(shown);
   };
-  // The notes of each step and the final chime come with the audio; the steps' pace stays.
+  // Each step plays a note that rises every 100 steps; the end plays the chime.
   Sequence countUp = Tweens::Sequence().SetId("GameOverCountDown").SetTarget(*label);
-  for (int64_t n = 0; n <= s; n += k)
-    countUp.Append(Tweens::Text(get, set, std::to_string(n), speed * 0.5f)).AppendInterval(speed);
+  for (int64_t n = 0; n <= s; n += k) {
+    const auto note = static_cast<int32_t>(n / (static_cast<int64_t>(k) * 100));
+    countUp.Append(Tweens::Text(get, set, std::to_string(n), speed * 0.5f))
+        .AppendCallback([note] { GameEvents::OnScoreCountStep.Fire(note); })
+        .AppendInterval(speed);
+  }
   Ref<MainLoop> self = this;
   countUp.Append(Tweens::Text(get, set, std::to_string(s), speed * 0.5f)).AppendCallback([self] {
+    GameEvents::OnScoreCounted.Fire();
     if (MainLoop* loop = self.Get()) loop->programSuccessHapticImpactThisFrame();
   });
 }

@@ -20,9 +20,9 @@ TEST_F(BotScenarioTest, RunsDieScoreAndPayWithBoundedPools) {
   Build();
   Bot bot;
   int deaths = 0, paid = 0, scored = 0;
-  // Two minutes of game time; the menu's start and continue controls are pressed directly
-  // here, the steering is the bot's.
-  for (int frame = 0; frame < 120 * 60; ++frame) {
+  // Until the second death, within six minutes of game time (how soon a seed dies is luck);
+  // the menu's start and continue controls are pressed directly here, the steering is the bot's.
+  for (int frame = 0; frame < 360 * 60 && deaths < 2; ++frame) {
     const GameState state = loop().GetGameState();
     if (state == GameState::Menu) loop().StartGame();
     if (state == GameState::GameOver) {

@@ -13,7 +13,7 @@
 namespace korvane {
 namespace {
 
-const char* const kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json"};
+const char* const kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json", "audio.json"};
 
 class TuningRangesTest : public SceneFixture {
  protected:

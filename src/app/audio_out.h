@@ -1,0 +1,31 @@
+#pragma once
+// The run's sound: the sound card with a window, the loopback device headless, and with
+// --audio-out the headless mix written into a WAV file as it is made.
+#include <filesystem>
+#include <string>
+
+#include "platform/audio/wav_writer.h"
+
+namespace korvane {
+
+class Engine;
+
+class AudioRun {
+ public:
+  AudioRun() = default;
+  ~AudioRun();
+  AudioRun(const AudioRun&) = delete;
+  AudioRun& operator=(const AudioRun&) = delete;
+
+  // Opens the output (a missing device is not an error: the game plays silently). False,
+  // with the reason, when the WAV file cannot be written or is asked for a windowed run.
+  bool Start(Engine& engine, bool windowed, const std::filesystem::path& wavFile, std::string& error);
+  // Ends the file at the run's last frame; false, with the reason, when it was not written whole.
+  bool Finish(std::string& error);
+
+ private:
+  WavWriter wav_;
+  std::filesystem::path wavFile_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,103 @@
+#include "audio/audio_manager.h"
+
+#include <algorithm>
+
+#include "audio/audio_layers.h"
+#include "platform/core/game_object.h"
+#include "platform/core/random.h"
+#include "platform/tween/sequence.h"
+#include "session/game_events.h"
+#include "session/main_loop.h"
+
+namespace korvane {
+namespace {
+
+Ref<AudioManager> registered;
+
+}  // namespace
+
+AudioManager* AudioManager::Instance() { return registered.Get(); }
+
+bool AudioManager::AudioOn() { return AudioLayerSwitch(EAudioLayer::Sound).value_or(true); }
+
+void AudioManager::Awake() {
+  // A second manager stays unregistered and says nothing: the first one plays.
+  if (registered.IsMissing()) registered = this;
+  synthesizer_ = gameObject()->GetComponent<Synthesizer>();
+  if (registered.Get() != this) return;
+  Ref<AudioManager> self = this;
+  auto with = [self](auto call) {
+    return [self, call](auto... args) {
+      if (AudioManager* m = self.Get()) call(*m, args...);
+    };
+  };
+  onHit_ = GameEvents::OnBlockHit.Add(with([](AudioManager& m, int32_t, Vector3) { m.playBlockHitSound(0); }));
+  onBreak_ = GameEvents::OnBlockBroken.Add(with([](AudioManager& m, int32_t, Vector3) { m.playBlockKillSound(0); }));
+  onPickup_ = GameEvents::OnBallPickupCollected.Add(with([](AudioManager& m, int32_t) { m.playCollectItem(); }));
+  onStar_ = GameEvents::OnStarCollected.Add(with([](AudioManager& m) { m.playCollectStar(); }));
+  onCountStep_ = GameEvents::OnScoreCountStep.Add(with([](AudioManager& m, int32_t i) { m.playScoreNote(i); }));
+  onCounted_ = GameEvents::OnScoreCounted.Add(with([](AudioManager& m) { m.playCollectStar(); }));
+}
+
+void AudioManager::OnDestroy() {
+  if (registered.Get() != this) return;
+  GameEvents::OnBlockHit.Remove(onHit_);
+  GameEvents::OnBlockBroken.Remove(onBreak_);
+  GameEvents::OnBallPickupCollected.Remove(onPickup_);
+  GameEvents::OnStarCollected.Remove(onStar_);
+  GameEvents::OnScoreCountStep.Remove(onCountStep_);
+  GameEvents::OnScoreCounted.Remove(onCounted_);
+  registered.Reset();
+}
+
+int32_t AudioManager::getNote(int32_t playOctave, int32_t scaleNote) const {
+  if (scale.empty()) return minNote + 12 * playOctave;
+  const auto last = static_cast<int32_t>(scale.size()) - 1;
+  return minNote + 12 * playOctave + scale[static_cast<size_t>(std::clamp(scaleNote, 0, last))];
+}
+
+int32_t AudioManager::randomNote(int32_t playOctave) const {
+  // The upper bound is exclusive: the last degree is never drawn.
+  return getNote(playOctave, Random::Range(0, static_cast<int>(scale.size()) - 1));
+}
+
+// The notes are drawn whether they sound or not, so that the sound switch never changes what
+// the rest of a seeded run draws.
+Synthesizer* AudioManager::Audible() const { return AudioOn() ? synthesizer_.Get() : nullptr; }
+
+void AudioManager::Note(int32_t note, float velocity, float lengthSeconds) const {
+  if (Synthesizer* synth = Audible()) synth->NoteOn(note, velocity, lengthSeconds);
+}
+
+void AudioManager::playBlockHitSound(float) { Note(randomNote(MainLoop::IsInvincible() ? 3 : 2), 0.5f, 0.1f); }
+
+void AudioManager::playBlockKillSound(float) { Note(randomNote(Random::RangeInclusive(3, 5)), 0.6f, 0.5f); }
+
+void AudioManager::playScoreNote(int32_t i) { Note(i + 2 * minNote, 0.2f, 0.05f); }
+
+void AudioManager::playCollectItem() { Note(randomNote(1), 1.0f, 1.5f); }
+
+void AudioManager::playCollectStar() {
+  Synthesizer* synth = Audible();
+  if (!synth) return;
+  // Decided now: the arpeggio plays to its end even if the sound is switched off meanwhile.
+  Ref<Synthesizer> target = synth;
+  Sequence arpeggio = Tweens::Sequence();
+  for (int32_t s = 2; s <= 6; ++s) {
+    const int32_t note = getNote(1, s);
+    const float velocity = static_cast<float>(s) * 0.4f / 7.0f + 0.4f;
+    arpeggio.AppendCallback([target, note, velocity] {
+      if (Synthesizer* t = target.Get()) t->NoteOn(note, velocity, 0.14f);
+    });
+    arpeggio.AppendInterval(0.14f);
+  }
+}
+
+void AudioManager::playSetSoundOn() {
+  const int32_t note = randomNote(4);
+  if (!Audible()) return;
+  playCollectStar();
+  Note(note, 1.0f, 1.5f);
+}
+
+}  // namespace korvane

@@ -1,0 +1,44 @@
+#include "platform/audio/audio_clip.h"
+
+#include <AL/al.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+#include "platform/audio/audio_device.h"
+
+namespace korvane {
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<const float> samples, int sampleRate) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->length_ = sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0;
+  if (Audio::IsOpen() && !samples.empty() && sampleRate > 0) {
+    alGenBuffers(1, &clip->buffer_);
+    alBufferData(clip->buffer_, AL_FORMAT_MONO_FLOAT32, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
+                 sampleRate);
+    clip->generation_ = Audio::Generation();
+    Audio::RegisterBuffer(clip->buffer_);
+  }
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float lengthSeconds) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->length_ = std::max(0.0f, lengthSeconds);
+  return clip;
+}
+
+AudioClip::~AudioClip() {
+  if (buffer()) {
+    Audio::UnregisterBuffer(buffer_);
+    alDeleteBuffers(1, &buffer_);
+  }
+}
+
+unsigned AudioClip::buffer() const {
+  return buffer_ && generation_ == Audio::Generation() ? buffer_ : 0;
+}
+
+}  // namespace korvane

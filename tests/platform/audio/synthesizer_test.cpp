@@ -1,0 +1,46 @@
+#include "platform/audio/synthesizer.h"
+
+#include "platform/audio/synth_stream.h"
+#include "platform/core/game_object.h"
+#include "platform/audio/audio_fixture.h"
+
+namespace korvane::test {
+namespace {
+
+class SynthesizerTest : public LoopbackTest, public ::testing::WithParamInterface<int> {
+ protected:
+  Synthesizer* synth_ = GameObject::Create("synth")->AddComponent<Synthesizer>();
+};
+
+TEST_P(SynthesizerTest, ANoteSoundsAtItsPitchWithinOneDeviceBuffer) {
+  Listen(0.05);
+  ASSERT_TRUE(synth_->NoteOn(GetParam(), 0.8f, 0.3f));
+  const std::vector<float> heard = Listen(0.6);
+  EXPECT_LE(FirstSound(heard), static_cast<size_t>(Audio::kDeviceBufferFrames));
+  const size_t start = FirstSound(heard);
+  EXPECT_EQ(StrongestNote(std::span<const float>(heard).subspan(start + 480, 8192), Audio::kSampleRate), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, SynthesizerTest, ::testing::Values(40, 48, 60, 72, 91));
+
+TEST_F(SynthesizerTest, NotesEndAfterTheirLengthAndLouderVelocitiesAreLouder) {
+  synth_->NoteOn(60, 0.25f, 0.1f);
+  const double soft = Rms(std::span<const float>(Listen(0.1)));
+  Listen(2.0);
+  EXPECT_EQ(SynthStream::HeldNotes(), 0);
+  EXPECT_LT(Rms(Listen(0.1)), 1e-3);  // rung out
+  synth_->NoteOn(60, 1.0f, 0.1f);
+  EXPECT_GT(Rms(std::span<const float>(Listen(0.1))), 2 * soft);
+  synth_->NoteOn(60, 0.0f, 0.1f);  // no force, no sound: nothing is held
+  Listen(0.2);
+  EXPECT_EQ(SynthStream::HeldNotes(), 0);
+}
+
+TEST(SynthesizerSilentTest, WithoutAnOutputNotesAreNotHandedOver) {
+  Engine engine;
+  ASSERT_FALSE(Audio::IsOpen());
+  EXPECT_FALSE(GameObject::Create("synth")->AddComponent<Synthesizer>()->NoteOn(60, 1, 0.1f));
+}
+
+}  // namespace
+}  // namespace korvane::test
