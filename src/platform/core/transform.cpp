@@ -29,7 +29,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 w) {
   localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(w) : w;
-  Changed();
+  Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -44,6 +44,12 @@ void Transform::SetRotation(Quaternion w) {
 uint64_t Transform::WorldStamp() const {
   uint64_t stamp = changed_;
   for (const GameObject* p = parent_; p; p = p->transform().parent_) stamp = std::max(stamp, p->transform().changed_);
+  return stamp;
+}
+
+uint64_t Transform::FormStamp() const {
+  uint64_t stamp = formChanged_;
+  for (const GameObject* p = parent_; p; p = p->transform().parent_) stamp = std::max(stamp, p->transform().formChanged_);
   return stamp;
 }
 

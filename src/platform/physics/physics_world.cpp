@@ -589,6 +589,14 @@ void PhysicsWorld::SyncColliders() {
     const BodySlot& b = bodies_[s.body];
     if (!b.body->IsEnabled()) continue;
     if (UpdateLayer(s)) ApplyFilter(s);
+    // Nothing the shape is made from changed since it was last compared: it would compare equal.
+    // On the body's own object that is the collider's settings and the object's scale and
+    // rotation; below it, also where it sits relative to the body.
+    const Transform& ct = c.transform();
+    const uint64_t madeAt = &ct == &b.owner->transform() ? ct.FormStamp() : ct.WorldStamp();
+    if (c.shapeVersion_ == s.shapeVersion && madeAt <= s.shapeStamp) continue;
+    s.shapeVersion = c.shapeVersion_;
+    s.shapeStamp = Transform::Stamp();
     FixtureShape shape = ShapeFor(c, b);
     const FixtureShape& was = s.shape;
     if (shape.sphere != was.sphere || shape.sensor != was.sensor || !Near(shape.x, was.x) || !Near(shape.y, was.y) ||
@@ -608,11 +616,11 @@ float PhysicsWorld::SyncBodies(float seconds) {
   for (BodySlot& s : bodies_) {
     if (!s.body) continue;
     b2Body* b = s.body;
+    if (!b->IsEnabled()) continue;
     if (s.owner->destroyPending()) {
-      if (b->IsEnabled()) b->SetEnabled(false);
+      b->SetEnabled(false);
       continue;
     }
-    if (!b->IsEnabled()) continue;
     MatchPose(s, seconds);
     b->SetAwake(!AtRest(*b));
     if (b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
@@ -669,8 +677,15 @@ void PhysicsWorld::WriteBack() {
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
     Transform& t = s.owner->transform();
     t.SetPosition({p.x, p.y, t.position().z});
-    if (angle != s.matchedBody.angle) t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
-    s.Match(PoseOf(t), {p.x, p.y, angle});
+    if (angle != s.matchedBody.angle) {
+      t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
+      s.Match(PoseOf(t), {p.x, p.y, angle});
+      continue;
+    }
+    // The rotation is the one matched (nothing else ran since): only the position is read back,
+    // through the parents as the next match reads it, and the turn is not worked out again.
+    Vector3 at = t.position();
+    s.Match({at.x, at.y, s.matchedTransform.angle}, {p.x, p.y, angle});
   }
 }
 

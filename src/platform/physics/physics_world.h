@@ -113,6 +113,10 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     bool dirty = true;
     bool left = false;  // switched off since the last step
     FixtureShape shape;
+    // When the shape was last compared: Transform::Stamp() and the collider's shape version. The
+    // body's object is the collider's or one of its parents, so the collider's stamps cover both.
+    uint64_t shapeStamp = 0;
+    uint32_t shapeVersion = 0;
   };
 
   // b2ContactFilter: layers and detectCollisions decide, through the fixtures' filter bits
