@@ -103,13 +103,14 @@ void AttachTimedLayers(Engine& engine, PhaseTimer& timer) {
   EventSystem::Attach(engine);
 }
 
-// One 60 s run of the heaviest load with volleys of at most `volleyCap` balls.
+constexpr int kGameVolleyCap = 0;
+
+// One 60 s run of the heaviest load with volleys of at most `volleyCap` balls (kGameVolleyCap:
+// the game's own cap).
 VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
   VolleyRun run;
   run.frameMs.reserve(kFrames);
   run.physicsMs.reserve(kFrames);
-  const int capBefore = Paddle::maxBallFired;
-  Paddle::maxBallFired = volleyCap;
   Random::Seed(3);
   Engine::ResetStatics();
   Engine engine;
@@ -118,6 +119,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
   RegisterMainScene(engine);
   engine.LoadScene("main");
   engine.Frame(1.0f / kFramesPerSecond);  // builds the scene
+  if (volleyCap != kGameVolleyCap) Paddle::maxBallFired = volleyCap;  // after the reset of the statics
   Paddle& snake = *Paddle::Instance();
   snake.startBallCount = kSnakeBalls;
   MainLoop::Instance()->StartGame();
@@ -158,7 +160,6 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
   }
   run.fired = FireBalls::launched - firedBefore;
   run.broken = Block::blocksBroken - brokenBefore;
-  Paddle::maxBallFired = capBefore;
   return run;
 }
 
@@ -197,7 +198,7 @@ class DataDir {
 void BM_FireVolley(benchmark::State& state) {
   DataDir dir;
   for (auto _ : state) {
-    const VolleyRun run = RunVolleys(Paddle::maxBallFired, false, true);
+    const VolleyRun run = RunVolleys(kGameVolleyCap, false, true);
     state.SetIterationTime(Mean(run.frameMs) * kFrames / 1000);
     const auto over = std::count_if(run.frameMs.begin(), run.frameMs.end(), [](double ms) { return ms > kFrameBudgetMs; });
     state.counters["ms_per_frame"] = Mean(run.frameMs);
@@ -216,7 +217,7 @@ void BM_FireVolley(benchmark::State& state) {
     for (const PoolSizes& at : run.plateau) {
       std::string line = "pools at " + std::to_string(at.second) + " s:";
       for (const auto& [name, size] : at.sizes) line += " " + name + " " + size;
-      std::printf("%s\n", line.c_str());
+      std::fprintf(stderr, "%s\n", line.c_str());  // stdout carries the JSON report
     }
   }
 }
@@ -228,7 +229,7 @@ BENCHMARK(BM_FireVolley)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManua
 void BM_FireVolleyAgainstBox2d(benchmark::State& state) {
   DataDir dir;
   for (auto _ : state) {
-    const VolleyRun run = RunVolleys(Paddle::maxBallFired, true, false);
+    const VolleyRun run = RunVolleys(kGameVolleyCap, true, false);
     state.SetIterationTime(Mean(run.frameMs) * kFrames / 1000);
     const auto samples = static_cast<double>(std::max(run.anchorSamples, 1LL));
     state.counters["physics_ms"] = run.anchoredPhysicsSeconds * 1000 / samples;
