@@ -73,15 +73,17 @@ class Transform {
   // value of one process-wide counter. A world pose is unchanged since stamp S exactly when
   // WorldStamp() <= S, which is a walk up the parents reading integers, not a world pose.
   static uint64_t Stamp() { return stampCounter_; }
-  uint64_t WorldStamp() const;
+  uint64_t WorldStamp() const { return NewestUp(&Transform::changed_); }
   // The same for the changes other than a move (rotation, scale, parent): what the world
   // rotation and the lossy scale are made of. A ball in flight moves every step; its shape in
   // the simulation depends on its scale only.
-  uint64_t FormStamp() const;
+  uint64_t FormStamp() const { return NewestUp(&Transform::formChanged_); }
 
  private:
   friend class GameObject;
   friend class Engine;
+  // The newest of this stamp over this transform and its parents.
+  uint64_t NewestUp(uint64_t Transform::*stamp) const;
   void Moved() { changed_ = ++stampCounter_; }
   void Changed() { formChanged_ = changed_ = ++stampCounter_; }
 
