@@ -25,6 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
 #include "platform/core/random.h"
+#include "platform/camera/camera.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_world.h"
@@ -68,17 +69,28 @@ std::vector<std::pair<std::string, std::string>> Pools() {
   return out;
 }
 
+struct Shots {
+  int inFlight = 0;
+  int belowView = 0;  // of those, below the view's bottom edge: seen by nobody, still simulated
+};
+
 // Shots in flight as the simulation sees them: bodies in it that fall and have a shape.
-int ShotsInFlight(const b2World& world) {
-  int n = 0;
-  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
-    n += b->IsEnabled() && b->GetType() == b2_dynamicBody && b->GetGravityScale() != 0 && b->GetFixtureList();
-  return n;
+Shots ShotsInFlight(const b2World& world) {
+  const Camera* camera = Camera::main();
+  const float bottom = camera ? camera->transform().position().y - camera->orthographicSize() : -1e30f;
+  Shots shots;
+  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody || b->GetGravityScale() == 0 || !b->GetFixtureList()) continue;
+    ++shots.inFlight;
+    // The ball's whole circle below the edge.
+    shots.belowView += b->GetPosition().y + b->GetFixtureList()->GetShape()->m_radius < bottom;
+  }
+  return shots;
 }
 
 struct VolleyRun {
   std::vector<double> frameMs, physicsMs;  // per frame
-  double inFlight = 0;                     // summed over the frames
+  double inFlight = 0, belowView = 0;      // summed over the frames
   long long steadyFrames = 0, steadyAllocs = 0, loadFrames = 0, fired = 0, broken = 0;
   std::vector<PoolSizes> plateau;
   // The sampled frames' physics phase and Box2D's own steps of the same bodies.
@@ -152,7 +164,9 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
         ++run.anchorSamples;
       }
     }
-    run.inFlight += ShotsInFlight(solver);
+    const Shots shots = ShotsInFlight(solver);
+    run.inFlight += shots.inFlight;
+    run.belowView += shots.belowView;
     bot.AfterFrame();
     if (Paddle* p = Paddle::Instance(); p && p->BallCount() > 0 && p->BallCount() < kSnakeBalls)
       p->Give(kSnakeBalls - p->BallCount());
@@ -209,6 +223,7 @@ void BM_FireVolley(benchmark::State& state) {
     state.counters["physics_ms_per_frame"] = Mean(run.physicsMs);
     state.counters["physics_p99_ms"] = Percentile(run.physicsMs, 0.99);
     state.counters["fire_balls_in_flight"] = run.inFlight / kFrames;
+    state.counters["fire_balls_below_view"] = run.belowView / kFrames;
     state.counters["allocs_per_frame"] =
         run.steadyFrames ? static_cast<double>(run.steadyAllocs) / static_cast<double>(run.steadyFrames) : -1;
     state.counters["scene_loads"] = static_cast<double>(run.loadFrames);
