@@ -57,8 +57,14 @@ class Box2dAnchor {
   double TimedSteps(int steps, float dt, int velocityIterations, int positionIterations) {
     world_->Step(dt, velocityIterations, positionIterations);
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < steps; ++i) world_->Step(dt, velocityIterations, positionIterations);
+    Steps(steps, dt, velocityIterations, positionIterations);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+
+  // Out of line, so that an instruction count can be taken of the timed steps alone
+  // (valgrind --tool=callgrind --toggle-collect='*Box2dAnchor::Steps*').
+  [[gnu::noinline]] void Steps(int steps, float dt, int velocityIterations, int positionIterations) {
+    for (int i = 0; i < steps; ++i) world_->Step(dt, velocityIterations, positionIterations);
   }
 
   int bodies() const { return bodies_; }
