@@ -578,6 +578,9 @@ void PhysicsWorld::SyncSettings() {
 void PhysicsWorld::SyncColliders() {
   for (uint32_t i = 1; i < colliders_.size(); ++i) {
     if (!colliders_[i].collider) continue;
+    // Out and not marked since: only its OnEnable, which marks it, can bring it back (a resting
+    // pool's colliders are not read every step).
+    if (!colliders_[i].dirty && !colliders_[i].wanted) continue;
     const Collider& c = *colliders_[i].collider;
     bool wanted = c.isActiveAndEnabled() && !c.destroyPending();
     if (colliders_[i].dirty || wanted != colliders_[i].wanted) {
