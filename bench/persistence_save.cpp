@@ -4,17 +4,22 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "persistence/korvane_player_data.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
+#include "persistence/persistence_json.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/utilities.h"
 #include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/heap_counter.h"
 #include "platform/core/prefs.h"
 
@@ -71,6 +76,43 @@ void BM_SavePlayerData(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The steady save against the floor for a file written the same way: the same fields as plain
+// JSON, written to a temporary file and renamed over the target. Each iteration makes one of
+// each, in turn, so that both see the same load of the machine; the ratio is of the medians.
+void BM_SaveAgainstPlainJson(benchmark::State& state) {
+  DataDir dir;
+  PlayerDataManager::playerData = FullProfile();
+  PlayerDataManager::SavePlayerData();
+  PlayerDataManager::SavePlayerData();
+  const std::filesystem::path json = AppInfo::PersistentDataPath() / "profile.json";
+  std::vector<double> save, plain;
+  std::string text, error;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    KorvanePlayerData& p = *PlayerDataManager::playerData;
+    p.TimeSpentInGame += 1;
+    p.LastSessionTime = DateTime::Now();
+    auto start = Clock::now();
+    PlayerDataManager::SavePlayerData();
+    save.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    text = ProfileToJson(p).dump();
+    if (!WriteFileAtomically(json, text, &error)) state.SkipWithError(error.c_str());
+    plain.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  state.counters["save_us"] = Median(save);
+  state.counters["plain_json_us"] = Median(plain);
+  state.counters["save_vs_json_ratio"] = Median(save) / Median(plain);
+  state.counters["save_bytes"] = static_cast<double>(std::filesystem::file_size(Utilities::SavePath() / "PlayerData.slash"));
+  state.counters["json_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SaveAgainstPlainJson)->Unit(benchmark::kMicrosecond);
 
 // The save once a minute that also refreshes the last good copy: its file, its side id file and
 // its preference.

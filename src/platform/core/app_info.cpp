@@ -20,6 +20,7 @@ struct DeviceFacts {
 
 struct State {
   std::filesystem::path dataPath;
+  bool dataPathMade = false;  // the directory was made (or found) for this path
   std::string language;
   int screenWidth = 540;
   int screenHeight = 960;
@@ -47,12 +48,20 @@ std::filesystem::path DefaultDataPath() {
 const std::filesystem::path& PersistentDataPath() {
   State& s = S();
   if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
-  std::error_code ec;
-  std::filesystem::create_directories(s.dataPath, ec);
+  // Once per path: the profile save asks for it every second, and the writers make a directory
+  // deleted behind their back again themselves (WriteFileAtomically).
+  if (!s.dataPathMade) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.dataPath, ec);
+    s.dataPathMade = !ec;
+  }
   return s.dataPath;
 }
 
-void SetPersistentDataPath(const std::filesystem::path& path) { S().dataPath = path; }
+void SetPersistentDataPath(const std::filesystem::path& path) {
+  S().dataPath = path;
+  S().dataPathMade = false;
+}
 
 std::filesystem::path ExecutableDir() {
   char* base = SDL_GetBasePath();  // reads /proc/self/exe on Linux; needs no SDL_Init

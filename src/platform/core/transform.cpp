@@ -29,7 +29,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(Vector3 w) {
   localPosition_ = parent_ ? parent_->transform().InverseTransformPoint(w) : w;
-  Changed();
+  Moved();
 }
 
 Quaternion Transform::rotation() const {
@@ -41,10 +41,10 @@ void Transform::SetRotation(Quaternion w) {
   Changed();
 }
 
-uint64_t Transform::WorldStamp() const {
-  uint64_t stamp = changed_;
-  for (const GameObject* p = parent_; p; p = p->transform().parent_) stamp = std::max(stamp, p->transform().changed_);
-  return stamp;
+uint64_t Transform::NewestUp(uint64_t Transform::*stamp) const {
+  uint64_t newest = this->*stamp;
+  for (const GameObject* p = parent_; p; p = p->transform().parent_) newest = std::max(newest, p->transform().*stamp);
+  return newest;
 }
 
 Vector3 Transform::lossyScale() const {

@@ -23,7 +23,7 @@ class Transform {
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) {
     localPosition_ = p;
-    Changed();
+    Moved();
   }
   Quaternion localRotation() const { return localRotation_; }
   void SetLocalRotation(Quaternion q) {
@@ -73,17 +73,25 @@ class Transform {
   // value of one process-wide counter. A world pose is unchanged since stamp S exactly when
   // WorldStamp() <= S, which is a walk up the parents reading integers, not a world pose.
   static uint64_t Stamp() { return stampCounter_; }
-  uint64_t WorldStamp() const;
+  uint64_t WorldStamp() const { return NewestUp(&Transform::changed_); }
+  // The same for the changes other than a move (rotation, scale, parent): what the world
+  // rotation and the lossy scale are made of. A ball in flight moves every step; its shape in
+  // the simulation depends on its scale only.
+  uint64_t FormStamp() const { return NewestUp(&Transform::formChanged_); }
 
  private:
   friend class GameObject;
   friend class Engine;
-  void Changed() { changed_ = ++stampCounter_; }
+  // The newest of this stamp over this transform and its parents.
+  uint64_t NewestUp(uint64_t Transform::*stamp) const;
+  void Moved() { changed_ = ++stampCounter_; }
+  void Changed() { formChanged_ = changed_ = ++stampCounter_; }
 
   static inline uint64_t stampCounter_ = 0;
   GameObject* owner_;
   GameObject* parent_ = nullptr;
   uint64_t changed_ = 0;
+  uint64_t formChanged_ = 0;
   std::vector<GameObject*> children_;
   Vector3 localPosition_;
   Quaternion localRotation_;

@@ -3,7 +3,9 @@
 namespace korvane {
 
 void BoxCollider::SetSize(Vector3 size) {
-  if (CheckFinite("BoxCollider.size", size, true)) size_ = size;
+  if (!CheckFinite("BoxCollider.size", size, true)) return;
+  size_ = size;
+  ShapeChanged();
 }
 
 Collider::Shape BoxCollider::LocalShape() const { return {Shape::Kind::Box, center(), size_}; }

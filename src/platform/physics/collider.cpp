@@ -39,7 +39,10 @@ bool Collider::CheckFinite(const char* what, Vector3 v, bool nonNegative) {
   return ok;
 }
 
-void Collider::SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+void Collider::SetIsTrigger(bool trigger) {
+  isTrigger_ = trigger;
+  ShapeChanged();
+}
 
 void Collider::SetMaterial(const PhysicsMaterial& m) {
   if (!std::isfinite(m.bounciness) || !std::isfinite(m.friction) || m.bounciness < 0 || m.bounciness > 1 ||
@@ -52,7 +55,9 @@ void Collider::SetMaterial(const PhysicsMaterial& m) {
 }
 
 void Collider::SetCenter(Vector3 local) {
-  if (CheckFinite("Collider.center", local, false)) center_ = local;
+  if (!CheckFinite("Collider.center", local, false)) return;
+  center_ = local;
+  ShapeChanged();
 }
 
 Bounds Collider::bounds() const {

@@ -52,12 +52,16 @@ class Collider : public Component {
   void OnDestroy() override;
   // Reports a rejected setting in the log; true when the value is usable.
   static bool CheckFinite(const char* what, Vector3 v, bool nonNegative);
+  // Every setting that shapes the fixture (size, radius, centre, trigger) calls this, so that
+  // the step looks at a collider's shape again only when it or its transform changed.
+  void ShapeChanged() { ++shapeVersion_; }
 
  private:
   friend class detail::PhysicsWorld;
   bool isTrigger_ = false;
   PhysicsMaterial material_;
   Vector3 center_;
+  uint32_t shapeVersion_ = 0;
   PhysicsId slot_;
 };
 

@@ -27,14 +27,12 @@ constexpr float kMinHalfExtent = b2_linearSlop;
 // jump in one step (an object placed anew) is a teleport.
 constexpr float kKinematicSweepUnits = 1.0f;
 constexpr float kKinematicSweepRadians = 0.25f * kPi;
-constexpr int32 kVelocityIterations = 8;
 // Box2D 2.4 lets a body travel at most b2_maxTranslation (2 units) in one solver step and cuts
 // its velocity to that, a limit built into the library. A step in which a body would go farther
 // (a flick of the finger sets the head's speed far above 240 units per second) is solved in as
 // many equal parts as keep every body under it, with a margin; every other step is one part.
 constexpr float kPartTranslation = 0.9f * b2_maxTranslation;
 constexpr int kMaxParts = 32;
-constexpr int32 kPositionIterations = 3;
 
 float WrapPi(float radians) { return std::remainder(radians, 2.0f * kPi); }
 
@@ -51,7 +49,31 @@ float CombineValues(PhysicsMaterial::Combine ca, PhysicsMaterial::Combine cb, fl
 }
 
 uint32_t SlotOf(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
-uint32_t SlotOf(b2Body* b) { return static_cast<uint32_t>(b->GetUserData().pointer); }
+
+// Box2D's own filter bits carry the layer matrix, so that the pair test of the broad phase
+// reads only the two fixtures. There are 16 bits for 32 layers: layers 0..14 have one each and
+// layers 15..31 share the last, so a pair with a layer of the shared bit is decided by the
+// matrix itself. A body that detects no collisions has no bits at all.
+constexpr int kOwnFilterBits = 15;
+constexpr uint16 kSharedFilterBit = uint16{1} << kOwnFilterBits;
+
+uint16 FilterBitOf(int layer) {
+  return layer < kOwnFilterBits ? static_cast<uint16>(1u << layer) : kSharedFilterBit;
+}
+
+b2Filter FilterFor(int layer, bool detectCollisions) {
+  b2Filter f;
+  f.groupIndex = 0;
+  if (!detectCollisions) {
+    f.categoryBits = f.maskBits = 0;
+    return f;
+  }
+  const uint32_t row = LayerCollisionMasks()[layer];
+  f.categoryBits = FilterBitOf(layer);
+  f.maskBits = static_cast<uint16>(row & (kSharedFilterBit - 1u));
+  if (row >> kOwnFilterBits) f.maskBits |= kSharedFilterBit;
+  return f;
+}
 
 }  // namespace
 
@@ -246,7 +268,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
   b->SetBullet(rb.detection_ == CollisionDetection::Continuous);
   if (s->detectCollisions != rb.detectCollisions_) {
     s->detectCollisions = rb.detectCollisions_;
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ApplyFilter(colliders_[SlotOf(f)]);
   }
   ApplyMass(*s);
   // A kinematic body that detects no collisions can neither move by itself nor meet anything:
@@ -403,6 +425,7 @@ void PhysicsWorld::CreateFixture(uint32_t colliderIndex, uint32_t bodyIndex) {
   def.density = shape.sensor ? 0.0f : 1.0f;
   def.userData.pointer = colliderIndex;
   UpdateLayer(s);
+  def.filter = FilterFor(s.layer, b.detectCollisions);
   s.fixture = b.body->CreateFixture(&def);
   s.body = bodyIndex;
   s.shape = shape;
@@ -497,10 +520,15 @@ bool PhysicsWorld::UpdateLayer(ColliderSlot& s) {
 
 // ---- the solver's callbacks ----
 
+void PhysicsWorld::ApplyFilter(ColliderSlot& s) {
+  s.fixture->SetFilterData(FilterFor(s.layer, bodies_[s.body].detectCollisions));
+}
+
 bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-  const BodySlot& ba = bodies_[SlotOf(a->GetBody())];
-  const BodySlot& bb = bodies_[SlotOf(b->GetBody())];
-  if (!ba.detectCollisions || !bb.detectCollisions) return false;
+  const b2Filter& fa = a->GetFilterData();
+  const b2Filter& fb = b->GetFilterData();
+  if ((fa.maskBits & fb.categoryBits) == 0 || (fb.maskBits & fa.categoryBits) == 0) return false;
+  if (fa.categoryBits != kSharedFilterBit && fb.categoryBits != kSharedFilterBit) return true;
   int la = colliders_[SlotOf(a)].layer, lb = colliders_[SlotOf(b)].layer;
   return (LayerCollisionMasks()[la] >> lb) & 1u;
 }
@@ -543,13 +571,16 @@ void PhysicsWorld::SyncSettings() {
   if (version != layerVersion_) {
     layerVersion_ = version;
     for (ColliderSlot& s : colliders_)
-      if (s.fixture) s.fixture->Refilter();
+      if (s.fixture) ApplyFilter(s);
   }
 }
 
 void PhysicsWorld::SyncColliders() {
   for (uint32_t i = 1; i < colliders_.size(); ++i) {
     if (!colliders_[i].collider) continue;
+    // Out and not marked since: only its OnEnable, which marks it, can bring it back (a resting
+    // pool's colliders are not read every step).
+    if (!colliders_[i].dirty && !colliders_[i].wanted) continue;
     const Collider& c = *colliders_[i].collider;
     bool wanted = c.isActiveAndEnabled() && !c.destroyPending();
     if (colliders_[i].dirty || wanted != colliders_[i].wanted) {
@@ -560,7 +591,15 @@ void PhysicsWorld::SyncColliders() {
     if (!wanted || !s.fixture) continue;
     const BodySlot& b = bodies_[s.body];
     if (!b.body->IsEnabled()) continue;
-    if (UpdateLayer(s)) s.fixture->Refilter();
+    if (UpdateLayer(s)) ApplyFilter(s);
+    // Nothing the shape is made from changed since it was last compared: it would compare equal.
+    // On the body's own object that is the collider's settings and the object's scale and
+    // rotation; below it, also where it sits relative to the body.
+    const Transform& ct = c.transform();
+    const uint64_t madeAt = &ct == &b.owner->transform() ? ct.FormStamp() : ct.WorldStamp();
+    if (c.shapeVersion_ == s.shapeVersion && madeAt <= s.shapeStamp) continue;
+    s.shapeVersion = c.shapeVersion_;
+    s.shapeStamp = Transform::Stamp();
     FixtureShape shape = ShapeFor(c, b);
     const FixtureShape& was = s.shape;
     if (shape.sphere != was.sphere || shape.sensor != was.sensor || !Near(shape.x, was.x) || !Near(shape.y, was.y) ||
@@ -580,11 +619,11 @@ float PhysicsWorld::SyncBodies(float seconds) {
   for (BodySlot& s : bodies_) {
     if (!s.body) continue;
     b2Body* b = s.body;
+    if (!b->IsEnabled()) continue;
     if (s.owner->destroyPending()) {
-      if (b->IsEnabled()) b->SetEnabled(false);
+      b->SetEnabled(false);
       continue;
     }
-    if (!b->IsEnabled()) continue;
     MatchPose(s, seconds);
     b->SetAwake(!AtRest(*b));
     if (b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
@@ -641,8 +680,15 @@ void PhysicsWorld::WriteBack() {
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
     Transform& t = s.owner->transform();
     t.SetPosition({p.x, p.y, t.position().z});
-    if (angle != s.matchedBody.angle) t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
-    s.Match(PoseOf(t), {p.x, p.y, angle});
+    if (angle != s.matchedBody.angle) {
+      t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
+      s.Match(PoseOf(t), {p.x, p.y, angle});
+      continue;
+    }
+    // The rotation is the one matched (nothing else ran since): only the position is read back,
+    // through the parents as the next match reads it, and the turn is not worked out again.
+    Vector3 at = t.position();
+    s.Match({at.x, at.y, s.matchedTransform.angle}, {p.x, p.y, angle});
   }
 }
 

@@ -36,6 +36,10 @@ PlanePose PoseOf(const Transform& t);
 
 class PhysicsWorld final : b2ContactFilter, b2ContactListener {
  public:
+  // The solver's iterations per step.
+  static constexpr int32 kVelocityIterations = 8;
+  static constexpr int32 kPositionIterations = 3;
+
   // The world, made on first use.
   static PhysicsWorld& Get();
   // The world if there is one; components going away use this so as not to make one.
@@ -63,6 +67,9 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   Rigidbody* AttachedRigidbody(const Collider& c) const;
 
   void Step(float seconds);
+
+  // The Box2D world itself, read by the benchmark that copies it into a bare one.
+  const b2World& solver() const { return *world_; }
 
   size_t liveBodies() const { return liveBodies_; }
   size_t liveColliders() const { return liveColliders_; }
@@ -106,10 +113,17 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     bool dirty = true;
     bool left = false;  // switched off since the last step
     FixtureShape shape;
+    // When the shape was last compared: Transform::Stamp() and the collider's shape version. The
+    // body's object is the collider's or one of its parents, so the collider's stamps cover both.
+    uint64_t shapeStamp = 0;
+    uint32_t shapeVersion = 0;
   };
 
-  // b2ContactFilter: layers and detectCollisions decide; runs inside the solver, reads only slots.
+  // b2ContactFilter: layers and detectCollisions decide, through the fixtures' filter bits
+  // (ApplyFilter) and, for the layers that share a bit, the matrix; runs inside the solver.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  // Sets the fixture's filter bits from its layer and its body's detectCollisions.
+  void ApplyFilter(ColliderSlot& s);
   // b2ContactListener: combines the two materials into the contact.
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
 

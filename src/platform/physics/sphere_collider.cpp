@@ -14,6 +14,7 @@ void SphereCollider::SetRadius(float radius) {
     return;
   }
   radius_ = radius;
+  ShapeChanged();
 }
 
 Collider::Shape SphereCollider::LocalShape() const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/log.h"
 #include "physics_test_scene.h"
 
@@ -99,6 +101,36 @@ TEST(Colliders, ASwitchedOffColliderTouchesNothingAndComesBackWithItsObject) {
   scene.Frames(30);
   EXPECT_EQ(PhysicsScene::Calls(block).Count(testing::CallKind::Enter), 1);
   EXPECT_NEAR(ball->transform().position().y, 5.75f, 0.05f);
+}
+
+// Nothing moves here: each change alone grows the block onto the ball, and the step must see it
+// although no position changed (a resting collider's shape is looked at only after a change).
+TEST(Colliders, AStillShapeThatGrowsOntoABallTouchesItAtTheNextStep) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& block, GameObject& parent, GameObject& ball)> grow;
+  };
+  const Case cases[] = {
+      {"the block's size", [](GameObject& b, GameObject&, GameObject&) { b.GetComponent<BoxCollider>()->SetSize({2, 4, 0}); }},
+      {"the block's centre", [](GameObject& b, GameObject&, GameObject&) { b.GetComponent<BoxCollider>()->SetCenter({0, 1.5f, 0}); }},
+      {"the block's scale", [](GameObject& b, GameObject&, GameObject&) { b.transform().SetLocalScale({1, 4, 1}); }},
+      {"the parent's scale", [](GameObject&, GameObject& p, GameObject&) { p.transform().SetLocalScale({1, 4, 1}); }},
+      {"the block turned", [](GameObject& b, GameObject&, GameObject&) { b.transform().SetLocalEulerAngles({0, 0, 90}); }},
+      {"the ball's radius", [](GameObject&, GameObject&, GameObject& ball) { ball.GetComponent<SphereCollider>()->SetRadius(1.6f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsScene scene;
+    GameObject* parent = GameObject::Create("field");
+    GameObject* block = scene.Block("block", {0, 0}, {4, 1, 0});
+    block->transform().SetParent(&parent->transform(), false);
+    GameObject* ball = scene.Ball("ball", {0, 2});
+    scene.Frames(3);
+    ASSERT_TRUE(PhysicsScene::Calls(ball).calls.empty());
+    c.grow(*block, *parent, *ball);
+    scene.Frames(1);
+    EXPECT_EQ(PhysicsScene::Calls(ball).Count(testing::CallKind::Enter), 1);
+  }
 }
 
 }  // namespace

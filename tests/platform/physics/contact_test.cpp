@@ -145,17 +145,26 @@ TEST(Contacts, ATriggerShrinkingAroundABallStaysOneEntryAndLeavingAndComingBackE
 // Layers of these tests; the engine itself names none.
 constexpr int kFire = 1, kPlayer = 2, kLevel = 3;
 
+// Layers 15..31 share one of the solver's filter bits; their pairs are decided by the matrix.
 TEST(Contacts, LayerPairsSwitchedOffPassThroughEachOtherWhateverTheOrder) {
   const int fire = kFire, player = kPlayer, level = kLevel;
+  constexpr int kHigh = 20, kOtherHigh = 27, kFirstShared = 15, kLastOwn = 14;
   struct Case {
     int ballLayer, blockLayer;
     bool collide;
   };
-  const Case cases[] = {{fire, player, false}, {player, fire, false}, {fire, level, true}, {player, player, true}};
+  const Case cases[] = {{fire, player, false},        {player, fire, false},          {fire, level, true},
+                        {player, player, true},       {kHigh, kOtherHigh, false},     {kOtherHigh, kHigh, false},
+                        {kHigh, kHigh, true},         {kHigh, 31, true},              {kFirstShared, level, false},
+                        {level, kFirstShared, false}, {kLastOwn, level, true},        {kLastOwn, kFirstShared, true},
+                        {kHigh, fire, false},         {kFirstShared, kOtherHigh, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("layer " + std::to_string(c.ballLayer) + " against " + std::to_string(c.blockLayer));
     PhysicsScene scene;
     Physics::SetLayerCollision(fire, player, false);
+    Physics::SetLayerCollision(kHigh, kOtherHigh, false);
+    Physics::SetLayerCollision(kFirstShared, level, false);
+    Physics::SetLayerCollision(kHigh, fire, false);
     GameObject* block = scene.Block("block", {0, 5});
     block->SetLayer(c.blockLayer);
     GameObject* ball = scene.Ball("ball", {0, 3}, {0, 7});
