@@ -23,18 +23,19 @@ CREATE TABLE IF NOT EXISTS scores (
 CREATE INDEX IF NOT EXISTS scores_by_best ON scores (board, best DESC, player_id DESC);
 )";
 
-enum Query { kAddPlayer, kFindPlayer, kSubmit, kTop, kFind, kBetter, kQueryCount };
+enum Query { kAddPlayer, kFindPlayer, kBest, kSubmit, kTop, kFind, kAllBests, kQueryCount };
 
 constexpr const char* kQueries[kQueryCount] = {
     "INSERT INTO players (id, name, token_hash) VALUES (?1, ?2, ?3)",
     "SELECT id, name, token_hash FROM players WHERE token_hash = ?1",
+    "SELECT best FROM scores WHERE board = ?1 AND player_id = ?2",
     "INSERT INTO scores (board, player_id, best) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (board, player_id) DO UPDATE SET best = max(best, excluded.best) RETURNING best",
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 ORDER BY s.best DESC, s.player_id DESC LIMIT ?2",
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 AND s.player_id = ?2",
-    "SELECT count(*) FROM scores WHERE board = ?1 AND best > ?2",
+    "SELECT board, best FROM scores ORDER BY board, best",
 };
 
 }  // namespace
@@ -159,6 +160,8 @@ using Statement = SqliteStore::Connection::Statement;
 
 SqliteStore::SqliteStore(const std::string& path)
     : path_(path), writer_(std::make_unique<Connection>(path, true)) {
+  Statement s(*writer_, kAllBests);
+  while (s.Step()) ranks_.Update(s.Text(0), true, 0, s.Number(1));
   writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -199,6 +202,8 @@ void SqliteStore::WriterLoop() {
         }
       }
       writer_->Execute("COMMIT");
+      for (Write* w : batch)
+        if (!w->error && w->afterCommit) w->afterCommit();
     } catch (...) {
       batchError = std::current_exception();
       if (writer_->InTransaction()) {
@@ -223,7 +228,7 @@ void SqliteStore::WriterLoop() {
 void SqliteStore::AddPlayer(const Player& player) {
   Write w{[&](Connection& c) {
     Statement(c, kAddPlayer).Bind(1, player.id).Bind(2, player.name).Bind(3, player.tokenHash).Step();
-  }, nullptr, false};
+  }, {}, nullptr, false};
   Commit(w);
 }
 
@@ -235,26 +240,25 @@ std::optional<Player> SqliteStore::FindPlayer(const TokenHash& tokenHash) {
   return Player{s.Text(0), s.Text(1), s.Hash(2)};
 }
 
-uint64_t SqliteStore::BetterPlayers(Connection& c, const std::string& board, uint64_t best) {
-  Statement s(c, kBetter);
-  s.Bind(1, board).Bind(2, best);
-  return s.Step() ? s.Number(0) : 0;
-}
-
 Standing SqliteStore::Submit(const std::string& board, const Player& player, uint64_t score) {
   Standing standing;
+  std::optional<uint64_t> previous;
   Write w{[&](Connection& c) {
-    Statement s(c, kSubmit);
-    s.Bind(1, board).Bind(2, player.id).Bind(3, score);
-    if (!s.Step()) throw StoreError("sqlite: the score's row came back empty");
-    standing.best = s.Number(0);
-    while (s.Step()) {
-    }
-  }, nullptr, false};
+            {
+              Statement s(c, kBest);
+              s.Bind(1, board).Bind(2, player.id);
+              if (s.Step()) previous = s.Number(0);
+            }
+            Statement s(c, kSubmit);
+            s.Bind(1, board).Bind(2, player.id).Bind(3, score);
+            if (!s.Step()) throw StoreError("sqlite: the score's row came back empty");
+            standing.best = s.Number(0);
+            while (s.Step()) {
+            }
+          },
+          [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); }, nullptr, false};
   Commit(w);
-  // Counted off the writer thread: on a large board the count is the slow part.
-  Reader r(*this);
-  standing.rank = 1 + BetterPlayers(*r, board, standing.best);
+  standing.rank = 1 + ranks_.Better(board, standing.best);
   return standing;
 }
 
@@ -278,7 +282,7 @@ std::optional<Entry> SqliteStore::Find(const std::string& board, const std::stri
     e.score = s.Number(0);
     e.name = s.Text(1);
   }
-  e.rank = 1 + BetterPlayers(*r, board, e.score);
+  e.rank = 1 + ranks_.Better(board, e.score);
   return e;
 }
 

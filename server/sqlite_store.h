@@ -2,7 +2,8 @@
 // The embedded store: one SQLite file in WAL mode. All writes go through one writer thread that
 // commits whatever has queued up in one transaction (synchronous=FULL, so a commit is on disk)
 // before it answers any of them: many clients share each disk flush. Reads use a pool of
-// read-only connections, which WAL lets run beside the writer.
+// read-only connections, which WAL lets run beside the writer. Ranks come from an index in
+// memory, so one server owns the file.
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/rank_index.h"
 #include "server/store.h"
 
 namespace korvane::leaderboard {
@@ -32,6 +34,7 @@ class SqliteStore final : public Store {
  private:
   struct Write {
     std::function<void(Connection&)> work;
+    std::function<void()> afterCommit;  // may be empty
     std::exception_ptr error;
     bool done = false;
   };
@@ -39,7 +42,6 @@ class SqliteStore final : public Store {
 
   void Commit(Write& write);
   void WriterLoop();
-  uint64_t BetterPlayers(Connection& c, const std::string& board, uint64_t best);
 
   std::string path_;
   std::unique_ptr<Connection> writer_;
@@ -47,6 +49,7 @@ class SqliteStore final : public Store {
   std::condition_variable queued_;
   std::condition_variable committed_;
   std::vector<Write*> queue_;
+  RankIndex ranks_;  // kept in step with what is committed
   bool stopping_ = false;
   std::thread writerThread_;
 

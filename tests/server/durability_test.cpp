@@ -1,6 +1,7 @@
 // Kill -9 during a load of submissions, then restart: every score that was answered 200 is there.
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -45,12 +46,16 @@ TEST_P(Durability, EveryAcknowledgedScoreSurvivesAKill) {
   }
 
   StartServer();
+  std::vector<uint64_t> bests;
+  for (int t = 0; t < kThreads; ++t) bests.push_back(client().Player("crash", players[t].id).body.value("best", uint64_t{0}));
   for (int t = 0; t < kThreads; ++t) {
     Reply r = client().Player("crash", players[t].id);
     ASSERT_EQ(r.status, 200) << r.text;
     const uint64_t best = r.body["best"];
     EXPECT_GE(best, acknowledged[t]) << "player " << t;
     EXPECT_LE(best, sent[t]) << "player " << t;
+    // Ranks come back with the scores (the SQLite store rebuilds them from the file).
+    EXPECT_EQ(r.body["rank"], 1 + std::count_if(bests.begin(), bests.end(), [&](uint64_t b) { return b > best; }));
     // The player and the token survived too.
     EXPECT_EQ(client().Submit("crash", players[t].token, 1).body["best"], best);
   }
