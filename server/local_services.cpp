@@ -142,7 +142,7 @@ LeaderboardProcess::LeaderboardProcess(const std::string& db, const std::vector<
   port_ = std::atoi(line->c_str() + line->rfind(':') + 1);
 }
 
-RedisProcess::RedisProcess() { Start(); }
+RedisProcess::RedisProcess(bool fsyncEverySecond) : fsyncEverySecond_(fsyncEverySecond) { Start(); }
 
 RedisProcess::~RedisProcess() { Kill(); }
 
@@ -161,7 +161,7 @@ void RedisProcess::Start() {
     if (port_ == 0 || attempt > 0) port_ = FreePort();
     process_.emplace(std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind",
                                               "127.0.0.1", "--dir", dir_.path().string(), "--appendonly",
-                                              "yes", "--appendfsync", "always", "--save", "",
+                                              "yes", "--appendfsync", fsyncEverySecond_ ? "everysec" : "always", "--save", "",
                                               "--daemonize", "no", "--loglevel", "warning"},
                      true);
     for (int i = 0; i < 200; ++i) {

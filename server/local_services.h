@@ -58,11 +58,12 @@ class LeaderboardProcess {
   int port_ = 0;
 };
 
-// redis-server with appendonly on and fsync on every write, as the service expects it in
-// production; Kill (SIGKILL) and Start again on the same port and files.
+// redis-server with appendonly on; Kill (SIGKILL) and Start again on the same port and files.
+// Every write is fsynced before Redis answers unless `fsyncEverySecond`: then a write reaches
+// the file before the answer (so a killed Redis loses nothing) but the disk up to a second later.
 class RedisProcess {
  public:
-  RedisProcess();
+  explicit RedisProcess(bool fsyncEverySecond = false);
   ~RedisProcess();
   void Start();
   void Kill();
@@ -72,6 +73,7 @@ class RedisProcess {
 
  private:
   TempDir dir_;
+  bool fsyncEverySecond_;
   int port_ = 0;
   std::optional<ChildProcess> process_;
 };

@@ -20,15 +20,19 @@ local best = redis.call('ZSCORE', KEYS[1], ARGV[2])
 return {best, redis.call('ZCOUNT', KEYS[1], '(' .. best, '+inf')}
 )";
 
-// KEYS: best, names. ARGV: limit. Returns name, score, name, score, ...
+// KEYS: best, names. ARGV: limit. Returns the names, then the scores, best first. One HMGET
+// for all the names: each call out of Lua costs about as much as the rest of the script.
 constexpr const char* kTopScript = R"(
-local ids = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
-local out = {}
-for i = 1, #ids, 2 do
-  out[#out + 1] = redis.call('HGET', KEYS[2], ids[i]) or ''
-  out[#out + 1] = ids[i + 1]
+local flat = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
+if #flat == 0 then return {{}, {}} end
+local ids, scores = {}, {}
+for i = 1, #flat, 2 do
+  ids[#ids + 1] = flat[i]
+  scores[#scores + 1] = flat[i + 1]
 end
-return out
+local names = redis.call('HMGET', KEYS[2], unpack(ids))
+for i = 1, #names do names[i] = names[i] or '' end
+return {names, scores}
 )";
 
 // KEYS: best, names. ARGV: player id. Returns best, name, players above; nil when not on the board.
@@ -173,10 +177,11 @@ Standing RedisStore::Submit(const std::string& board, const Player& player, uint
 
 std::vector<Entry> RedisStore::Top(const std::string& board, int limit) {
   Reply r = Run(top_, {BestKey(board), NamesKey(board), std::to_string(limit)});
-  if (r->type != REDIS_REPLY_ARRAY) throw StoreError("redis: a reply of the wrong shape");
+  const redisReply* names = Element(r.get(), 0);
+  const redisReply* scores = Element(r.get(), 1);
   std::vector<Entry> entries;
-  for (size_t i = 0; i + 1 < r->elements; i += 2)
-    entries.push_back(Entry{0, Text(r->element[i]), Score(r->element[i + 1])});
+  for (size_t i = 0; i < scores->elements; ++i)
+    entries.push_back(Entry{0, Text(Element(names, i)), Score(Element(scores, i))});
   AssignRanks(entries);
   return entries;
 }
