@@ -64,6 +64,8 @@ Checked<json> ParseObject(std::string_view body) {
     value = json::parse(body);
   } catch (const json::parse_error& e) {
     return Invalid{"malformed JSON at byte " + std::to_string(e.byte)};
+  } catch (const json::exception&) {  // a number too large for a double, for one
+    return Invalid{"malformed JSON"};
   }
   if (!value.is_object()) return Invalid{"the body must be a JSON object"};
   return value;
@@ -108,7 +110,7 @@ Checked<std::string> ParseSignIn(std::string_view body) {
   if (auto* bad = std::get_if<Invalid>(&parsed)) return *bad;
   const json& object = std::get<json>(parsed);
   for (const auto& [key, value] : object.items())
-    if (key != "name") return Invalid{"unknown field \"" + std::string(key.substr(0, 32)) + "\""};
+    if (key != "name") return Invalid{"unknown field"};
   auto name = object.find("name");
   if (name == object.end()) return Invalid{"\"name\" is missing"};
   if (!name->is_string()) return Invalid{"\"name\" must be a string"};
@@ -123,7 +125,7 @@ Checked<Submission> ParseSubmission(std::string_view body) {
   bool hasScore = false;
   for (const auto& [key, value] : object.items()) {
     if (key != "score" && key != "context")
-      return Invalid{"unknown field \"" + std::string(key.substr(0, 32)) + "\""};
+      return Invalid{"unknown field"};
     Checked<uint64_t> n = WholeNumber(value, key == "score" ? "score" : "context");
     if (auto* bad = std::get_if<Invalid>(&n)) return *bad;
     (key == "score" ? s.score : s.context) = std::get<uint64_t>(n);

@@ -121,6 +121,8 @@ TEST_P(Api, BadRequestsGetAShortReasonThatLeaksNothing) {
       {"body over 4 KiB with a token", "POST", "/v1/leaderboards/main/scores", std::string(5000, ' ') + "{}", 413},
       {"malformed JSON", "POST", "/v1/players", R"({"name": )", 400},
       {"malformed score JSON", "POST", "/v1/leaderboards/main/scores", "{\"score\": 1,,}", 400},
+      {"number past a double", "POST", "/v1/leaderboards/main/scores", R"({"score": 1e999})", 400},
+      {"unknown field cut inside a character", "POST", "/v1/players", R"({"name": "a", ")" + std::string(31, 'x') + "\xC3\xA4\": 1}", 400},
       {"name too long", "POST", "/v1/players", R"({"name": "abcdefghijklmnopqrstuvwxy"})", 400},
       {"name not a string", "POST", "/v1/players", R"({"name": 12})", 400},
       {"blank name", "POST", "/v1/players", R"({"name": " \t "})", 400},

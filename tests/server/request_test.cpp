@@ -82,6 +82,8 @@ TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53) {
       {R"([1])", false, 0},
       {R"(12)", false, 0},
       {R"({"score": 1)", false, 0},
+      {R"({"score": 1e999})", false, 0},  // past a double: not a parse error to the JSON reader
+      {"1e541", false, 0},
       {"", false, 0},
   };
   for (const BodyCase& c : cases) {
