@@ -81,6 +81,7 @@ void Service::SignIn(const httplib::Request& req, httplib::Response& res) {
     const std::string token = NewToken();
     Player player{NewPlayerId(), std::get<std::string>(name), HashToken(token)};
     store_.AddPlayer(player);
+    players_.Add(player);
     Answer(res, 201, json{{"player_id", player.id}, {"token", token}});
   });
 }
@@ -95,7 +96,11 @@ std::optional<Player> Service::Authenticate(const httplib::Request& req, httplib
   std::optional<std::string_view> token = BearerToken(header);
   if (!token) return unauthorized();
   const TokenHash hash = HashToken(*token);
-  std::optional<Player> player = store_.FindPlayer(hash);
+  std::optional<Player> player = players_.Find(hash);
+  if (!player) {
+    player = store_.FindPlayer(hash);
+    if (player) players_.Add(*player);
+  }
   // The store found it by its hash; the constant-time check keeps that lookup the only place
   // where the hash meets a comparison that could stop early.
   if (!player || !SameHash(player->tokenHash, hash)) return unauthorized();

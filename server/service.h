@@ -9,6 +9,7 @@
 // internal detail.
 #include <httplib.h>
 
+#include "server/player_cache.h"
 #include "server/rate_limiter.h"
 #include "server/store.h"
 
@@ -32,6 +33,7 @@ class Service {
   std::optional<Player> Authenticate(const httplib::Request& req, httplib::Response& res);
 
   Store& store_;
+  PlayerCache players_;
   RateLimiter limiter_;
 };
 
