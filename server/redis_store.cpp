@@ -20,21 +20,6 @@ local best = redis.call('ZSCORE', KEYS[1], ARGV[2])
 return {best, redis.call('ZCOUNT', KEYS[1], '(' .. best, '+inf')}
 )";
 
-// KEYS: best, names. ARGV: limit. Returns the names, then the scores, best first. One HMGET
-// for all the names: each call out of Lua costs about as much as the rest of the script.
-constexpr const char* kTopScript = R"(
-local flat = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1, 'WITHSCORES')
-if #flat == 0 then return {{}, {}} end
-local ids, scores = {}, {}
-for i = 1, #flat, 2 do
-  ids[#ids + 1] = flat[i]
-  scores[#scores + 1] = flat[i + 1]
-end
-local names = redis.call('HMGET', KEYS[2], unpack(ids))
-for i = 1, #names do names[i] = names[i] or '' end
-return {names, scores}
-)";
-
 // KEYS: best, names. ARGV: player id. Returns best, name, players above; nil when not on the board.
 constexpr const char* kFindScript = R"(
 local best = redis.call('ZSCORE', KEYS[1], ARGV[1])
@@ -79,11 +64,10 @@ const redisReply* Element(const redisReply* r, size_t i) {
 void RedisStore::ReplyDeleter::operator()(redisReply* r) const { freeReplyObject(r); }
 
 RedisStore::RedisStore(std::string host, int port)
-    : host_(std::move(host)), port_(port), submit_{kSubmitScript, {}}, top_{kTopScript, {}},
-      find_{kFindScript, {}} {
+    : host_(std::move(host)), port_(port), submit_{kSubmitScript, {}}, find_{kFindScript, {}} {
   Reply reply = Command({"CONFIG", "GET", "appendonly"});
   appendOnly_ = reply->type == REDIS_REPLY_ARRAY && reply->elements == 2 && Text(reply->element[1]) == "yes";
-  for (Script* script : {&submit_, &top_, &find_}) script->sha1 = Text(Command({"SCRIPT", "LOAD", script->body}).get());
+  for (Script* script : {&submit_, &find_}) script->sha1 = Text(Command({"SCRIPT", "LOAD", script->body}).get());
 }
 
 RedisStore::~RedisStore() {
@@ -175,13 +159,20 @@ Standing RedisStore::Submit(const std::string& board, const Player& player, uint
   return Standing{Score(Element(r.get(), 0)), 1 + Count(Element(r.get(), 1))};
 }
 
+// Two plain commands rather than a script: Redis spends more on a script's calls and tables
+// than on the commands themselves, and every id on a board has had its name since it got there.
 std::vector<Entry> RedisStore::Top(const std::string& board, int limit) {
-  Reply r = Run(top_, {BestKey(board), NamesKey(board), std::to_string(limit)});
-  const redisReply* names = Element(r.get(), 0);
-  const redisReply* scores = Element(r.get(), 1);
+  Reply ranked = Command({"ZREVRANGE", BestKey(board), "0", std::to_string(limit - 1), "WITHSCORES"});
+  if (ranked->type != REDIS_REPLY_ARRAY) throw StoreError("redis: a reply of the wrong shape");
   std::vector<Entry> entries;
-  for (size_t i = 0; i < scores->elements; ++i)
-    entries.push_back(Entry{0, Text(Element(names, i)), Score(Element(scores, i))});
+  if (ranked->elements == 0) return entries;
+  std::vector<std::string> names{"HMGET", NamesKey(board)};
+  for (size_t i = 0; i + 1 < ranked->elements; i += 2) {
+    names.push_back(Text(ranked->element[i]));
+    entries.push_back(Entry{0, {}, Score(ranked->element[i + 1])});
+  }
+  Reply found = Command(names);
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].name = Text(Element(found.get(), i));
   AssignRanks(entries);
   return entries;
 }

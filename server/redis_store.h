@@ -51,7 +51,6 @@ class RedisStore final : public Store {
   std::mutex mutex_;
   std::vector<redisContext*> idle_;
   Script submit_;
-  Script top_;
   Script find_;
 };
 
