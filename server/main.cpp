@@ -21,6 +21,13 @@ constexpr size_t kWorkerThreads = 64;
 
 int Serve(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+  // SIGINT and SIGTERM stop the server from a thread of its own (stop() is no signal handler's
+  // work), so every thread, the store's included, must start with them blocked.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   // The certificate first: a bad one is a bad value of the command line, like the others.
   std::unique_ptr<httplib::Server> server;
   if (o.cert.empty()) {
@@ -58,23 +65,18 @@ int Serve(const Options& o) {
     return 1;
   }
 
-  // SIGINT and SIGTERM stop the server from a thread of its own: stop() is no signal handler's work.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server->stop();
   });
-  stopper.detach();
 
   std::printf("korvane-leaderboard: listening on %s://%s:%d\n", o.cert.empty() ? "http" : "https",
               o.bind.c_str(), port);
   std::fflush(stdout);
   server->listen_after_bind();
+  pthread_kill(stopper.native_handle(), SIGTERM);  // in case it stopped by itself
+  stopper.join();
   std::printf("korvane-leaderboard: stopped\n");
   return 0;
 }

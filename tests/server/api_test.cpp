@@ -1,5 +1,6 @@
 // The HTTP API end to end, against a real server over each store.
 #include <httplib.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -206,6 +207,16 @@ TEST_P(Api, HealthSaysOk) {
   Reply r = client().Get("/v1/health");
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, (json{{"status", "ok"}}));
+}
+
+TEST_P(Api, StopsCleanlyOnSigterm) {
+  SignedIn a = SignIn("a");
+  ASSERT_EQ(client().Submit("main", a.token, 5).status, 200);
+  client_.reset();  // an open keep-alive connection holds the stop for its idle timeout
+  server_->process().Signal(SIGTERM);
+  EXPECT_EQ(server_->process().Wait(), 0);
+  StartServer();
+  EXPECT_EQ(client().Player("main", a.id).body["best"], 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Api, testing::Values(Backend::Sqlite, Backend::Redis), BackendName);
