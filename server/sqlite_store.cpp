@@ -160,8 +160,10 @@ using Statement = SqliteStore::Connection::Statement;
 
 SqliteStore::SqliteStore(const std::string& path)
     : path_(path), writer_(std::make_unique<Connection>(path, true)) {
-  Statement s(*writer_, kAllBests);
-  while (s.Step()) ranks_.Update(s.Text(0), true, 0, s.Number(1));
+  {  // done with the writer's connection before its thread starts using it
+    Statement s(*writer_, kAllBests);
+    while (s.Step()) ranks_.Update(s.Text(0), true, 0, s.Number(1));
+  }
   writerThread_ = std::thread([this] { WriterLoop(); });
 }
 
