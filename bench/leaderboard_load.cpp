@@ -4,7 +4,7 @@
 // process survives but a power cut may not (the last second). For 1, 10 and 100 boards and for one board of 10^6 players it measures acknowledged
 // submissions per second with their p50/p99 latency, then top-50 reads per second.
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
-//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given]
+//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8]]
 #include <hiredis/hiredis.h>
 #include <sqlite3.h>
 
@@ -28,7 +28,7 @@ namespace {
 using namespace korvane::leaderboard;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kClientThreads = 8;
+int clientThreads = 8;  // the second argument changes it
 constexpr int kPlayersPerThread = 64;
 
 struct Figures {
@@ -41,12 +41,12 @@ struct Figures {
 // Runs `call` from every client thread for `seconds`; each call returns whether it got its 200.
 template <typename Call>
 Figures Load(int port, double seconds, Call call) {
-  std::vector<std::vector<float>> latencies(kClientThreads);
-  std::vector<long> failures(kClientThreads, 0);
+  std::vector<std::vector<float>> latencies(clientThreads);
+  std::vector<long> failures(clientThreads, 0);
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
   const auto start = Clock::now();
-  for (int t = 0; t < kClientThreads; ++t)
+  for (int t = 0; t < clientThreads; ++t)
     threads.emplace_back([&, t] {
       Client client("127.0.0.1", port);
       std::mt19937_64 random(static_cast<uint64_t>(t) * 7919 + 1);
@@ -65,7 +65,7 @@ Figures Load(int port, double seconds, Call call) {
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   std::vector<float> all;
   Figures f;
-  for (int t = 0; t < kClientThreads; ++t) {
+  for (int t = 0; t < clientThreads; ++t) {
     all.insert(all.end(), latencies[t].begin(), latencies[t].end());
     f.failures += failures[t];
   }
@@ -148,10 +148,10 @@ void Scenario(const char* storeName, const std::string& db, int boards, int prel
   if (preloaded > 0) Preload(db, "board0", preloaded);
   LeaderboardProcess server(db, {"--rate", "1000000"});
   // Players spread over the boards; each client thread posts for its own players in turn.
-  std::vector<std::vector<std::string>> tokens(kClientThreads);
+  std::vector<std::vector<std::string>> tokens(clientThreads);
   {
     Client c("127.0.0.1", server.port());
-    for (int t = 0; t < kClientThreads; ++t)
+    for (int t = 0; t < clientThreads; ++t)
       for (int p = 0; p < kPlayersPerThread; ++p) tokens[t].push_back(c.SignIn("load " + std::to_string(p)).body["token"]);
   }
   std::vector<std::string> boardNames;
@@ -165,8 +165,8 @@ void Scenario(const char* storeName, const std::string& db, int boards, int prel
   Figures top = Load(server.port(), seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64&) {
     return c.Top(boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()], 50).status == 200;
   });
-  const int players = preloaded + kClientThreads * kPlayersPerThread;
-  std::printf("| %-6s | %6d | %9d | %13.0f | %7.2f | %7.2f | %14.0f | %8ld |\n", storeName, boards, players,
+  const int players = preloaded + clientThreads * kPlayersPerThread;
+  std::printf("| %-7s | %6d | %9d | %13.0f | %7.2f | %7.2f | %14.0f | %8ld |\n", storeName, boards, players,
               submit.perSecond, submit.p50Ms, submit.p99Ms, top.perSecond, submit.failures + top.failures);
   std::fflush(stdout);
 }
@@ -175,14 +175,15 @@ void Scenario(const char* storeName, const std::string& db, int boards, int prel
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-  if (!(seconds > 0)) {
-    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase]\n");
+  if (argc > 2) clientThreads = std::atoi(argv[2]);
+  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60]]\n");
     return 2;
   }
   std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
-              kClientThreads, seconds);
-  std::printf("| store  | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
-  std::printf("|--------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
+              clientThreads, seconds);
+  std::printf("| store   | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
+  std::printf("|---------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
   const bool redisInstalled = RedisProcess::Installed();
   for (int preloaded : {0, 1000000}) {
     for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 10, 100}) {

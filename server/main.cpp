@@ -3,8 +3,11 @@
 #include <httplib.h>
 #include <pthread.h>
 
+#include <sys/socket.h>
+
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -19,6 +22,15 @@ using namespace korvane::leaderboard;
 // Each keep-alive connection holds a worker for as long as it stays open.
 constexpr size_t kWorkerThreads = 64;
 
+// cpp-httplib listens with a backlog of 5, so a few dozen clients connecting at once lose SYNs
+// and wait a second to retry; Linux takes a second listen() on the socket as a new backlog.
+template <typename Base>
+class Listener : public Base {
+ public:
+  using Base::Base;
+  void WidenBacklog() { ::listen(this->svr_sock_, SOMAXCONN); }
+};
+
 int Serve(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
   // SIGINT and SIGTERM stop the server from a thread of its own (stop() is no signal handler's
@@ -30,10 +42,15 @@ int Serve(const Options& o) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   // The certificate first: a bad one is a bad value of the command line, like the others.
   std::unique_ptr<httplib::Server> server;
+  std::function<void()> widenBacklog;
   if (o.cert.empty()) {
-    server = std::make_unique<httplib::Server>();
+    auto plain = std::make_unique<Listener<httplib::Server>>();
+    widenBacklog = [s = plain.get()] { s->WidenBacklog(); };
+    server = std::move(plain);
   } else {
-    server = std::make_unique<httplib::SSLServer>(o.cert.c_str(), o.key.c_str());
+    auto tls = std::make_unique<Listener<httplib::SSLServer>>(o.cert.c_str(), o.key.c_str());
+    widenBacklog = [s = tls.get()] { s->WidenBacklog(); };
+    server = std::move(tls);
     if (!server->is_valid()) {
       std::fprintf(stderr, "korvane-leaderboard: cannot load the certificate or key\n");
       return 2;
@@ -64,6 +81,7 @@ int Serve(const Options& o) {
     std::fprintf(stderr, "korvane-leaderboard: cannot listen on %s port %d\n", o.bind.c_str(), o.port);
     return 1;
   }
+  widenBacklog();
 
   std::thread stopper([&] {
     int signal = 0;
