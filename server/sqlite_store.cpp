@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -30,7 +31,7 @@ constexpr const char* kQueries[kQueryCount] = {
     "SELECT id, name, token_hash FROM players WHERE token_hash = ?1",
     "SELECT best FROM scores WHERE board = ?1 AND player_id = ?2",
     "INSERT INTO scores (board, player_id, best) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (board, player_id) DO UPDATE SET best = max(best, excluded.best) RETURNING best",
+    "ON CONFLICT (board, player_id) DO UPDATE SET best = excluded.best",
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 ORDER BY s.best DESC, s.player_id DESC LIMIT ?2",
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
@@ -251,12 +252,11 @@ Standing SqliteStore::Submit(const std::string& board, const Player& player, uin
               s.Bind(1, board).Bind(2, player.id);
               if (s.Step()) previous = s.Number(0);
             }
-            Statement s(c, kSubmit);
-            s.Bind(1, board).Bind(2, player.id).Bind(3, score);
-            if (!s.Step()) throw StoreError("sqlite: the score's row came back empty");
-            standing.best = s.Number(0);
-            while (s.Step()) {
-            }
+            // Most runs are no new best: those write nothing, and a batch of only those commits
+            // without a flush.
+            standing.best = previous ? std::max(*previous, score) : score;
+            if (previous && *previous >= score) return;
+            Statement(c, kSubmit).Bind(1, board).Bind(2, player.id).Bind(3, score).Step();
           },
           [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); }, nullptr, false};
   Commit(w);
