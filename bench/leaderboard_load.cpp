@@ -1,0 +1,203 @@
+// The leaderboard service under load: the release korvane-leaderboard on this machine, 8 client
+// threads with keep-alive connections, SQLite and Redis side by side. SQLite and "Redis" fsync
+// every acknowledged write; "Redis/s" is Redis's usual appendfsync everysec, which a killed
+// process survives but a power cut may not (the last second). For 1, 10 and 100 boards and for one board of 10^6 players it measures acknowledged
+// submissions per second with their p50/p99 latency, then top-50 reads per second.
+// Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
+//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8]]
+#include <hiredis/hiredis.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/client.h"
+#include "server/local_services.h"
+#include "server/store.h"
+#include "server/token.h"
+
+namespace {
+
+using namespace korvane::leaderboard;
+using Clock = std::chrono::steady_clock;
+
+int clientThreads = 8;  // the second argument changes it
+constexpr int kPlayersPerThread = 64;
+
+struct Figures {
+  double perSecond = 0;
+  double p50Ms = 0;
+  double p99Ms = 0;
+  long failures = 0;
+};
+
+// Runs `call` from every client thread for `seconds`; each call returns whether it got its 200.
+template <typename Call>
+Figures Load(int port, double seconds, Call call) {
+  std::vector<std::vector<float>> latencies(clientThreads);
+  std::vector<long> failures(clientThreads, 0);
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  const auto start = Clock::now();
+  for (int t = 0; t < clientThreads; ++t)
+    threads.emplace_back([&, t] {
+      Client client("127.0.0.1", port);
+      std::mt19937_64 random(static_cast<uint64_t>(t) * 7919 + 1);
+      latencies[t].reserve(1 << 20);
+      for (uint64_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        const auto before = Clock::now();
+        const bool ok = call(client, t, i, random);
+        const auto after = Clock::now();
+        if (ok) latencies[t].push_back(std::chrono::duration<float, std::milli>(after - before).count());
+        else ++failures[t];
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  for (std::thread& t : threads) t.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<float> all;
+  Figures f;
+  for (int t = 0; t < clientThreads; ++t) {
+    all.insert(all.end(), latencies[t].begin(), latencies[t].end());
+    f.failures += failures[t];
+  }
+  std::sort(all.begin(), all.end());
+  f.perSecond = static_cast<double>(all.size()) / elapsed;
+  if (!all.empty()) {
+    f.p50Ms = all[all.size() / 2];
+    f.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  }
+  return f;
+}
+
+// Fills a board with `count` players and bests straight into the store, as many runs would have
+// left it; through HTTP this alone would take longer than the whole benchmark.
+void Preload(const std::string& db, const std::string& board, int count) {
+  std::mt19937_64 random(42);
+  std::uniform_int_distribution<uint64_t> score(0, 999999);
+  const auto id = [](int i) {
+    char text[33];
+    std::snprintf(text, sizeof(text), "%032x", i);
+    return std::string(text);
+  };
+  if (db.starts_with("sqlite:")) {
+    OpenStore(*[&] {
+      std::string error;
+      return ParseStoreAddress(db, error);
+    }());  // makes the schema
+    sqlite3* s = nullptr;
+    sqlite3_open(db.substr(7).c_str(), &s);
+    sqlite3_exec(s, "PRAGMA journal_mode = WAL; BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* player = nullptr;
+    sqlite3_stmt* best = nullptr;
+    sqlite3_prepare_v2(s, "INSERT INTO players (id, name, token_hash) VALUES (?1, ?2, ?3)", -1, &player, nullptr);
+    sqlite3_prepare_v2(s, "INSERT INTO scores (board, player_id, best) VALUES (?1, ?2, ?3)", -1, &best, nullptr);
+    for (int i = 0; i < count; ++i) {
+      const std::string pid = id(i);
+      const std::string name = "bot " + std::to_string(i);
+      const TokenHash hash = HashToken(pid);
+      sqlite3_bind_text(player, 1, pid.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(player, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_blob(player, 3, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+      sqlite3_step(player);
+      sqlite3_reset(player);
+      sqlite3_bind_text(best, 1, board.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(best, 2, pid.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(best, 3, static_cast<sqlite3_int64>(score(random)));
+      sqlite3_step(best);
+      sqlite3_reset(best);
+    }
+    sqlite3_finalize(player);
+    sqlite3_finalize(best);
+    sqlite3_exec(s, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(s);
+    return;
+  }
+  const std::string hostPort = db.substr(8);
+  redisContext* c = redisConnect("127.0.0.1", std::atoi(hostPort.c_str() + hostPort.rfind(':') + 1));
+  const std::string bestKey = "korvane:board:{" + board + "}:best";
+  const std::string namesKey = "korvane:board:{" + board + "}:names";
+  constexpr int kBatch = 1000;
+  for (int i = 0; i < count; i += kBatch) {
+    const int n = std::min(kBatch, count - i);
+    for (int k = 0; k < n; ++k) {
+      const std::string pid = id(i + k);
+      const std::string s = std::to_string(score(random));
+      const std::string name = "bot " + std::to_string(i + k);
+      redisAppendCommand(c, "ZADD %b %b %b", bestKey.data(), bestKey.size(), s.data(), s.size(), pid.data(), pid.size());
+      redisAppendCommand(c, "HSET %b %b %b", namesKey.data(), namesKey.size(), pid.data(), pid.size(), name.data(),
+                         name.size());
+    }
+    for (int k = 0; k < 2 * n; ++k) {
+      void* reply = nullptr;
+      if (redisGetReply(c, &reply) == REDIS_OK) freeReplyObject(reply);
+    }
+  }
+  redisFree(c);
+}
+
+void Scenario(const char* storeName, const std::string& db, int boards, int preloaded, double seconds) {
+  if (preloaded > 0) Preload(db, "board0", preloaded);
+  LeaderboardProcess server(db, {"--rate", "1000000"});
+  // Players spread over the boards; each client thread posts for its own players in turn.
+  std::vector<std::vector<std::string>> tokens(clientThreads);
+  {
+    Client c("127.0.0.1", server.port());
+    for (int t = 0; t < clientThreads; ++t)
+      for (int p = 0; p < kPlayersPerThread; ++p) tokens[t].push_back(c.SignIn("load " + std::to_string(p)).body["token"]);
+  }
+  std::vector<std::string> boardNames;
+  for (int b = 0; b < boards; ++b) boardNames.push_back("board" + std::to_string(b));
+
+  std::uniform_int_distribution<uint64_t> score(0, 999999);
+  Figures submit = Load(server.port(), seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64& random) {
+    const std::string& board = boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()];
+    return c.Submit(board, tokens[t][i % kPlayersPerThread], score(random)).status == 200;
+  });
+  Figures top = Load(server.port(), seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64&) {
+    return c.Top(boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()], 50).status == 200;
+  });
+  const int players = preloaded + clientThreads * kPlayersPerThread;
+  std::printf("| %-7s | %6d | %9d | %13.0f | %7.2f | %7.2f | %14.0f | %8ld |\n", storeName, boards, players,
+              submit.perSecond, submit.p50Ms, submit.p99Ms, top.perSecond, submit.failures + top.failures);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+  if (argc > 2) clientThreads = std::atoi(argv[2]);
+  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60]]\n");
+    return 2;
+  }
+  std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
+              clientThreads, seconds);
+  std::printf("| store   | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
+  std::printf("|---------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
+  const bool redisInstalled = RedisProcess::Installed();
+  for (int preloaded : {0, 1000000}) {
+    for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 10, 100}) {
+      {
+        TempDir dir;
+        Scenario("SQLite", "sqlite:" + (dir.path() / "lb.db").string(), boards, preloaded, seconds);
+      }
+      for (bool everySecond : {false, true}) {
+        if (!redisInstalled) break;
+        RedisProcess redis(everySecond);
+        Scenario(everySecond ? "Redis/s" : "Redis", redis.url(), boards, preloaded, seconds);
+      }
+    }
+  }
+  if (!redisInstalled) std::printf("\nredis-server is not installed: Redis not measured\n");
+  return 0;
+}

@@ -1,0 +1,178 @@
+#include "server/local_services.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace korvane::leaderboard {
+namespace {
+
+// A port that was free a moment ago; redis-server cannot pick its own.
+int FreePort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(addr);
+  int port = 0;
+  if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+    port = ntohs(addr.sin_port);
+  if (s >= 0) ::close(s);
+  if (port == 0) throw std::runtime_error("no free port");
+  return port;
+}
+
+bool Answers(int port) {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+  if (ok) {
+    const char ping[] = "PING\r\n";
+    char answer[8] = {};
+    ok = ::write(s, ping, sizeof(ping) - 1) == sizeof(ping) - 1 && ::read(s, answer, 5) == 5 &&
+         std::string(answer, 5) == "+PONG";
+  }
+  if (s >= 0) ::close(s);
+  return ok;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvane-leaderboard-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool mergeStderr) {
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  if (mergeStderr) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const int rc = ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  out_ = pipeFds[0];
+  if (rc != 0) {
+    ::close(out_);
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  if (!reaped_) {
+    Signal(SIGKILL);
+    Wait();
+  }
+  ::close(out_);
+}
+
+std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (size_t nl = buffer_.find('\n'); nl != std::string::npos) {
+      std::string line = buffer_.substr(0, nl);
+      buffer_.erase(0, nl + 1);
+      return line;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd p{out_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[512];
+    const ssize_t n = ::read(out_, chunk, sizeof(chunk));
+    if (n <= 0) return std::nullopt;
+    buffer_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+void ChildProcess::Signal(int signal) {
+  if (!reaped_) ::kill(pid_, signal);
+}
+
+int ChildProcess::Wait() {
+  if (!reaped_) {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  return status_;
+}
+
+LeaderboardProcess::LeaderboardProcess(const std::string& db, const std::vector<std::string>& extraArgs)
+    : process_(
+          [&] {
+            std::vector<std::string> argv{KORVANE_LEADERBOARD_BINARY, "--port", "0", "--db", db};
+            argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+            return argv;
+          }(),
+          false) {
+  const std::string marker = "listening on ";
+  std::optional<std::string> line = process_.ReadLine(std::chrono::seconds(10));
+  if (!line || line->find(marker) == std::string::npos)
+    throw std::runtime_error("korvane-leaderboard did not start");
+  port_ = std::atoi(line->c_str() + line->rfind(':') + 1);
+}
+
+RedisProcess::RedisProcess(bool fsyncEverySecond) : fsyncEverySecond_(fsyncEverySecond) { Start(); }
+
+RedisProcess::~RedisProcess() { Kill(); }
+
+bool RedisProcess::Installed() {
+  try {
+    ChildProcess probe({"redis-server", "--version"}, true);
+    return probe.Wait() == 0;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
+
+void RedisProcess::Start() {
+  // A port can be taken between FreePort and redis-server's bind: try a few.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (port_ == 0 || attempt > 0) port_ = FreePort();
+    process_.emplace(std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind",
+                                              "127.0.0.1", "--dir", dir_.path().string(), "--appendonly",
+                                              "yes", "--appendfsync", fsyncEverySecond_ ? "everysec" : "always", "--save", "",
+                                              "--daemonize", "no", "--loglevel", "warning"},
+                     true);
+    for (int i = 0; i < 200; ++i) {
+      if (Answers(port_)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    process_.reset();
+  }
+  throw std::runtime_error("redis-server did not start");
+}
+
+void RedisProcess::Kill() { process_.reset(); }
+
+}  // namespace korvane::leaderboard

@@ -1,0 +1,77 @@
+#include "server/options.h"
+
+#include <charconv>
+
+namespace korvane::leaderboard {
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+const char* OptionsUsage() {
+  return "usage: korvane-leaderboard --db sqlite:PATH|redis://HOST:PORT [--port N] [--bind ADDR]\n"
+         "                           [--rate N] [--cert FILE --key FILE]\n";
+}
+
+OptionsResult ParseOptions(const std::vector<std::string>& args) {
+  OptionsResult r;
+  Options& o = r.options;
+  bool hasDb = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (a != "--port" && a != "--db" && a != "--bind" && a != "--rate" && a != "--cert" && a != "--key") {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+    if (i + 1 >= args.size()) {
+      r.error = a + " needs a value";
+      return r;
+    }
+    const std::string& v = args[++i];
+    if (a == "--port") {
+      if (!ParseInt(v, o.port) || o.port < 0 || o.port > 65535) {
+        r.error = "--port needs a port from 0 to 65535, got '" + v + "'";
+        return r;
+      }
+    } else if (a == "--db") {
+      std::optional<StoreAddress> db = ParseStoreAddress(v, r.error);
+      if (!db) return r;
+      o.db = *db;
+      hasDb = true;
+    } else if (a == "--bind") {
+      if (v.empty()) {
+        r.error = "--bind needs an address";
+        return r;
+      }
+      o.bind = v;
+    } else if (a == "--rate") {
+      int rate = 0;
+      if (!ParseInt(v, rate) || rate < 1 || rate > 1000000) {
+        r.error = "--rate needs submissions per second from 1 to 1000000, got '" + v + "'";
+        return r;
+      }
+      o.rate = rate;
+    } else {
+      (a == "--cert" ? o.cert : o.key) = v;
+      if (v.empty()) {
+        r.error = a + " needs a file";
+        return r;
+      }
+    }
+  }
+  if (o.help) return r;
+  if (!hasDb) r.error = "--db sqlite:PATH or --db redis://HOST:PORT is needed";
+  else if (o.cert.empty() != o.key.empty()) r.error = "--cert and --key go together";
+  return r;
+}
+
+}  // namespace korvane::leaderboard

@@ -1,0 +1,28 @@
+#pragma once
+// korvane-leaderboard's command line. Bad values get a one-line error and exit code 2.
+#include <string>
+#include <vector>
+
+#include "server/store.h"
+
+namespace korvane::leaderboard {
+
+struct Options {
+  int port = 8787;  // 0: any free port, printed when listening
+  std::string bind = "127.0.0.1";
+  StoreAddress db;
+  double rate = 10;  // submissions per second per player
+  std::string cert;
+  std::string key;
+  bool help = false;
+};
+
+struct OptionsResult {
+  Options options;
+  std::string error;  // empty on success; one line otherwise
+};
+
+OptionsResult ParseOptions(const std::vector<std::string>& args);
+const char* OptionsUsage();
+
+}  // namespace korvane::leaderboard

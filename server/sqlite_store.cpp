@@ -1,0 +1,301 @@
+#include "server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace korvane::leaderboard {
+namespace {
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY,
+  name TEXT NOT NULL,
+  token_hash BLOB NOT NULL UNIQUE
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS scores (
+  board TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  best INTEGER NOT NULL,
+  PRIMARY KEY (board, player_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS scores_by_best ON scores (board, best DESC, player_id DESC);
+)";
+
+enum Query { kAddPlayer, kFindPlayer, kBest, kSubmit, kTop, kFind, kAllBests, kQueryCount };
+
+constexpr const char* kQueries[kQueryCount] = {
+    "INSERT INTO players (id, name, token_hash) VALUES (?1, ?2, ?3)",
+    "SELECT id, name, token_hash FROM players WHERE token_hash = ?1",
+    "SELECT best FROM scores WHERE board = ?1 AND player_id = ?2",
+    "INSERT INTO scores (board, player_id, best) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (board, player_id) DO UPDATE SET best = excluded.best",
+    "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
+    "WHERE s.board = ?1 ORDER BY s.best DESC, s.player_id DESC LIMIT ?2",
+    "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
+    "WHERE s.board = ?1 AND s.player_id = ?2",
+    "SELECT board, best FROM scores ORDER BY board, best",
+};
+
+}  // namespace
+
+// One connection with its prepared statements; used by one thread at a time.
+class SqliteStore::Connection {
+ public:
+  Connection(const std::string& path, bool writer) {
+    const int flags = (writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) Fail("open");
+    sqlite3_busy_timeout(db_, 5000);
+    if (writer) {
+      Execute("PRAGMA journal_mode = WAL");
+      Execute("PRAGMA synchronous = FULL");
+      Execute("PRAGMA foreign_keys = ON");
+      Execute(kSchema);
+    }
+    for (int q = 0; q < kQueryCount; ++q)
+      if (sqlite3_prepare_v3(db_, kQueries[q], -1, SQLITE_PREPARE_PERSISTENT, &statements_[q],
+                             nullptr) != SQLITE_OK)
+        Fail("prepare");
+  }
+  ~Connection() {
+    for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
+    sqlite3_close_v2(db_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void Execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("execute");
+  }
+  bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+  // A statement reset and cleared on the way out, whatever happens in between.
+  class Statement {
+   public:
+    Statement(Connection& c, Query q) : c_(c), s_(c.statements_[q]) {}
+    ~Statement() {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int i, std::string_view text) {
+      Check(sqlite3_bind_text(s_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+      return *this;
+    }
+    Statement& Bind(int i, uint64_t n) {
+      Check(sqlite3_bind_int64(s_, i, static_cast<sqlite3_int64>(n)));
+      return *this;
+    }
+    Statement& Bind(int i, const TokenHash& hash) {
+      Check(sqlite3_bind_blob(s_, i, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
+      return *this;
+    }
+    // True while there is a row to read.
+    bool Step() {
+      const int rc = sqlite3_step(s_);
+      if (rc == SQLITE_ROW) return true;
+      if (rc != SQLITE_DONE) c_.Fail("step");
+      return false;
+    }
+    uint64_t Number(int column) const { return static_cast<uint64_t>(sqlite3_column_int64(s_, column)); }
+    std::string Text(int column) const {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
+      return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, column))) : std::string();
+    }
+    TokenHash Hash(int column) const {
+      TokenHash h{};
+      if (sqlite3_column_bytes(s_, column) == static_cast<int>(h.size()))
+        std::memcpy(h.data(), sqlite3_column_blob(s_, column), h.size());
+      return h;
+    }
+
+   private:
+    void Check(int rc) {
+      if (rc != SQLITE_OK) c_.Fail("bind");
+    }
+    Connection& c_;
+    sqlite3_stmt* s_;
+  };
+
+  [[noreturn]] void Fail(const char* what) {
+    throw StoreError(std::string("sqlite ") + what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* statements_[kQueryCount] = {};
+};
+
+// A read connection borrowed from the pool for one call.
+class SqliteStore::Reader {
+ public:
+  explicit Reader(SqliteStore& store) : store_(store) {
+    {
+      std::lock_guard lock(store_.readersMutex_);
+      if (!store_.idleReaders_.empty()) {
+        c_ = std::move(store_.idleReaders_.back());
+        store_.idleReaders_.pop_back();
+      }
+    }
+    if (!c_) c_ = std::make_unique<Connection>(store_.path_, false);
+  }
+  ~Reader() {
+    std::lock_guard lock(store_.readersMutex_);
+    store_.idleReaders_.push_back(std::move(c_));
+  }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  Connection& operator*() { return *c_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> c_;
+};
+
+using Statement = SqliteStore::Connection::Statement;
+
+SqliteStore::SqliteStore(const std::string& path)
+    : path_(path), writer_(std::make_unique<Connection>(path, true)) {
+  {  // done with the writer's connection before its thread starts using it
+    Statement s(*writer_, kAllBests);
+    while (s.Step()) ranks_.Update(s.Text(0), true, 0, s.Number(1));
+  }
+  writerThread_ = std::thread([this] { WriterLoop(); });
+}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  queued_.notify_all();
+  writerThread_.join();
+}
+
+void SqliteStore::Commit(Write& write) {
+  std::unique_lock lock(mutex_);
+  queue_.push_back(&write);
+  queued_.notify_one();
+  committed_.wait(lock, [&] { return write.done; });
+  if (write.error) std::rethrow_exception(write.error);
+}
+
+void SqliteStore::WriterLoop() {
+  std::vector<Write*> batch;
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;  // stopping, and nothing is left to write
+      batch.swap(queue_);
+    }
+    std::exception_ptr batchError;
+    try {
+      writer_->Execute("BEGIN IMMEDIATE");
+      for (Write* w : batch) {
+        try {
+          w->work(*writer_);
+        } catch (...) {
+          w->error = std::current_exception();
+        }
+      }
+      writer_->Execute("COMMIT");
+      for (Write* w : batch)
+        if (!w->error && w->afterCommit) w->afterCommit();
+    } catch (...) {
+      batchError = std::current_exception();
+      if (writer_->InTransaction()) {
+        try {
+          writer_->Execute("ROLLBACK");
+        } catch (...) {
+        }
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      for (Write* w : batch) {
+        if (batchError) w->error = batchError;
+        w->done = true;
+      }
+    }
+    committed_.notify_all();
+    batch.clear();
+  }
+}
+
+void SqliteStore::AddPlayer(const Player& player) {
+  Write w{[&](Connection& c) {
+    Statement(c, kAddPlayer).Bind(1, player.id).Bind(2, player.name).Bind(3, player.tokenHash).Step();
+  }, {}, nullptr, false};
+  Commit(w);
+}
+
+std::optional<Player> SqliteStore::FindPlayer(const TokenHash& tokenHash) {
+  Reader r(*this);
+  Statement s(*r, kFindPlayer);
+  s.Bind(1, tokenHash);
+  if (!s.Step()) return std::nullopt;
+  return Player{s.Text(0), s.Text(1), s.Hash(2)};
+}
+
+Standing SqliteStore::Submit(const std::string& board, const Player& player, uint64_t score) {
+  Standing standing;
+  std::optional<uint64_t> previous;
+  Write w{[&](Connection& c) {
+            {
+              Statement s(c, kBest);
+              s.Bind(1, board).Bind(2, player.id);
+              if (s.Step()) previous = s.Number(0);
+            }
+            // Most runs are no new best: those write nothing, and a batch of only those commits
+            // without a flush.
+            standing.best = previous ? std::max(*previous, score) : score;
+            if (previous && *previous >= score) return;
+            Statement(c, kSubmit).Bind(1, board).Bind(2, player.id).Bind(3, score).Step();
+          },
+          [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); }, nullptr, false};
+  Commit(w);
+  standing.rank = 1 + ranks_.Better(board, standing.best);
+  return standing;
+}
+
+std::vector<Entry> SqliteStore::Top(const std::string& board, int limit) {
+  Reader r(*this);
+  Statement s(*r, kTop);
+  s.Bind(1, board).Bind(2, static_cast<uint64_t>(limit));
+  std::vector<Entry> entries;
+  while (s.Step()) entries.push_back(Entry{0, s.Text(1), s.Number(0)});
+  AssignRanks(entries);
+  return entries;
+}
+
+std::optional<Entry> SqliteStore::Find(const std::string& board, const std::string& playerId) {
+  Reader r(*this);
+  Entry e;
+  {
+    Statement s(*r, kFind);
+    s.Bind(1, board).Bind(2, playerId);
+    if (!s.Step()) return std::nullopt;
+    e.score = s.Number(0);
+    e.name = s.Text(1);
+  }
+  e.rank = 1 + ranks_.Better(board, e.score);
+  return e;
+}
+
+bool SqliteStore::Healthy() {
+  try {
+    Reader r(*this);
+    (*r).Execute("SELECT 1");
+    return true;
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+}  // namespace korvane::leaderboard

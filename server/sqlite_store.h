@@ -1,0 +1,60 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode. All writes go through one writer thread that
+// commits whatever has queued up in one transaction (synchronous=FULL, so a commit is on disk)
+// before it answers any of them: many clients share each disk flush. Reads use a pool of
+// read-only connections, which WAL lets run beside the writer. Ranks come from an index in
+// memory, so one server owns the file.
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "server/rank_index.h"
+#include "server/store.h"
+
+namespace korvane::leaderboard {
+
+class SqliteStore final : public Store {
+ public:
+  explicit SqliteStore(const std::string& path);
+  ~SqliteStore() override;
+
+  void AddPlayer(const Player& player) override;
+  std::optional<Player> FindPlayer(const TokenHash& tokenHash) override;
+  Standing Submit(const std::string& board, const Player& player, uint64_t score) override;
+  std::vector<Entry> Top(const std::string& board, int limit) override;
+  std::optional<Entry> Find(const std::string& board, const std::string& playerId) override;
+  bool Healthy() override;
+
+  class Connection;
+
+ private:
+  struct Write {
+    std::function<void(Connection&)> work;
+    std::function<void()> afterCommit;  // may be empty
+    std::exception_ptr error;
+    bool done = false;
+  };
+  class Reader;
+
+  void Commit(Write& write);
+  void WriterLoop();
+
+  std::string path_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable committed_;
+  std::vector<Write*> queue_;
+  RankIndex ranks_;  // kept in step with what is committed
+  bool stopping_ = false;
+  std::thread writerThread_;
+
+  std::mutex readersMutex_;
+  std::vector<std::unique_ptr<Connection>> idleReaders_;
+};
+
+}  // namespace korvane::leaderboard

@@ -1,0 +1,66 @@
+#pragma once
+// Where players and their best scores live: SQLite on one machine, Redis when one is not enough.
+// Every call may come from any of the server's threads at once. A failure of the storage itself
+// throws StoreError; its text is for the server's log, never for an answer.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/token.h"
+
+namespace korvane::leaderboard {
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct Player {
+  std::string id;
+  std::string name;
+  TokenHash tokenHash{};
+};
+
+// Ranks count from 1; players with equal bests share a rank (1 + the number of better players).
+struct Standing {
+  uint64_t best = 0;
+  uint64_t rank = 0;
+};
+
+struct Entry {
+  uint64_t rank = 0;
+  std::string name;
+  uint64_t score = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // Returns once the player is stored durably.
+  virtual void AddPlayer(const Player& player) = 0;
+  virtual std::optional<Player> FindPlayer(const TokenHash& tokenHash) = 0;
+  // Keeps the better of the stored best and score; returns once that is stored durably.
+  virtual Standing Submit(const std::string& board, const Player& player, uint64_t score) = 0;
+  // Best first; among equal bests, by player id.
+  virtual std::vector<Entry> Top(const std::string& board, int limit) = 0;
+  virtual std::optional<Entry> Find(const std::string& board, const std::string& playerId) = 0;
+  virtual bool Healthy() = 0;
+};
+
+// "sqlite:PATH" or "redis://HOST:PORT"; the reason in error when the text is neither.
+struct StoreAddress {
+  enum class Kind { Sqlite, Redis } kind = Kind::Sqlite;
+  std::string path;  // SQLite
+  std::string host;  // Redis
+  int port = 0;
+};
+std::optional<StoreAddress> ParseStoreAddress(const std::string& text, std::string& error);
+// Throws StoreError when the storage cannot be opened or reached.
+std::unique_ptr<Store> OpenStore(const StoreAddress& address);
+
+// Ranks of a list sorted best first: equal scores share the rank of the first of them.
+void AssignRanks(std::vector<Entry>& entries, uint64_t firstRank = 1);
+
+}  // namespace korvane::leaderboard
