@@ -18,6 +18,12 @@ struct CommandLine {
   int height = 960;
   std::string screenshot;
   std::string report;
+  // Replays and tuning variants.
+  std::string record;              // --record FILE
+  std::string replay;              // --replay FILE
+  std::optional<double> speed;     // --speed X: a replay's pace against real time
+  bool force = false;              // play a replay of other data or another version
+  std::vector<std::string> tuningOverrides;  // --set Record.field=value, in order
   bool help = false;
 };
 
