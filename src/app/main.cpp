@@ -22,6 +22,7 @@
 #include "app/replay.h"
 #include "app/run_meter.h"
 #include "app/run_report.h"
+#include "app/run_timeline.h"
 #include "app/state_hash.h"
 #include "foundation/tuning_file.h"
 #include "platform/core/app_info.h"
@@ -206,6 +207,7 @@ int Run(int argc, char** argv) {
     return true;
   });
   RunMeter meter;
+  RunTimeline timeline;
   StateHash hash;
   FrameClassifier kinds(engine);
   auto clock = std::chrono::steady_clock::now;
@@ -248,6 +250,7 @@ int Run(int argc, char** argv) {
       const long long allocations = HeapCounter::Allocations() - allocationsBefore;
       meter.AddFrame(ms, allocations, kinds.Classify(), startSeconds);
       hash.Fold();
+      timeline.AfterFrame();
       recorder.EndFrame(hash.value());
       if (player) player->EndFrame(hash.value());
     }
@@ -261,6 +264,7 @@ int Run(int argc, char** argv) {
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
+  timeline.Fill(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
 
