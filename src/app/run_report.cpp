@@ -48,7 +48,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
   nlohmann::json deaths = nlohmann::json::array();
   for (const DeathFigures& d : f.deathCauses)
     deaths.push_back(
-        {{"seconds", d.seconds}, {"block_value", d.blockValue}, {"snake_length", d.snakeLength}, {"score", d.score}});
+        {{"seconds", d.seconds}, {"run_seconds", d.runSeconds}, {"block_value", d.blockValue}, {"snake_length", d.snakeLength}, {"score", d.score}});
   return {
       {"frames", f.frames},
       {"game_seconds", f.gameSeconds},

@@ -21,6 +21,7 @@ struct StretchFigures {
 // A run that ended: when, on what, with what score.
 struct DeathFigures {
   double seconds = 0;    // since the start of the process, unscaled
+  double runSeconds = 0; // since the run started (from the menu or a revive)
   int blockValue = -1;   // the block the snake died on, as it was when the snake met it; -1: none
   int snakeLength = -1;  // the snake's balls when it met that block
   int score = 0;

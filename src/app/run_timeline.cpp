@@ -24,12 +24,14 @@ RunTimeline::RunTimeline() {
   // costs nothing, so its hits never count here).
   hitHandle_ = GameEvents::OnBlockHit.Add([this](int32_t valueLeft, Vector3 where) { OnBlockHit(valueLeft + 1, where); });
   brokenHandle_ = GameEvents::OnBlockBroken.Add([this](int32_t, Vector3 where) { OnBlockHit(1, where); });
+  startedHandle_ = GameEvents::OnRunStarted.Add([this] { runStartedAt_ = Time::unscaledTimeAsDouble(); });
   endedHandle_ = GameEvents::OnRunEnded.Add([this](int32_t score) { OnRunEnded(score); });
 }
 
 RunTimeline::~RunTimeline() {
   GameEvents::OnBlockHit.Remove(hitHandle_);
   GameEvents::OnBlockBroken.Remove(brokenHandle_);
+  GameEvents::OnRunStarted.Remove(startedHandle_);
   GameEvents::OnRunEnded.Remove(endedHandle_);
 }
 
@@ -50,7 +52,8 @@ void RunTimeline::OnBlockHit(int valueBefore, Vector3 where) {
 }
 
 void RunTimeline::OnRunEnded(int score) {
-  pendingDeath_ = DeathFigures{Time::unscaledTimeAsDouble(), -1, -1, score};
+  const double now = Time::unscaledTimeAsDouble();
+  pendingDeath_ = DeathFigures{now, now - runStartedAt_, -1, -1, score};
 }
 
 void RunTimeline::AfterFrame() {

@@ -43,7 +43,8 @@ class RunTimeline {
   long long ballsCollected_ = 0;
   int lastBalls_ = 0;
   GameState lastState_ = GameState::Menu;
-  int32_t hitHandle_ = 0, brokenHandle_ = 0, endedHandle_ = 0;
+  double runStartedAt_ = 0;
+  int32_t hitHandle_ = 0, brokenHandle_ = 0, startedHandle_ = 0, endedHandle_ = 0;
 };
 
 }  // namespace korvane
