@@ -30,13 +30,11 @@ std::vector<double> NiceTicks(double min, double max, int count) {
   if (!(max > min) || count < 1) return {min};
   const double raw = (max - min) / count;
   const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  // The round step nearest to the raw one, by ratio.
   double step = power;
-  for (double m : {1.0, 2.0, 5.0, 10.0})
-    if (m * power >= raw) {
-      step = m * power;
-      break;
-    }
-  for (double t = std::ceil(min / step) * step; t <= max + step * 1e-9; t += step) ticks.push_back(t);
+  for (double m : {2.0, 5.0, 10.0})
+    if (std::fabs(std::log(m * power / raw)) < std::fabs(std::log(step / raw))) step = m * power;
+  for (double k = std::ceil(min / step - 1e-9); k * step <= max + step * 1e-9; ++k) ticks.push_back(k * step);
   return ticks;
 }
 
