@@ -63,7 +63,7 @@ std::string CsvField(const std::string& text) {
 std::string MakeCsv(const LabSummary& lab) {
   std::ostringstream out;
   out << "seed,variant,score,first_run_seconds,survived,deaths,first_death_block_value,first_death_snake_length,"
-         "death_causes,balls_collected,blocks_broken,fire_balls_fired,revives,runs\n";
+         "death_causes,balls_collected,blocks_broken,fire_balls_fired,revives,runs,wall_seconds,balls_in_play\n";
   for (const RunOutcome& r : lab.runs) {
     std::string causes;
     for (const Death& d : r.deaths)
@@ -73,7 +73,8 @@ std::string MakeCsv(const LabSummary& lab) {
         << (r.deaths.empty() ? "" : std::to_string(r.deaths[0].blockValue)) << ','
         << (r.deaths.empty() ? "" : std::to_string(r.deaths[0].snakeLength)) << ',' << causes << ','
         << r.ballsCollected << ',' << r.blocksBroken << ',' << r.fireBallsFired << ','
-        << (r.revives ? std::to_string(*r.revives) : "") << ',' << r.runs << '\n';
+        << (r.revives ? std::to_string(*r.revives) : "") << ',' << r.runs << ',' << Fixed(r.wallSeconds, 2) << ','
+        << r.ballsInPlay << '\n';
   }
   return out.str();
 }

@@ -15,6 +15,9 @@ std::optional<RunOutcome> ReadOutcome(const nlohmann::json& report, double secon
     o.blocksBroken = report.at("blocks_broken").get<long long>();
     o.fireBallsFired = report.at("fire_balls_fired").get<long long>();
     o.runs = report.at("runs").get<int>();
+    o.wallSeconds = report.value("wall_seconds", 0.0);
+    if (report.contains("pools") && report["pools"].contains("BallFactory"))
+      o.ballsInPlay = report["pools"]["BallFactory"].value("in_use", 0);
     if (report.contains("revives")) o.revives = report.at("revives").get<long long>();
     const auto length = report.at("length_per_second").get<std::vector<int>>();
     if (o.deaths.empty()) {

@@ -29,6 +29,8 @@ struct RunOutcome {
   std::optional<long long> revives;  // when the game reports it
   int runs = 0;
   std::vector<int> firstRunLength;  // the snake's balls each second of the first run
+  double wallSeconds = 0;           // the run's own time: a slow run stands out
+  int ballsInPlay = 0;              // balls out of their pool at the end, snake and fire balls
 };
 
 // The outcome of a report of a run of `seconds`; nothing (with a reason) when fields are missing.
