@@ -172,7 +172,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     const std::pair<bool, const char*> clashes[] = {{o.seed.has_value(), "--seed"},   {o.bot, "--bot"},
                                                     {!o.record.empty(), "--record"}, {o.frameRate.has_value(), "--frame-rate"},
                                                     {!o.tuningOverrides.empty(), "--set"},
-                                                    {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"}};
+                                                    {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
+                                                    {!o.dataDir.empty(), "--data-dir"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
   } else if (o.speed || o.force) {

@@ -156,13 +156,17 @@ int Run(int argc, char** argv) {
   // fresh directory of its own, removed at exit, and never touches it. Declared before the
   // engine, so that it outlives everything that saves into it.
   std::string dirError;
-  // A replay, even in a window, plays on a fresh directory: it must not spend the player's coins.
+  // A replay, even in a window, plays on a fresh directory with the profile it was recorded
+  // with: it must not spend the player's coins.
   std::unique_ptr<DataDirectory> dataDir =
       !cl.dataDir.empty()  ? DataDirectory::Claim(cl.dataDir, dirError)
       : window && !replay ? DataDirectory::Claim(AppInfo::PersistentDataPath(), dirError)
                           : DataDirectory::ClaimTemporary(dirError);
   if (!dataDir) return Fail(dirError);
   AppInfo::SetPersistentDataPath(dataDir->path());
+  if (replay)
+    if (std::string error; !RestoreProfile(*replay, dataDir->path(), error))
+      return Fail("cannot restore the replay's profile: " + error);
 
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
@@ -190,7 +194,7 @@ int Run(int argc, char** argv) {
     ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
                         AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides};
     std::string error;
-    if (!recorder.Start(recordTo, header, error)) return Fail("--record: " + error);
+    if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
   }
 
   HeadlessOptions options;

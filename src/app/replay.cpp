@@ -1,20 +1,49 @@
 #include "app/replay.h"
 
+#include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "app/state_hash.h"
 #include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 
 namespace korvane {
+namespace {
+
+constexpr uintmax_t kMaxProfileFile = 1 << 19;
+
+// The files of the data directory a run reads: the profile and the preferences, not the lock,
+// not replays, not what a save leaves aside.
+std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
+  std::vector<ProfileFile> out;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    const std::string ext = p.extension().string();
+    if (!it->is_regular_file(ec) || p.filename() == ".lock" || ext == ".krec" || ext == ".tmp" ||
+        it->file_size(ec) > kMaxProfileFile)
+      continue;
+    std::string bytes;
+    if (ReadWholeFile(p, bytes)) out.push_back({p.lexically_relative(dir).generic_string(), std::move(bytes)});
+  }
+  std::sort(out.begin(), out.end(), [](const ProfileFile& a, const ProfileFile& b) { return a.name < b.name; });
+  return out;
+}
+
+}  // namespace
 
 ReplayRecorder::~ReplayRecorder() {
   if (recording()) Input::SetSnapshotHook({});
 }
 
-bool ReplayRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header, std::string& error) {
+bool ReplayRecorder::Start(const std::filesystem::path& file, const ReplayHeader& header,
+                           const std::filesystem::path& dataDir, std::string& error) {
   if (!writer_.Open(file, header, error)) return false;
+  for (ProfileFile& f : ProfileFiles(dataDir)) writer_.WriteProfileFile(f);
   checkpointFrames_ = header.checkpointFrames;
   steps_.reserve(64);
   Input::SetSnapshotHook([this](SnapshotKind kind, PointerSample& sample) {
@@ -83,6 +112,12 @@ void ReplayPlayer::EndFrame(uint64_t hash) {
 
 void ReplayPlayer::Diverged(long long frame, std::string what) {
   if (!divergence_) divergence_ = Divergence{frame, std::move(what)};
+}
+
+bool RestoreProfile(const Replay& replay, const std::filesystem::path& dataDir, std::string& error) {
+  for (const ProfileFile& f : replay.profile)
+    if (!WriteFileAtomically(dataDir / f.name, f.bytes, &error)) return false;
+  return true;
 }
 
 std::string ReplaySourceMismatch(const ReplayHeader& header, const std::string& version, const std::string& dataDigest) {

@@ -21,8 +21,10 @@ class ReplayRecorder {
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-  // Opens the file and hooks the input; call after the input is attached to the engine.
-  bool Start(const std::filesystem::path& file, const ReplayHeader& header, std::string& error);
+  // Opens the file, writes the header and the profile files of `dataDir` as they are now (a
+  // replay starts from them), and hooks the input; call after the input is attached.
+  bool Start(const std::filesystem::path& file, const ReplayHeader& header, const std::filesystem::path& dataDir,
+             std::string& error);
   bool recording() const { return writer_.isOpen(); }
   // After each frame, with the state hash the frame left.
   void EndFrame(uint64_t hash);
@@ -69,6 +71,9 @@ class ReplayPlayer {
   size_t nextCheckpoint_ = 0;
   std::optional<Divergence> divergence_;
 };
+
+// Writes the replay's profile files into a fresh data directory; false with a reason.
+bool RestoreProfile(const Replay& replay, const std::filesystem::path& dataDir, std::string& error);
 
 // Empty when this game can play the replay exactly; otherwise one line saying what differs.
 std::string ReplaySourceMismatch(const ReplayHeader& header, const std::string& version, const std::string& dataDigest);

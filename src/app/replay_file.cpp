@@ -88,6 +88,15 @@ std::array<uint32_t, 256> MakeCrcTable() {
   return table;
 }
 
+// A name a replay may write into a fresh data directory: relative, and never through "..".
+bool SafeProfileName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  const std::filesystem::path p(name);
+  return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) {
+    return part == ".." || part == "." || part.empty();
+  });
+}
+
 std::optional<ReplayHeader> ParseHeader(std::string_view text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
@@ -154,6 +163,14 @@ void ReplayWriter::Record(char type) {
   bytes_ += payload_;
   PutU32(bytes_, Crc32(bytes_.data(), bytes_.size()));
   ok_ = std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
+}
+
+void ReplayWriter::WriteProfileFile(const ProfileFile& file) {
+  payload_.clear();
+  PutU32(payload_, static_cast<uint32_t>(file.name.size()));
+  payload_ += file.name;
+  payload_ += file.bytes;
+  Record('P');
 }
 
 void ReplayWriter::WriteFrame(float deltaSeconds, int width, int height, PointerSample pointer,
@@ -254,6 +271,14 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
         width = h->width;
         height = h->height;
         haveHeader = true;
+        break;
+      }
+      case 'P': {
+        const uint32_t nameLength = c.U32();
+        if (c.bad || nameLength > length - 4 || !r.frames.empty()) return damaged("a misplaced profile file");
+        ProfileFile f{bytes.substr(at + 9, nameLength), bytes.substr(at + 9 + nameLength, length - 4 - nameLength)};
+        if (!SafeProfileName(f.name)) return damaged("a profile file named outside the data directory");
+        r.profile.push_back(std::move(f));
         break;
       }
       case 'F': {

@@ -4,6 +4,8 @@
 // little-endian:
 //   'H' header, first and once: JSON {version, data_digest, seed, frame_rate, width, height,
 //       checkpoint_frames, overrides}
+//   'P' a file of the player's data directory as the run found it (the profile, the
+//       preferences): [name length u32][relative name][bytes], before the first frame
 //   'F' one frame: its time and the pointer as the frame's snapshot and each of its fixed steps
 //       saw it; only what changed since the frame or step before is written
 //   'C' a checkpoint: the state hash after a frame, every checkpoint_frames frames
@@ -47,8 +49,14 @@ struct ReplayCheckpoint {
   uint64_t hash = 0;
 };
 
+struct ProfileFile {
+  std::string name;  // relative to the data directory, '/'-separated, never leaving it
+  std::string bytes;
+};
+
 struct Replay {
   ReplayHeader header;
+  std::vector<ProfileFile> profile;
   std::vector<ReplayFrame> frames;
   std::vector<PointerSample> steps;
   std::vector<ReplayCheckpoint> checkpoints;
@@ -75,6 +83,8 @@ class ReplayWriter {
   // Creates (or replaces) the file and writes the header; false with a reason otherwise.
   bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error);
   bool isOpen() const { return file_ != nullptr; }
+  // Before the first frame.
+  void WriteProfileFile(const ProfileFile& file);
   // The frame with its steps' samples; flushed, so that the file is whole after each frame.
   void WriteFrame(float deltaSeconds, int width, int height, PointerSample pointer,
                   const std::vector<PointerSample>& steps);

@@ -106,6 +106,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--replay", "r.krec", "--bot"}, "--bot cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--set", "A.b=1"}, "--set cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--record", "s.krec"}, "--record cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--data-dir", "/tmp/k"}, "--data-dir cannot be given with --replay: the replay brings its own"},
       {{"--set", "maxBlockValue=40"}, "--set needs Record.field=value, got 'maxBlockValue=40'"},
       {{"--set", "SpawnManager.maxBlockValue="}, "--set needs Record.field=value, got 'SpawnManager.maxBlockValue='"},
       {{"--set", "SpawnManager..x=1"}, "--set needs Record.field=value, got 'SpawnManager..x=1'"},

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "app/headless_game_fixture.h"
 #include "app/state_hash.h"
-#include "platform/core/app_info.h"
-#include "platform/core/random.h"
-#include "platform/render/sprite_library.h"
 #include "platform/runtime/headless_runner.h"
 #include "scene/main_scene.h"
 #include "support/temp_data_dir.h"
@@ -30,18 +28,8 @@ struct Played {
   std::optional<Divergence> divergence;
 };
 
-// The scene "main" in a fresh data directory, as `korvane --headless` builds it.
-struct Game {
-  explicit Game(uint64_t seed) {
-    Random::Seed(seed);
-    AppInfo::SetScreenSize(540, 960);
-    SpriteLibrary::Generate(540, 960);
-    AttachEngineLayers(engine);
-    RegisterMainScene(engine);
-    engine.LoadScene("main");
-  }
-  test::TempDataDir data;
-  Engine engine;
+struct Game : test::HeadlessGame {
+  using HeadlessGame::HeadlessGame;
   StateHash hash;
 };
 
@@ -50,7 +38,7 @@ Played Record(const std::filesystem::path& file, uint64_t seed, long long frames
   Game game(seed);
   ReplayRecorder recorder;
   std::string error;
-  EXPECT_TRUE(recorder.Start(file, Header(seed), error)) << error;
+  EXPECT_TRUE(recorder.Start(file, Header(seed), game.data.dir, error)) << error;
   HeadlessRunner runner(game.engine, {60, frames, -1});
   Bot bot;
   Played played;
@@ -178,6 +166,45 @@ TEST_F(ReplayTest, DamagedAndForeignFilesSayWhatIsWrong) {
     }
   }
   EXPECT_NE(ReadReplay(File("missing.krec")).error.find("cannot read the replay"), std::string::npos);
+}
+
+// A replay starts from the profile the run found, so a player's coins and lives come with it; a
+// name that would leave the fresh data directory is refused.
+TEST_F(ReplayTest, TheProfileTravelsWithTheReplayAndStaysInsideTheDataDirectory) {
+  const std::filesystem::path from = File("player"), to = File("fresh");
+  std::filesystem::create_directories(from / "Save");
+  std::filesystem::create_directories(to);
+  Write(from / "Save" / "PlayerData.slash", std::string("\0\1profile", 9));
+  Write(from / "prefs.json", "{\"BestScore\": 12}");
+  Write(from / ".lock", "");
+  Write(from / "last_run.krec", "an older replay");
+  {
+    ReplayRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(File("p.krec"), Header(1), from, error)) << error;
+    recorder.Finish(0);
+  }
+  ReplayRead read = ReadReplay(File("p.krec"));
+  ASSERT_TRUE(read.replay) << read.error;
+  ASSERT_EQ(read.replay->profile.size(), 2u);  // not the lock, not the replay
+  EXPECT_EQ(read.replay->profile[0].name, "Save/PlayerData.slash");
+  EXPECT_EQ(read.replay->profile[1].name, "prefs.json");
+  std::string error;
+  ASSERT_TRUE(RestoreProfile(*read.replay, to, error)) << error;
+  EXPECT_EQ(Bytes(to / "Save" / "PlayerData.slash"), Bytes(from / "Save" / "PlayerData.slash"));
+  EXPECT_EQ(Bytes(to / "prefs.json"), "{\"BestScore\": 12}");
+
+  for (const char* name : {"../outside", "/etc/passwd", "Save/../../x", ""}) {
+    {
+      ReplayWriter writer;
+      ASSERT_TRUE(writer.Open(File("evil.krec"), Header(1), error));
+      writer.WriteProfileFile({name, "x"});
+      writer.WriteEnd(0, 0);
+    }
+    ReplayRead evil = ReadReplay(File("evil.krec"));
+    EXPECT_FALSE(evil.replay) << name;
+    EXPECT_NE(evil.error.find("a profile file named outside the data directory"), std::string::npos) << evil.error;
+  }
 }
 
 TEST_F(ReplayTest, AnotherVersionOrOtherDataIsToldApart) {

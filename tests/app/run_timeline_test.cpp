@@ -4,29 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "app/bot.h"
-#include "platform/core/app_info.h"
-#include "platform/core/random.h"
-#include "platform/render/sprite_library.h"
+#include "app/headless_game_fixture.h"
 #include "platform/runtime/headless_runner.h"
-#include "scene/main_scene.h"
 #include "session/main_loop.h"
-#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
 
 TEST(RunTimeline, TheDeathIsBlamedOnABlockTheSnakeCouldNotPayAndTheLengthIsSampledEachSecond) {
-  test::TempDataDir data;
-  Random::Seed(2);  // the bot's first run ends after about 70 s
-  AppInfo::SetScreenSize(540, 960);
-  SpriteLibrary::Generate(540, 960);
-  Engine engine;
-  AttachEngineLayers(engine);
-  RegisterMainScene(engine);
-  engine.LoadScene("main");
+  test::HeadlessGame game(2);  // the bot's first run ends after about 70 s
   RunTimeline timeline;
   Bot bot;
-  HeadlessRunner runner(engine, {60, 75 * 60, -1});
+  HeadlessRunner runner(game.engine, {60, 75 * 60, -1});
   runner.SetAfterFrame([&] {
     bot.AfterFrame();
     timeline.AfterFrame();
