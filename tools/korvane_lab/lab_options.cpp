@@ -31,7 +31,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 const char* LabUsage() {
   return "usage: korvane-lab [--seeds N] [--first-seed S] [--seconds T] [--jobs N]\n"
          "                   [--set Record.field=v1,v2,... ...] [--out DIR] [--game PATH]\n"
-         "                   [--scaling [--scaling-runs N]]\n"
+         "                   [--scaling [--scaling-runs N] [--scaling-seconds T]]\n"
          "Runs `korvane --headless --bot` over N seeds (and every combination of the --set values)\n"
          "in parallel and writes DIR/runs.csv and DIR/report.html.\n";
 }
@@ -105,6 +105,8 @@ LabParse ParseLabOptions(const std::vector<std::string>& args) {
       if (value() && (!ParseWhole(v, o.jobs) || o.jobs < 1 || o.jobs > 1024)) bad("a number of processes from 1 to 1024");
     } else if (a == "--scaling-runs") {
       if (value() && (!ParseWhole(v, o.scalingRuns) || o.scalingRuns < 1)) bad("a number of runs of at least 1");
+    } else if (a == "--scaling-seconds") {
+      if (value() && !ParseSeconds(v, o.scalingSeconds)) bad("a number of seconds such as 30");
     } else if (a == "--set") {
       if (!value()) break;
       const size_t eq = v.find('=');

@@ -20,7 +20,8 @@ struct LabOptions {
   std::filesystem::path out = "lab";
   std::filesystem::path game;  // empty: the korvane built beside the lab
   bool scaling = false;        // also time the runs on 1, 2 and every core
-  int scalingRuns = 0;         // 0: two per core
+  int scalingRuns = 0;         // 0: four per core
+  double scalingSeconds = 0;   // the length of those runs; 0: --seconds
   bool help = false;
 };
 

@@ -190,11 +190,11 @@ std::string MakeHtml(const LabSummary& lab) {
                           "Block value against the snake's length at each death (grey: value = length)"};
   for (int i = 0; i < 4; ++i) html << "<h2>" << titles[i] << "</h2>\n<div class=\"row\">" << rows[i].str() << "</div>\n";
   if (!lab.scaling.empty()) {
-    html << "<h2>Runs per minute</h2>\n<table><tr><th>processes</th><th>runs</th><th>wall s</th><th>runs per "
-            "minute</th></tr>\n";
+    html << "<h2>Runs per minute</h2>\n<table><tr><th>processes</th><th>runs</th><th>game s each</th><th>wall "
+            "s</th><th>runs per minute</th></tr>\n";
     for (const ScalingFigure& s : lab.scaling)
-      html << "<tr><td>" << s.jobs << "</td><td>" << s.runs << "</td><td>" << Fixed(s.wallSeconds, 1) << "</td><td>"
-           << Fixed(s.runsPerMinute(), 0) << "</td></tr>\n";
+      html << "<tr><td>" << s.jobs << "</td><td>" << s.runs << "</td><td>" << Fixed(s.runSeconds, 0) << "</td><td>"
+           << Fixed(s.wallSeconds, 1) << "</td><td>" << Fixed(s.runsPerMinute(), 0) << "</td></tr>\n";
     html << "</table>\n";
   }
   html << "</body></html>\n";

@@ -14,6 +14,7 @@ namespace korvane::lab {
 struct ScalingFigure {
   int jobs = 0;
   int runs = 0;
+  double runSeconds = 0;  // game time of each run
   double wallSeconds = 0;
   double runsPerMinute() const { return wallSeconds > 0 ? runs * 60.0 / wallSeconds : 0; }
 };

@@ -138,15 +138,19 @@ int Run(const std::vector<std::string>& args) {
   int failed = 0;
 
   if (o.scaling) {
-    const int runs = o.scalingRuns > 0 ? o.scalingRuns : 2 * cores;
+    // Many more runs than processes, so that the batch's time is not just its slowest run.
+    LabOptions s = o;
+    s.seconds = o.scalingSeconds > 0 ? o.scalingSeconds : o.seconds;
+    const int runs = o.scalingRuns > 0 ? o.scalingRuns : 4 * cores;
     const std::vector<Variant> base{lab.variants[0]};
     for (int j : {1, 2, cores}) {
       if (j > cores || (!lab.scaling.empty() && lab.scaling.back().jobs == j)) continue;
-      const Batch b = MakeBatch(o, base, runsDir, runs, "scaling-j" + std::to_string(j) + "-");
-      const double wall = RunBatch(game, b, j, nullptr, o, base, failed);
-      lab.scaling.push_back({j, runs, wall});
-      std::printf("korvane-lab: %d runs of %.0f s on %d process%s: %.1f s, %.0f runs a minute\n", runs, o.seconds, j,
+      const Batch b = MakeBatch(s, base, runsDir, runs, "scaling-j" + std::to_string(j) + "-");
+      const double wall = RunBatch(game, b, j, nullptr, s, base, failed);
+      lab.scaling.push_back({j, runs, s.seconds, wall});
+      std::printf("korvane-lab: %d runs of %.0f s on %d process%s: %.1f s, %.0f runs a minute\n", runs, s.seconds, j,
                   j == 1 ? "" : "es", wall, lab.scaling.back().runsPerMinute());
+      std::fflush(stdout);
     }
   }
 

@@ -34,7 +34,7 @@ std::vector<double> NiceTicks(double min, double max, int count) {
   double step = power;
   for (double m : {2.0, 5.0, 10.0})
     if (std::fabs(std::log(m * power / raw)) < std::fabs(std::log(step / raw))) step = m * power;
-  for (double k = std::ceil(min / step - 1e-9); k * step <= max + step * 1e-9; ++k) ticks.push_back(k * step);
+  for (double k = std::ceil(min / step - 1e-9); k * step <= max + step * 1e-9; ++k) ticks.push_back(k * step + 0.0);  // never -0
   return ticks;
 }
 
