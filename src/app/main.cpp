@@ -261,7 +261,10 @@ int Run(int argc, char** argv) {
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
     return Fail(e.what());
   }
-  recorder.Finish(hash.value());
+  const bool recorded = recorder.Finish(hash.value());
+  if (!recorded)
+    std::fprintf(stderr, "korvane: cannot write the replay '%s' to its end; it plays up to the last frame written\n",
+                 recordTo.c_str());
   RunFigures figures;
   meter.Fill(figures);
   figures.stateHash = hash.value();
@@ -283,7 +286,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
-  return shotWritten ? 0 : 1;
+  return shotWritten && recorded ? 0 : 1;
 }
 
 }  // namespace

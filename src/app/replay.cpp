@@ -64,10 +64,11 @@ void ReplayRecorder::EndFrame(uint64_t hash) {
   ++frames_;
 }
 
-void ReplayRecorder::Finish(uint64_t hash) {
-  if (!recording()) return;
+bool ReplayRecorder::Finish(uint64_t hash) {
+  if (!recording()) return true;
   Input::SetSnapshotHook({});
   writer_.WriteEnd(frames_, hash);
+  return writer_.ok();
 }
 
 ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {

@@ -28,8 +28,9 @@ class ReplayRecorder {
   bool recording() const { return writer_.isOpen(); }
   // After each frame, with the state hash the frame left.
   void EndFrame(uint64_t hash);
-  // The run's end: the end record, the file closed, the input unhooked.
-  void Finish(uint64_t hash);
+  // The run's end: the end record, the file closed, the input unhooked. False when a write
+  // failed (a full disk): the replay then ends at the last frame written whole.
+  bool Finish(uint64_t hash);
 
  private:
   ReplayWriter writer_;

@@ -117,15 +117,16 @@ std::optional<ReplayHeader> ParseHeader(std::string_view text) {
   return h;
 }
 
-}  // namespace
-
-uint32_t Crc32(const void* data, size_t size, uint32_t crc) {
+// CRC-32 (IEEE 802.3, as zlib and PNG compute it).
+uint32_t Crc32(const void* data, size_t size) {
   static const std::array<uint32_t, 256> table = MakeCrcTable();
   const auto* p = static_cast<const unsigned char*>(data);
-  crc = ~crc;
+  uint32_t crc = ~0u;
   for (size_t i = 0; i < size; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
+
+}  // namespace
 
 ReplayWriter::~ReplayWriter() {
   if (file_) std::fclose(file_);
@@ -150,8 +151,12 @@ bool ReplayWriter::Open(const std::filesystem::path& file, const ReplayHeader& h
   ok_ = std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
   payload_ = j.dump();
   Record('H');
-  std::fflush(file_);
-  if (!ok_) error = "cannot write '" + file.string() + "'";
+  if (std::fflush(file_) != 0) ok_ = false;
+  if (!ok_) {
+    error = "cannot write '" + file.string() + "': " + std::strerror(errno);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
   return ok_;
 }
 
@@ -199,7 +204,7 @@ void ReplayWriter::WriteFrame(float deltaSeconds, int width, int height, Pointer
   lastHeight_ = height;
   lastPointer_ = pointer;
   Record('F');
-  if (file_) std::fflush(file_);
+  if (file_ && ok_ && std::fflush(file_) != 0) ok_ = false;
 }
 
 void ReplayWriter::WriteCheckpoint(long long frame, uint64_t hash) {

@@ -111,6 +111,4 @@ class ReplayWriter {
 // give another digest. Empty when the folder cannot be read.
 std::string DataDigest(const std::filesystem::path& dir);
 
-uint32_t Crc32(const void* data, size_t size, uint32_t crc = 0);
-
 }  // namespace korvane
