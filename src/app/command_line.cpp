@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace korvane {
 namespace {
@@ -75,12 +76,22 @@ bool IsBlank(const std::string& text) {
 // "--report --bot" is a forgotten value, not a file named "--bot".
 bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
 
+// "Record.field=value": a record and a field (dotted for a nested one), then any value.
+bool IsTuningOverride(const std::string& text) {
+  const size_t eq = text.find('=');
+  const size_t dot = text.find('.');
+  return eq != std::string::npos && dot != std::string::npos && dot > 0 && dot + 1 < eq &&
+         text.find("..") > eq && text[eq - 1] != '.' && eq + 1 < text.size();
+}
+
 }  // namespace
 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
          "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
-         "               [--audio-out FILE.wav]\n";
+         "               [--audio-out FILE.wav]\n"
+         "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
+         "               [--set Record.field=value ...]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -139,12 +150,38 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = path(o.report, "a file name");
     } else if (a == "--audio-out") {
       ok = path(o.audioOut, "a file name");
+    } else if (a == "--record") {
+      ok = path(o.record, "a file name");
+    } else if (a == "--replay") {
+      ok = path(o.replay, "a file name");
+    } else if (a == "--speed") {
+      double speed = 0;
+      ok = value(v) && ((ParseDecimal(v, speed) && speed >= 0.01 && speed <= 1000) ||
+                        fail("--speed needs a pace from 0.01 to 1000 times real time, got '" + v + "'"));
+      if (ok) o.speed = speed;
+    } else if (a == "--force") {
+      o.force = true;
+    } else if (a == "--set") {
+      ok = value(v) && (IsTuningOverride(v) || fail("--set needs Record.field=value, got '" + v + "'"));
+      if (ok) o.tuningOverrides.push_back(v);
     } else {
       ok = fail("unknown option '" + a + "'");
     }
     if (!ok) return r;
   }
   if (o.frames >= 0 && o.seconds >= 0) r.error = "--frames and --seconds cannot both be given";
+  if (!o.replay.empty()) {
+    // A replay brings its own seed, input, screen, frame times and tuning.
+    const std::pair<bool, const char*> clashes[] = {{o.seed.has_value(), "--seed"},   {o.bot, "--bot"},
+                                                    {!o.record.empty(), "--record"}, {o.frameRate.has_value(), "--frame-rate"},
+                                                    {!o.tuningOverrides.empty(), "--set"},
+                                                    {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
+                                                    {!o.dataDir.empty(), "--data-dir"}};
+    for (auto [given, option] : clashes)
+      if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
+  } else if (o.speed || o.force) {
+    r.error = std::string(o.speed ? "--speed" : "--force") + " only applies to --replay";
+  }
   return r;
 }
 

@@ -19,6 +19,12 @@ struct CommandLine {
   std::string screenshot;
   std::string report;
   std::string audioOut;  // the headless run's mix, as a WAV file
+  // Replays and tuning variants.
+  std::string record;              // --record FILE
+  std::string replay;              // --replay FILE
+  std::optional<double> speed;     // --speed X: a replay's pace against real time
+  bool force = false;              // play a replay of other data or another version
+  std::vector<std::string> tuningOverrides;  // --set Record.field=value, in order
   bool help = false;
 };
 

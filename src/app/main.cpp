@@ -9,16 +9,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/audio_out.h"
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/frame_kind.h"
+#include "app/replay.h"
 #include "app/run_meter.h"
 #include "app/run_report.h"
+#include "app/run_timeline.h"
 #include "app/state_hash.h"
 #include "foundation/tuning_file.h"
 #include "platform/core/app_info.h"
@@ -74,6 +79,25 @@ bool WriteScreenshot(const std::filesystem::path& path) {
   return false;
 }
 
+// The replay's verdict, one line: false when the game went another way than the recording.
+bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool forced) {
+  using namespace korvane;
+  const std::string text = StateHashText(hash);
+  if (const auto& d = player.divergence()) {
+    double at = 0;
+    for (long long i = 0; i <= d->frame; ++i) at += player.replay().frames[static_cast<size_t>(i)].deltaSeconds;
+    std::printf("korvane: the replay went another way than the recording from frame %lld (%.2f s): %s\n",
+                d->frame, at, d->what.c_str());
+    return forced;
+  }
+  if (player.replay().endHash)
+    std::printf("korvane: the replay matches the recorded run: state_hash %s\n", text.c_str());
+  else
+    std::printf("korvane: the replay matches the recording up to frame %lld: state_hash %s\n", player.framesPlayed(),
+                text.c_str());
+  return true;
+}
+
 int Run(int argc, char** argv) {
   using namespace korvane;
   ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -85,13 +109,30 @@ int Run(int argc, char** argv) {
   }
   std::filesystem::path screenshot = cl.screenshot;
   for (auto [option, file] : {std::pair{"--screenshot", cl.screenshot}, std::pair{"--report", cl.report},
-                              std::pair{"--audio-out", cl.audioOut}})
+                              std::pair{"--audio-out", cl.audioOut},
+                              std::pair{"--record", cl.record}})
     if (!file.empty())
       if (std::string error = CheckOutputFile(option, file); !error.empty()) return Fail(error);
 
-  if (cl.seed) Random::Seed(*cl.seed);
-  else Random::SeedFromEntropy();
-  AppInfo::SetScreenSize(cl.width, cl.height);
+  // A replay brings the seed, the screen and the tuning overrides of its run.
+  std::optional<Replay> replay;
+  const std::string dataDigest = DataDigest(DefaultDataDir());
+  if (!cl.replay.empty()) {
+    ReplayRead read = ReadReplay(cl.replay);
+    if (!read.replay) return Fail(read.error);
+    replay = std::move(read.replay);
+    if (std::string why = ReplaySourceMismatch(replay->header, AppInfo::Version(), dataDigest); !why.empty()) {
+      if (!cl.force) return Fail(why + "; --force plays it anyway");
+      std::fprintf(stderr, "korvane: %s; played anyway (--force)\n", why.c_str());
+    }
+    if (!replay->cutShort.empty()) std::fprintf(stderr, "korvane: %s; played up to there\n", replay->cutShort.c_str());
+  }
+  // A seed is always chosen here, so that a recording can name it.
+  const uint64_t seed = replay ? replay->header.seed
+                        : cl.seed ? *cl.seed
+                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  Random::Seed(seed);
+  AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
 
   // A window when there is a display; without one, the headless demo and its screenshot.
   std::unique_ptr<Window> window;
@@ -117,12 +158,17 @@ int Run(int argc, char** argv) {
   // fresh directory of its own, removed at exit, and never touches it. Declared before the
   // engine, so that it outlives everything that saves into it.
   std::string dirError;
+  // A replay, even in a window, plays on a fresh directory with the profile it was recorded
+  // with: it must not spend the player's coins.
   std::unique_ptr<DataDirectory> dataDir =
-      !cl.dataDir.empty() ? DataDirectory::Claim(cl.dataDir, dirError)
-      : window            ? DataDirectory::Claim(AppInfo::PersistentDataPath(), dirError)
+      !cl.dataDir.empty()  ? DataDirectory::Claim(cl.dataDir, dirError)
+      : window && !replay ? DataDirectory::Claim(AppInfo::PersistentDataPath(), dirError)
                           : DataDirectory::ClaimTemporary(dirError);
   if (!dataDir) return Fail(dirError);
   AppInfo::SetPersistentDataPath(dataDir->path());
+  if (replay)
+    if (std::string error; !RestoreProfile(*replay, dataDir->path(), error))
+      return Fail("cannot restore the replay's profile: " + error);
 
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
@@ -130,12 +176,30 @@ int Run(int argc, char** argv) {
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   AudioRun audio;
   if (std::string why; !audio.Start(engine, window != nullptr, cl.audioOut, why)) return Fail(why);
+  const std::vector<std::string>& overrides = replay ? replay->header.overrides : cl.tuningOverrides;
   try {
+    TuningFile::SetOverrides(overrides);
     RegisterMainScene(engine);
   } catch (const TuningError& e) {
     return Fail(e.what());
   }
+  for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
+    return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
   engine.LoadScene("main");
+
+  // The window keeps the last run's replay in the data directory, for a bug report.
+  std::filesystem::path recordTo = cl.record;
+  if (recordTo.empty() && window && !replay) recordTo = dataDir->path() / "last_run.krec";
+  ReplayRecorder recorder;
+  std::unique_ptr<ReplayPlayer> player;
+  if (replay) {
+    player = std::make_unique<ReplayPlayer>(std::move(*replay));
+  } else if (!recordTo.empty()) {
+    ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
+                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides};
+    std::string error;
+    if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
+  }
 
   HeadlessOptions options;
   options.frameRate = cl.frameRate.value_or(options.frameRate);
@@ -150,6 +214,12 @@ int Run(int argc, char** argv) {
     bot.AfterFrame();
     return true;
   });
+  RunMeter meter;
+  RunTimeline timeline;
+  StateHash hash;
+  FrameClassifier kinds(engine);
+  auto clock = std::chrono::steady_clock::now;
+  auto runStart = clock();
   std::unique_ptr<WindowRunner> windowRunner;
   if (window)
     windowRunner = std::make_unique<WindowRunner>(engine, *window, *windowRenderer,
@@ -159,13 +229,24 @@ int Run(int argc, char** argv) {
     std::signal(SIGINT, [](int sig) { gStopSignal = sig; });
     std::signal(SIGTERM, [](int sig) { gStopSignal = sig; });
   }
-  std::function<bool()> step = [&] { return windowRunner ? windowRunner->Step() : runner.Step(); };
+  // A replay runs its recorded frames at their recorded times, as fast as it can headless unless
+  // --speed paces it, at real time in a window.
+  const double speed = cl.speed.value_or(window ? 1.0 : 0.0);
+  double replaySeconds = 0;
+  std::function<bool()> step = [&] {
+    if (!player) return windowRunner ? windowRunner->Step() : runner.Step();
+    if (player->done()) return false;
+    const float dt = player->BeginFrame();
+    if (speed > 0) {
+      replaySeconds += dt;
+      std::this_thread::sleep_until(runStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                   std::chrono::duration<double>(replaySeconds / speed)));
+    }
+    if (windowRunner) return windowRunner->Step(dt);
+    engine.Frame(dt);
+    return true;
+  };
 
-  RunMeter meter;
-  StateHash hash;
-  FrameClassifier kinds(engine);
-  auto clock = std::chrono::steady_clock::now;
-  auto runStart = clock();
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
@@ -177,16 +258,24 @@ int Run(int argc, char** argv) {
       const long long allocations = HeapCounter::Allocations() - allocationsBefore;
       meter.AddFrame(ms, allocations, kinds.Classify(), startSeconds);
       hash.Fold();
+      timeline.AfterFrame();
+      recorder.EndFrame(hash.value());
+      if (player) player->EndFrame(hash.value());
     }
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
     return Fail(e.what());
   }
+  const bool recorded = recorder.Finish(hash.value());
+  if (!recorded)
+    std::fprintf(stderr, "korvane: cannot write the replay '%s' to its end; it plays up to the last frame written\n",
+                 recordTo.c_str());
   RunFigures figures;
   meter.Fill(figures);
   figures.stateHash = hash.value();
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
+  timeline.Fill(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
   if (std::string why; !audio.Finish(why)) {
@@ -204,7 +293,8 @@ int Run(int argc, char** argv) {
   std::printf("korvane: ran %lld frames, %.1f s of game time in %.2f s\n", figures.frames, figures.gameSeconds,
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
-  return shotWritten ? 0 : 1;
+  if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
+  return shotWritten && recorded ? 0 : 1;
 }
 
 }  // namespace

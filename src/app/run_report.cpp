@@ -45,6 +45,10 @@ nlohmann::json MakeReport(const RunFigures& f) {
   nlohmann::json stretches = nlohmann::json::array();
   for (const StretchFigures& s : f.tenMinuteFrames)
     stretches.push_back({{"mean_frame_ms", s.meanFrameMs}, {"max_frame_ms", s.maxFrameMs}});
+  nlohmann::json deaths = nlohmann::json::array();
+  for (const DeathFigures& d : f.deathCauses)
+    deaths.push_back(
+        {{"seconds", d.seconds}, {"run_seconds", d.runSeconds}, {"block_value", d.blockValue}, {"snake_length", d.snakeLength}, {"score", d.score}});
   return {
       {"frames", f.frames},
       {"game_seconds", f.gameSeconds},
@@ -70,6 +74,9 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"scene_load_frames", f.sceneLoadFrames},
       {"ten_minute_frames", stretches},
       {"state_hash", StateHashText(f.stateHash)},
+      {"death_causes", deaths},
+      {"balls_collected", f.ballsCollected},
+      {"length_per_second", f.lengthPerSecond},
   };
 }
 

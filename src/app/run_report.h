@@ -18,6 +18,15 @@ struct StretchFigures {
   double maxFrameMs = 0;
 };
 
+// A run that ended: when, on what, with what score.
+struct DeathFigures {
+  double seconds = 0;    // since the start of the process, unscaled
+  double runSeconds = 0; // since the run started (from the menu or a revive)
+  int blockValue = -1;   // the block the snake died on, as it was when the snake met it; -1: none
+  int snakeLength = -1;  // the snake's balls when it met that block
+  int score = 0;
+};
+
 struct RunFigures {
   // The run itself, measured by the runner.
   long long frames = 0;
@@ -46,6 +55,11 @@ struct RunFigures {
   int bestScore = 0;
   int money = 0;
   std::vector<PoolFigures> pools;
+
+  // For the balance lab (run_timeline.h).
+  std::vector<DeathFigures> deathCauses;  // one per run that ended, in order
+  long long ballsCollected = 0;           // balls the snake gained from pickups
+  std::vector<int> lengthPerSecond;       // the snake's balls at each whole second; 0 outside a run
 };
 
 // Fills the game's part of the figures from the running scene.

@@ -131,7 +131,63 @@ std::string ShortestText(F v) {
   return ec == std::errc() ? std::string(buffer.data(), end) : std::to_string(v);
 }
 
+struct Override {
+  std::string text;               // as given, for messages
+  std::vector<std::string> path;  // record, then fields
+  nlohmann::json value;
+  bool matched = false;
+};
+
+std::vector<Override>& Overrides() {
+  static std::vector<Override> overrides;
+  return overrides;
+}
+
+// Puts each override whose record the file has into it, making nested records on the way.
+void ApplyOverrides(nlohmann::json& root, const std::string& name) {
+  for (Override& o : Overrides()) {
+    auto record = root.find(o.path[0]);
+    if (record == root.end()) continue;
+    o.matched = true;
+    nlohmann::json* at = &*record;
+    for (size_t i = 1; i + 1 < o.path.size(); ++i) {
+      at = &(*at)[o.path[i]];
+      if (at->is_null()) *at = nlohmann::json::object();
+      if (!at->is_object()) throw TuningError(name + ": --set " + Cut(o.text) + ": " + o.path[i] + " is not a record");
+    }
+    (*at)[o.path.back()] = o.value;
+  }
+}
+
 }  // namespace
+
+void TuningFile::SetOverrides(const std::vector<std::string>& assignments) {
+  std::vector<Override> overrides;
+  for (const std::string& a : assignments) {
+    Override o{a, {}, {}, false};
+    const size_t eq = a.find('=');
+    if (eq == std::string::npos) throw TuningError("--set " + Cut(a) + ": expected Record.field=value");
+    for (size_t start = 0; start <= eq;) {
+      size_t dot = std::min(a.find('.', start), eq);
+      o.path.push_back(a.substr(start, dot - start));
+      start = dot + 1;
+    }
+    if (o.path.size() < 2 || std::any_of(o.path.begin(), o.path.end(), [](const std::string& p) { return p.empty(); }))
+      throw TuningError("--set " + Cut(a) + ": expected Record.field=value");
+    const std::string value = a.substr(eq + 1);
+    o.value = nlohmann::json::parse(value, nullptr, /*allow_exceptions=*/false);
+    if (o.value.is_discarded()) o.value = value;
+    overrides.push_back(std::move(o));
+  }
+  Overrides() = std::move(overrides);
+}
+
+std::vector<std::string> TuningFile::UnmatchedOverrides() {
+  std::vector<std::string> out;
+  for (const Override& o : Overrides())
+    if (!o.matched) out.push_back(o.text);
+  return out;
+}
 
 std::string detail::NumberText(double v) { return ShortestText(v); }
 std::string detail::NumberText(float v) { return ShortestText(v); }
@@ -224,6 +280,7 @@ TuningFile TuningFile::Parse(std::string_view text, std::string name) {
     if (!it.value().is_object())
       throw TuningError(name + ": " + Cut(it.key()) + ": expected a record { \"field\": value, ... }, got " +
                         Shown(it.value()));
+  ApplyOverrides(root, name);
   return TuningFile(std::move(name), std::move(root));
 }
 

@@ -310,6 +310,15 @@ class TuningFile {
   // The same from text, for tests and tools; `name` stands for the file in messages.
   static TuningFile Parse(std::string_view text, std::string name);
 
+  // Variants of the tuning given on the command line ("Record.field=value", or
+  // "Record.sub.field=value" for a nested record): each replaces that field in whichever file
+  // holds the record, as the file is parsed, so the value meets the same type and range checks
+  // as the file's own. The value is JSON ("40", "0.5", "true", "[2, 2]") or else a text.
+  // They hold for every file parsed until they are set again.
+  static void SetOverrides(const std::vector<std::string>& assignments);
+  // The overrides whose record no file parsed since SetOverrides holds.
+  static std::vector<std::string> UnmatchedOverrides();
+
   TuningFile(TuningFile&&) noexcept = default;
   TuningFile& operator=(TuningFile&&) noexcept = default;
 

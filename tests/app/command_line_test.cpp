@@ -25,6 +25,20 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
 }
 
+TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
+  ParseResult record = ParseCommandLine({"--record", "r.krec", "--set", "SpawnManager.maxBlockValue=40", "--set",
+                                         "SpawnManager.startingPhase.ballCount=4"});
+  ASSERT_EQ(record.error, "");
+  EXPECT_EQ(record.options.record, "r.krec");
+  EXPECT_EQ(record.options.tuningOverrides,
+            (std::vector<std::string>{"SpawnManager.maxBlockValue=40", "SpawnManager.startingPhase.ballCount=4"}));
+  ParseResult replay = ParseCommandLine({"--replay", "r.krec", "--speed", "2.5", "--force", "--headless"});
+  ASSERT_EQ(replay.error, "");
+  EXPECT_EQ(replay.options.replay, "r.krec");
+  EXPECT_EQ(replay.options.speed, 2.5);
+  EXPECT_TRUE(replay.options.force);
+}
+
 TEST(CommandLine, NumbersArePlainDecimalsOfAnySize) {
   struct Case {
     std::vector<std::string> args;
@@ -86,6 +100,19 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--seconds", "-h"}, "--seconds needs a value, got the option '-h'"},
       {{"--audio-out"}, "--audio-out needs a value"},
       {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds cannot both be given"},
+      {{"--speed", "0"}, "--speed needs a pace from 0.01 to 1000 times real time, got '0'"},
+      {{"--replay", "r.krec", "--speed", "fast"}, "--speed needs a pace from 0.01 to 1000 times real time, got 'fast'"},
+      {{"--speed", "2"}, "--speed only applies to --replay"},
+      {{"--force"}, "--force only applies to --replay"},
+      {{"--replay", "r.krec", "--seed", "3"}, "--seed cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--bot"}, "--bot cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--set", "A.b=1"}, "--set cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--record", "s.krec"}, "--record cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--data-dir", "/tmp/k"}, "--data-dir cannot be given with --replay: the replay brings its own"},
+      {{"--set", "maxBlockValue=40"}, "--set needs Record.field=value, got 'maxBlockValue=40'"},
+      {{"--set", "SpawnManager.maxBlockValue="}, "--set needs Record.field=value, got 'SpawnManager.maxBlockValue='"},
+      {{"--set", "SpawnManager..x=1"}, "--set needs Record.field=value, got 'SpawnManager..x=1'"},
+      {{"--record", " "}, "--record needs a file name, got ' '"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "app/headless_game_fixture.h"
 #include "app/state_hash.h"
-#include "platform/core/app_info.h"
 #include "platform/core/prefs.h"
-#include "platform/core/random.h"
-#include "platform/render/sprite_library.h"
 #include "platform/runtime/headless_runner.h"
-#include "scene/main_scene.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
-#include "support/temp_data_dir.h"
 
 namespace korvane {
 namespace {
@@ -29,15 +25,8 @@ struct BotRun {
 
 // A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory.
 BotRun RunBot(unsigned long long seed, long long frames) {
-  test::TempDataDir data;
-  Random::Seed(seed);
-  AppInfo::SetScreenSize(540, 960);
-  SpriteLibrary::Generate(540, 960);
-  Engine engine;
-  AttachEngineLayers(engine);
-  RegisterMainScene(engine);
-  engine.LoadScene("main");
-  HeadlessRunner runner(engine, {60, frames, -1});
+  test::HeadlessGame game(seed);
+  HeadlessRunner runner(game.engine, {60, frames, -1});
   Bot bot;
   StateHash hash;
   BotRun run;

@@ -194,3 +194,56 @@ TEST(TuningFileTest, ApplyingAgainToAFreshObjectGivesTheSameValues) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Overrides from the command line; they are class-wide, so each test clears them again.
+class TuningOverrideTest : public ::testing::Test {
+ protected:
+  ~TuningOverrideTest() override { TuningFile::SetOverrides({}); }
+};
+
+TEST_F(TuningOverrideTest, AnOverrideReplacesOneFieldAndMeetsTheFilesChecks) {
+  struct Case {
+    std::vector<std::string> overrides;
+    const char* error;  // "" when it applies
+  };
+  const Case cases[] = {
+      {{"Thing.count=7", "Thing.label=fast", "Thing.start=[4, 5, 6]"}, ""},
+      {{"Thing.count=70"}, "thing.json: Thing.count: expected a whole number from -10 to 10, got 70"},
+      {{"Thing.speed=\"1\""}, "thing.json: Thing.speed: expected a number from 0 to 5, got \"1\""},
+      {{"Thing.cuont=3"}, "thing.json: Thing.cuont: unknown field (value 3)"},
+      {{"Thing.count.deep=3"}, "thing.json: --set Thing.count.deep=3: count is not a record"},
+  };
+  for (const Case& c : cases) {
+    TuningFile::SetOverrides(c.overrides);
+    std::string error;
+    Fields f;
+    try {
+      TuningFile file = TuningFile::Parse(R"({"Thing": {"count": 2, "speed": 3}})", "thing.json");
+      Apply(file, f);
+    } catch (const TuningError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.overrides[0];
+    if (*c.error) continue;
+    EXPECT_EQ(f.count, 7);
+    EXPECT_FLOAT_EQ(f.speed, 3);  // the file's own value where no override says otherwise
+    EXPECT_EQ(f.label, "fast");
+    EXPECT_EQ(f.start, (Vector3{4, 5, 6}));
+  }
+}
+
+TEST_F(TuningOverrideTest, AnOverrideOfARecordNoFileHoldsIsReportedAndBadTextsAreRefused) {
+  TuningFile::SetOverrides({"Thing.count=1", "Other.count=2"});
+  TuningFile::Parse(R"({"Thing": {}})", "thing.json");
+  EXPECT_EQ(TuningFile::UnmatchedOverrides(), std::vector<std::string>{"Other.count=2"});
+  TuningFile::Parse(R"({"Other": {}})", "other.json");
+  EXPECT_TRUE(TuningFile::UnmatchedOverrides().empty());
+  for (const char* bad : {"count=1", "Thing.=1", ".count=1", "Thing.count"})
+    EXPECT_THROW(TuningFile::SetOverrides({bad}), TuningError) << bad;
+}
+
+}  // namespace
+}  // namespace korvane

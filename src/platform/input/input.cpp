@@ -14,10 +14,7 @@
 namespace korvane {
 namespace {
 
-struct PointerState {
-  bool down = false;
-  Vector2 position;
-};
+using PointerState = PointerSample;
 
 // Pointer states waiting for a reader, each a change of up/down or a move. Moves merge, but
 // never into a change: a press keeps the position where the finger came down, and the travel
@@ -68,6 +65,7 @@ struct State {
   bool multiTouch = true;
   std::vector<ScriptedPointer> script;
   size_t scriptNext = 0;
+  std::function<void(SnapshotKind, PointerSample&)> hook;
   bool attached = false;
 
   State() {
@@ -103,6 +101,7 @@ void TakeSnapshot() {
   }
   s.previous = s.current;
   s.current = s.fed.TakeOne(s.current);
+  if (s.hook) s.hook(SnapshotKind::Frame, s.current);
   s.forSteps.Push(s.current, s.stepCurrent);
   s.touches = s.fingers;
 }
@@ -113,6 +112,7 @@ void TakeStepSnapshot() {
   State& s = S();
   s.stepPrevious = s.stepCurrent;
   s.stepCurrent = s.forSteps.TakeOne(s.stepCurrent);
+  if (s.hook) s.hook(SnapshotKind::Step, s.stepCurrent);
 }
 
 bool Finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
@@ -201,6 +201,8 @@ void Input::Script(std::span<const ScriptedPointer> events) {
                    [](const ScriptedPointer& a, const ScriptedPointer& b) { return a.frame < b.frame; });
   s.scriptNext = 0;
 }
+
+void Input::SetSnapshotHook(std::function<void(SnapshotKind, PointerSample&)> hook) { S().hook = std::move(hook); }
 
 void Input::Reset() {
   State& s = S();

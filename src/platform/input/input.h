@@ -13,6 +13,7 @@
 // it, and a press and release that came between two steps show in two steps in a row.
 //
 // Screen positions are pixels with y up from the bottom edge.
+#include <functional>
 #include <span>
 
 #include "platform/core/math.h"
@@ -31,6 +32,14 @@ struct ScriptedPointer {
   bool down = false;
   Vector2 position;
 };
+
+// One look at the pointer: a frame's or a step's snapshot.
+struct PointerSample {
+  bool down = false;
+  Vector2 position;
+};
+
+enum class SnapshotKind { Frame, Step };
 
 namespace Input {
 
@@ -62,7 +71,12 @@ void SetTouch(int fingerId, bool down, float x, float y);
 // Feeds each entry at the snapshot of its frame; replaces any earlier script.
 void Script(std::span<const ScriptedPointer> events);
 
-// Everything back to its start: pointer up at (0, 0), no fingers, no script, multi-touch on.
+// Sees every snapshot as it is taken and may replace it: a recorder of the run reads it, a
+// replay writes the recorded one in its place, so the game sees the recorded input at the same
+// frames and steps. Kept until Reset; an empty function removes it.
+void SetSnapshotHook(std::function<void(SnapshotKind, PointerSample&)> hook);
+
+// Everything back to its start: pointer up at (0, 0), no fingers, no script, no hook, multi-touch on.
 void Reset();
 
 }  // namespace Input

@@ -29,7 +29,7 @@ WindowRunner::WindowRunner(Engine& engine, Window& window, Renderer& renderer, W
 
 WindowRunner::~WindowRunner() = default;
 
-bool WindowRunner::Step() {
+bool WindowRunner::Step(std::optional<float> frameSeconds) {
   if (engine_.quitting()) return false;
   if (options_.maxFrames >= 0 && frames_ >= options_.maxFrames) return false;
   if (options_.maxSeconds >= 0 && std::chrono::duration<double>(Clock::now() - start_).count() >= options_.maxSeconds)
@@ -41,7 +41,7 @@ bool WindowRunner::Step() {
   Clock::time_point now = Clock::now();
   float dt = std::chrono::duration<float>(now - lastFrame_).count();
   lastFrame_ = now;
-  engine_.Frame(dt);
+  engine_.Frame(frameSeconds.value_or(dt));
   ++frames_;
   return !engine_.quitting();
 }

@@ -6,6 +6,7 @@
 // own cap, when given, holds over both.
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "platform/core/engine.h"
 #include "platform/render/renderer.h"
@@ -26,8 +27,9 @@ class WindowRunner {
   WindowRunner(const WindowRunner&) = delete;
   WindowRunner& operator=(const WindowRunner&) = delete;
 
-  // One frame; false once the game quit or a limit is reached.
-  bool Step();
+  // One frame; false once the game quit or a limit is reached. A replay gives the frame's time
+  // as recorded instead of the one measured.
+  bool Step(std::optional<float> frameSeconds = std::nullopt);
   long long frames() const { return frames_; }
 
  private:

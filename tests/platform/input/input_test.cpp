@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -254,6 +255,31 @@ TEST_F(StepInputTest, TheFrameFlagsStayThoseOfTheFrame) {
   Frames(1, kStep / 2);
   EXPECT_FALSE(Input::PointerReleased());
   EXPECT_EQ(Count(&StepView::released), 1);
+}
+
+// The hook sees each snapshot as the game will read it, and what it writes is what the game reads:
+// the frame's flags for the UI, the step's view for the physics step.
+TEST_F(StepInputTest, TheSnapshotHookSeesAndReplacesEachFramesAndEachStepsPointer) {
+  std::vector<std::pair<SnapshotKind, PointerSample>> seen;
+  Input::SetSnapshotHook([&](SnapshotKind kind, PointerSample& sample) {
+    seen.push_back({kind, sample});
+    if (kind == SnapshotKind::Step) sample = {true, {sample.position.x + 1000, 0}};
+  });
+  Input::SetPointer(true, 10, 20);
+  Frames(1, 2 * kStep);  // two steps
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].first, SnapshotKind::Frame);
+  EXPECT_TRUE(seen[0].second.down);
+  EXPECT_EQ(seen[0].second.position, (Vector2{10, 20}));
+  EXPECT_EQ(seen[1].first, SnapshotKind::Step);
+  EXPECT_EQ(seen[2].first, SnapshotKind::Step);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_FLOAT_EQ(steps[0].x, 1010);
+  EXPECT_TRUE(steps[0].pressed);
+  EXPECT_TRUE(Input::PointerPressed());  // the frame's own snapshot, untouched
+  Input::SetSnapshotHook({});
+  Frames(1, 2 * kStep);
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

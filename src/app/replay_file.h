@@ -1,0 +1,114 @@
+#pragma once
+// The replay file: what a run needs to be played again exactly. It starts with "KREC" and a
+// format byte, then records, each [type u8][length u32][payload][CRC-32 u32 of all before it],
+// little-endian:
+//   'H' header, first and once: JSON {version, data_digest, seed, frame_rate, width, height,
+//       checkpoint_frames, overrides}
+//   'P' a file of the player's data directory as the run found it (the profile, the
+//       preferences): [name length u32][relative name][bytes], before the first frame
+//   'F' one frame: its time and the pointer as the frame's snapshot and each of its fixed steps
+//       saw it; only what changed since the frame or step before is written
+//   'C' a checkpoint: the state hash after a frame, every checkpoint_frames frames
+//   'E' the end: the number of frames and the run's state hash
+// Records are written as the run goes and flushed with each frame, so a killed run leaves a file
+// that plays up to its last complete frame.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/input.h"
+
+namespace korvane {
+
+inline constexpr uint8_t kReplayFormat = 1;
+
+struct ReplayHeader {
+  std::string version;     // the game's version that recorded it
+  std::string dataDigest;  // of data/, see DataDigest
+  uint64_t seed = 0;
+  int frameRate = 0;  // the headless frame rate; 0 for a window, whose frame times vary
+  int width = 540;
+  int height = 960;
+  int checkpointFrames = 60;
+  std::vector<std::string> overrides;  // --set Record.field=value, in order
+};
+
+struct ReplayFrame {
+  float deltaSeconds = 0;
+  int width = 0, height = 0;  // the screen in this frame
+  PointerSample pointer;      // the frame's snapshot
+  size_t firstStep = 0;       // into Replay::steps
+  size_t stepCount = 0;
+};
+
+struct ReplayCheckpoint {
+  long long frame = 0;  // 0-based: the hash after this frame
+  uint64_t hash = 0;
+};
+
+struct ProfileFile {
+  std::string name;  // relative to the data directory, '/'-separated, never leaving it
+  std::string bytes;
+};
+
+struct Replay {
+  ReplayHeader header;
+  std::vector<ProfileFile> profile;
+  std::vector<ReplayFrame> frames;
+  std::vector<PointerSample> steps;
+  std::vector<ReplayCheckpoint> checkpoints;
+  std::optional<uint64_t> endHash;  // none when the recording stopped before its end
+  std::string cutShort;             // why the file ends early; empty when it has its end
+};
+
+struct ReplayRead {
+  std::optional<Replay> replay;
+  std::string error;  // one line when there is no replay
+};
+
+// Reads and checks a whole file. A damaged record (bad checksum, unknown type, an impossible
+// length) is an error; a file that stops early gives the frames before the cut.
+ReplayRead ReadReplay(const std::filesystem::path& file);
+
+class ReplayWriter {
+ public:
+  ReplayWriter() = default;
+  ~ReplayWriter();
+  ReplayWriter(const ReplayWriter&) = delete;
+  ReplayWriter& operator=(const ReplayWriter&) = delete;
+
+  // Creates (or replaces) the file and writes the header; false with a reason otherwise.
+  bool Open(const std::filesystem::path& file, const ReplayHeader& header, std::string& error);
+  bool isOpen() const { return file_ != nullptr; }
+  // Before the first frame.
+  void WriteProfileFile(const ProfileFile& file);
+  // The frame with its steps' samples; flushed, so that the file is whole after each frame.
+  void WriteFrame(float deltaSeconds, int width, int height, PointerSample pointer,
+                  const std::vector<PointerSample>& steps);
+  void WriteCheckpoint(long long frame, uint64_t hash);
+  void WriteEnd(long long frames, uint64_t hash);  // and closes the file
+  // False once a write failed (a full disk): the replay then ends at the last good frame.
+  bool ok() const { return ok_; }
+
+ private:
+  void Record(char type);
+
+  std::FILE* file_ = nullptr;
+  std::string payload_;  // kept between records: a frame allocates nothing in steady play
+  std::string bytes_;
+  bool ok_ = true;
+  // What the reader will take as "unchanged".
+  float lastDelta_ = 0;
+  int lastWidth_ = 0, lastHeight_ = 0;
+  PointerSample lastPointer_, lastStep_;
+};
+
+// SHA-256 (hex) over the regular files under `dir`, sorted by their relative names: each file's
+// name, a NUL, its length, a NUL, its bytes. Another data file, a renamed one or one more all
+// give another digest. Empty when the folder cannot be read.
+std::string DataDigest(const std::filesystem::path& dir);
+
+}  // namespace korvane
