@@ -80,6 +80,10 @@ struct GameEvents {
   static inline EventList<int32_t> OnRunEnded;
   // The wallet's money changed: its value now.
   static inline EventList<int32_t> OnWalletChanged;
+  // The game-over count-up reached a step: the note to play (0 to 2, rising with the score).
+  static inline EventList<int32_t> OnScoreNote;
+  // The count-up reached the run's score: the collect-star chime.
+  static inline EventList<> OnCollectStar;
   // The skin in use changed: its index in the shop's list. The shop fires it when it changes
   // the skin; nothing does yet.
   static inline EventList<int32_t> OnSkinChanged;
@@ -92,6 +96,8 @@ struct GameEvents {
     OnRunEnded.Clear();
     OnWalletChanged.Clear();
     OnSkinChanged.Clear();
+    OnScoreNote.Clear();
+    OnCollectStar.Clear();
   }
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/component_extensions.h"
 #include "foundation/saturating.h"
@@ -25,12 +26,17 @@
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
 #include "session/session_links.h"
+#include "services/sdk_manager.h"
 
 namespace korvane {
 namespace {
 
 void Show(const Ref<GameObject>& object, bool shown) {
   if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void Show(const Ref<UIPanel>& panel, bool shown) {
+  if (UIPanel* p = panel.Get()) p->gameObject()->SetActive(shown);
 }
 
 void SaveProfile() {
@@ -61,6 +67,7 @@ void MainLoop::ResetStatics() {
   LoadShopOnOpen = false;
   runsStarted = 0;
   runsEnded = 0;
+  revives = 0;
   LookUpLayers();
   GameEvents::Clear();
 }
@@ -117,7 +124,10 @@ void MainLoop::Awake() {
 
 void MainLoop::OnDestroy() { ReleaseInstance(this); }
 
-void MainLoop::Start() { SplashAdCall(); }
+void MainLoop::Start() {
+  SDKManager::GetAdLayer();  // from the first frame, so that a video can be ready early
+  SplashAdCall();
+}
 
 void MainLoop::SplashAdCall() {
   Show(StartGameUI, true);
@@ -247,14 +257,42 @@ void MainLoop::programScoreAnim() {
   auto set = [target](const std::string& shown) {
     if (Text* t = target.Get()) t->SetText(shown);
   };
-  // The notes of each step and the final chime come with the audio; the steps' pace stays.
+  // The notes and the final chime are events: the audio plays them.
   Sequence countUp = Tweens::Sequence().SetId("GameOverCountDown").SetTarget(*label);
-  for (int64_t n = 0; n <= s; n += k)
-    countUp.Append(Tweens::Text(get, set, std::to_string(n), speed * 0.5f)).AppendInterval(speed);
+  for (int64_t n = 0; n <= s; n += k) {
+    const auto note = static_cast<int32_t>(n / (static_cast<int64_t>(k) * 100));
+    countUp.Append(Tweens::Text(get, set, std::to_string(n), speed * 0.5f))
+        .AppendCallback([note] { GameEvents::OnScoreNote.Fire(note); })
+        .AppendInterval(speed);
+  }
   Ref<MainLoop> self = this;
   countUp.Append(Tweens::Text(get, set, std::to_string(s), speed * 0.5f)).AppendCallback([self] {
+    GameEvents::OnCollectStar.Fire();
     if (MainLoop* loop = self.Get()) loop->programSuccessHapticImpactThisFrame();
   });
+}
+
+void MainLoop::reviveNow(bool ifrecord) {
+  if (GetGameState() != GameState::GameOver) return;  // a late video end after the screen went
+  for (const char* id : {"GameOverCountDown", "ReviveLoopAnim", "ReviveOpenAnim"}) Tweens::Kill(id);
+  fadeCanvas(GameOverUI.Get(), 1, 0, 0.5f);
+  Show(ContinueGameUI, false);
+  continueUIState = false;
+  Haptics::Play(HapticKind::Success);
+  if (SessionLinks::removeShownBlocks) {
+    std::vector<BlockRemains> removed;
+    SessionLinks::removeShownBlocks(removed);
+    Sequence effects = Tweens::Sequence();
+    for (const BlockRemains& block : removed)
+      effects.AppendCallback([block] {
+        if (SessionLinks::blockBreakEffect) SessionLinks::blockBreakEffect(block.position, block.originalValue);
+      }).AppendInterval(0.08f);
+  }
+  if (SessionLinks::reviveSnake) SessionLinks::reviveSnake(ifrecord);
+  memoryCleanUp();
+  StartGame();
+  if (SessionLinks::stopAutoFire) SessionLinks::stopAutoFire();
+  revives = SaturatingAdd(revives, 1);
 }
 
 void MainLoop::memoryCleanUp() { Engine::Current().UnloadUnusedAssets(); }
@@ -305,10 +343,15 @@ void MainLoop::CheckMiner() {
   int32_t hours = OfflineRewardHours(DateTime::Now(), profile->LastSessionTime);
   if (hours == 0) return;
   ComponentExtensions::SetText(MinerText.Get(), std::to_string(hours) + "K");
-  Show(MinerUI, true);
+  if (UIPanel* panel = MinerUI.Get()) panel->ActivatePanel();
   // Saved by the next heartbeat, within a second.
   profile->money = SaturatingAdd(profile->money, hours * kOfflineRewardPerHour);
   GameEvents::OnWalletChanged.Fire(profile->money);
+}
+
+void MainLoop::closeMinerAndStartGame() {
+  if (UIPanel* panel = MinerUI.Get()) panel->DeactivatePanel();
+  StartGame();
 }
 
 void MainLoop::fadeCanvas(GameObject* canvas, float from, float to, float duration) {
