@@ -11,7 +11,11 @@
 #include "level/spawner.h"
 #include "platform/camera/camera.h"
 #include "platform/core/app_info.h"
+#include "persistence/player_data_manager.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "services/ad_layer.h"
+#include "session/revive_manager.h"
 #include "session/main_loop.h"
 #include "snake/paddle.h"
 
@@ -21,6 +25,7 @@ namespace {
 constexpr int kTapEveryFrames = 30;
 constexpr float kMaxFingerStep = 0.35f;  // world units a frame, about what a thumb does
 constexpr float kLookAhead = 14;          // world units above the head
+constexpr int kReviveWaitFrames = 60;     // the revive buttons open, a person reads them
 
 Vector2 ScreenSize() {
   return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
@@ -120,12 +125,42 @@ void Bot::Steer() {
   down_ = true;
 }
 
+bool Bot::Revive() {
+  if (framesInState_ < kReviveWaitFrames) return true;
+  if (const AdProvider* ads = AdLayer::Provider(); ads && ads->IsPlaying()) return true;
+  const ReviveManager* revive = ReviveManager::Instance();
+  if (!revive) return false;
+  auto offered = [](const Ref<ReviveButton>& b) { return b && b->gameObject()->activeInHierarchy(); };
+  auto press = [](const Ref<ReviveButton>& b) {
+    if (Button* button = b->gameObject()->GetComponent<Button>(); button && button->IsInteractable())
+      button->onClick.Invoke();
+  };
+  if (offered(revive->watchButton) && !triedWatch_) {
+    triedWatch_ = true;
+    press(revive->watchButton);
+    return true;
+  }
+  if (!offered(revive->buyButton)) return false;
+  const auto& profile = PlayerDataManager::playerData;
+  if (profile && profile->life > 0) {
+    press(revive->buyButton);
+    return true;
+  }
+  if (triedPack_) return false;
+  triedPack_ = true;
+  press(revive->buyButton);
+  return true;
+}
+
 void Bot::AfterFrame() {
   const GameState state = MainLoop::CurrentState();
-  if (state != lastState_) framesInState_ = 0;
+  if (state != lastState_) {
+    framesInState_ = 0;
+    if (state == GameState::GameOver) triedWatch_ = triedPack_ = false;
+  }
   lastState_ = state;
   if (state == GameState::Playing) Steer();
-  else Tap();
+  else if (state != GameState::GameOver || !Revive()) Tap();
   ++framesInState_;
 }
 

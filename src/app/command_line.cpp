@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "services/scripted_ad_provider.h"
+
 namespace korvane {
 namespace {
 
@@ -79,7 +81,8 @@ bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 
 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
-         "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n";
+         "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
+         "               [--ads complete|skip|unavailable]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -136,6 +139,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = path(o.screenshot, "a file name");
     } else if (a == "--report") {
       ok = path(o.report, "a file name");
+    } else if (a == "--ads") {
+      ok = value(o.ads) && (ParseScriptedAds(o.ads) ||
+                            fail("--ads needs complete, skip or unavailable, got '" + o.ads + "'"));
     } else {
       ok = fail("unknown option '" + a + "'");
     }

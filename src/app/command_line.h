@@ -18,6 +18,9 @@ struct CommandLine {
   int height = 960;
   std::string screenshot;
   std::string report;
+  // Scripted rewarded videos: "complete", "skip" or "unavailable". Empty: the house video in
+  // a window, none headless.
+  std::string ads;
   bool help = false;
 };
 

@@ -32,7 +32,11 @@
 #include "platform/runtime/headless_runner.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
+#include "scene/back_navigation.h"
+#include "scene/house_video.h"
 #include "scene/main_scene.h"
+#include "services/ad_layer.h"
+#include "services/scripted_ad_provider.h"
 
 namespace {
 
@@ -124,6 +128,15 @@ int Run(int argc, char** argv) {
 
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
+  // Rewarded videos: scripted when asked, else the house video in a window and none headless.
+  if (auto scripted = ParseScriptedAds(cl.ads)) AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(*scripted));
+  else if (window) AdLayer::SetProvider(std::make_unique<HouseVideo>());
+  else AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(ScriptedAds::Unavailable));
+  // The back key walks back a step (closes, pauses, asks) rather than quitting at once.
+  Window::SetEscapeHandler([] {
+    if (BackNavigation* back = BackNavigation::Instance()) back->Back();
+  });
+
   Engine engine;
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   try {
@@ -185,6 +198,7 @@ int Run(int argc, char** argv) {
   CollectGameFigures(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
+  AdLayer::SetProvider(nullptr);  // its video, if one plays, goes with the engine
 
   if (!cl.report.empty()) {
     std::string error;

@@ -117,7 +117,6 @@ void MainLoop::Awake() {
   gameConfig.Initialize();
   startSkyboxAnim();
   TimeSpentInGame();
-  CheckMiner();
   Input::SetMultiTouchEnabled(false);  // only the first finger is the pointer
   mainCamera = Camera::main();
 }
@@ -126,6 +125,9 @@ void MainLoop::OnDestroy() { ReleaseInstance(this); }
 
 void MainLoop::Start() {
   SDKManager::GetAdLayer();  // from the first frame, so that a video can be ready early
+  // Before the first frame rather than at creation: the reward panel is built after the
+  // controller. The heartbeat's first stamp is a second away, so the time away is intact.
+  CheckMiner();
   SplashAdCall();
 }
 
@@ -200,6 +202,7 @@ void MainLoop::StartGame() {
     PlayerDataManager::SavePlayerData();
   }
   Tweens::Kill("StartAnim");
+  if (inMenu) bestAtRunStart = BestScore::Read();
   inMenu = false;
   inOptions = false;
   fadeCanvas(StartGameUI.Get(), 1, 0, 0.5f);
@@ -224,6 +227,9 @@ void MainLoop::StartGameOverScreen() {
   continueUIState = true;
   HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
+  const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+  ComponentExtensions::SetText(GameOverCoins.Get(), "+" + ScoreManager::KiloFormat(static_cast<float>(score)));
+  Show(GameOverNewBest, score > bestAtRunStart);
   SaveProfile();
   runsEnded = SaturatingAdd(runsEnded, 1);
 }

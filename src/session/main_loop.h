@@ -80,6 +80,10 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Ref<GameObject> GameCanevas, Notifications;
   Ref<UIPanel> MinerUI;
   Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
+  // The game-over screen's coins paid into the wallet by this loss ("+N"), and its "new best"
+  // badge, shown when the run beat the best score it started under.
+  Ref<Text> GameOverCoins;
+  Ref<GameObject> GameOverNewBest;
   // The template of a block's break burst, switched off; every break plays a copy of it, from
   // its pool when it has one (LevelSession::PlayBlockBreakEffect). None: breaks show no burst.
   Ref<GameObject> BlockBreakVFX;
@@ -103,6 +107,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   bool pauseFireOnLowFrameRate = false;
   bool lowerTargetOnLowFrameRate = false;
   bool lowPerfSavingInProgress = false;
+  int32_t bestAtRunStart = 0;  // the best score when the run left the menu (revives keep it)
   HapticKind HapticImpactThisFrame = HapticKind::None;
 
   // Class-wide values (they survive scene loads).

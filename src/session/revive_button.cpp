@@ -1,6 +1,8 @@
 #include "session/revive_button.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "persistence/player_data_manager.h"
 #include "platform/tween/ease.h"
@@ -72,8 +74,11 @@ void ReviveButton::updateWatchText() {
   GameObject* bar = progressBar.Get();
   if (!bar) return;
   bar->SetActive(true);
-  Image* fill = bar->GetComponentInChildren<Image>(true);
-  if (!fill) return;
+  std::vector<Image*> images;
+  bar->GetComponentsInChildren<Image>(images, true);
+  auto filled = std::find_if(images.begin(), images.end(), [](const Image* i) { return i->type == Image::Type::Filled; });
+  if (filled == images.end()) return;
+  Image* fill = *filled;
   fill->fillAmount = 0;
   Ref<ReviveButton> self = this;
   Tweens::Field(*fill, fill->fillAmount, 1.0f, kWatchSeconds).SetEase(Ease::Linear).OnComplete([self] {

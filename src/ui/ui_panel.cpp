@@ -22,16 +22,14 @@ std::string UIPanel::FadeId(const char* kind) const { return std::to_string(GetI
 bool UIPanel::IsActivating() const { return Tweens::IsTweening(FadeId("Activate")); }
 bool UIPanel::IsDeactivating() const { return Tweens::IsTweening(FadeId("Deactivate")); }
 
-// Fades run in the physics-step pass and in real time: a paused game still fades its pages.
-Tween UIPanel::ShowAnimation() {
+Tween UIPanel::Fade(float to, float seconds, UpdateType update) {
   CanvasGroup& group = canvasGroup();
-  return Tweens::Field(group, group.alpha, 1.0f, FadeInTime).SetUpdate(UpdateType::Fixed, true);
+  return Tweens::Field(group, group.alpha, to, seconds).SetUpdate(update, true);
 }
 
-Tween UIPanel::HideAnimation() {
-  CanvasGroup& group = canvasGroup();
-  return Tweens::Field(group, group.alpha, 0.0f, FadeOutTime).SetUpdate(UpdateType::Fixed, true);
-}
+// Fades run in the physics-step pass and in real time, whatever the game's time scale.
+Tween UIPanel::ShowAnimation() { return Fade(1, FadeInTime, UpdateType::Fixed); }
+Tween UIPanel::HideAnimation() { return Fade(0, FadeOutTime, UpdateType::Fixed); }
 
 void UIPanel::ActivatePanel() {
   if (GameObject* o = gameObject()) ComponentExtensions::Activate(o);

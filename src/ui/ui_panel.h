@@ -41,6 +41,8 @@ class UIPanel : public Component {
   // The fades; a panel with its own look may replace them.
   virtual Tween ShowAnimation();
   virtual Tween HideAnimation();
+  // The canvas group's opacity to `to`, in real time, updated in the given pass.
+  Tween Fade(float to, float seconds, UpdateType update);
   void Awake() override;
 
  private:
