@@ -140,6 +140,8 @@ void ReviveButton::playPackAnim() {
 }
 
 void ReviveButton::ReviveClicked() {
+  // A hidden button was used or ran out: each revives at most once a scene.
+  if (!gameObject()->activeInHierarchy()) return;
   const int32_t lives = Lives();
   const bool video = type == ReviveType::Watch || lives <= 0;
   // No video ready: the button says so and stays; nothing is spent.
