@@ -7,6 +7,7 @@
 #include "scene/back_navigation.h"
 #include "scene/ui_elements.h"
 #include "session/main_loop.h"
+#include "ui/gdpr_pop_up_ui.h"
 #include "ui/paused_panel.h"
 
 namespace korvane {
@@ -86,6 +87,25 @@ PausedPanel* BuildQuitPanel(Transform& root) {
     Engine::Current().Quit();
   });
   return Finish<PausedPanel>(page);
+}
+
+GDPRPopUpUI* BuildConsentPanel(Transform& root) {
+  Transform* card = nullptr;
+  GameObject* page = PanelPage(root, "GDPRPopUpUI", 760, card);
+  Label(*card, "Title", "YOUR DATA", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
+  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -220}, {800, 60}, kInk, 3);
+  Button* link = PillButton(*card, "Policy", "PRIVACY POLICY", kQuiet, kCentre, {0, -20}, {620, 120});
+  Button* accept = PillButton(*card, "Accept", "I AGREE", kGo, kBottom, {0, 120}, {620, 140});
+  auto* panel = Finish<GDPRPopUpUI>(page);
+  panel->isActiveOnStart = false;
+  Ref<GDPRPopUpUI> self = panel;
+  link->onClick.AddListener([self] {
+    if (GDPRPopUpUI* p = self.Get()) p->OnClickPrivacyPolicyLink();
+  });
+  accept->onClick.AddListener([self] {
+    if (GDPRPopUpUI* p = self.Get()) p->OnRecieveGDPRConsent();
+  });
+  return panel;
 }
 
 }  // namespace korvane

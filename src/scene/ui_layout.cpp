@@ -21,6 +21,7 @@
 #include "scene/press_trigger.h"
 #include "scene/revive_layout.h"
 #include "scene/ui_elements.h"
+#include "ui/gdpr_pop_up_ui.h"
 #include "ui/paused_panel.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
@@ -155,6 +156,9 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   back->minerPanel = BuildMinerPanel(root, loop);
   back->pausePanel = BuildPausePanel(root, loop);
   back->quitPanel = BuildQuitPanel(root);
+  GDPRPopUpUI* consent = BuildConsentPanel(root);
+  // Its creation waits for its first opening: it opens at start only when asked to.
+  if (GDPRPopUpUI::WasActive) consent->ActivatePanel();
   out.back = back;
   return out;
 }
