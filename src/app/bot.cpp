@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/placed_items.h"
 #include "level/ball_item.h"
@@ -152,6 +153,17 @@ bool Bot::Revive() {
   return true;
 }
 
+bool Bot::CollectOfflineReward() {
+  const MainLoop* loop = MainLoop::Instance();
+  const UIPanel* panel = loop ? loop->MinerUI.Get() : nullptr;
+  if (!panel || !panel->IsPanelActive) return false;
+  std::vector<Button*> buttons;
+  panel->gameObject()->GetComponentsInChildren<Button>(buttons);
+  if (buttons.empty()) return false;
+  buttons.front()->onClick.Invoke();
+  return true;
+}
+
 void Bot::AfterFrame() {
   const GameState state = MainLoop::CurrentState();
   if (state != lastState_) {
@@ -159,6 +171,10 @@ void Bot::AfterFrame() {
     if (state == GameState::GameOver) triedWatch_ = triedPack_ = false;
   }
   lastState_ = state;
+  if (state == GameState::Menu && CollectOfflineReward()) {
+    ++framesInState_;
+    return;
+  }
   if (state == GameState::Playing) Steer();
   else if (state != GameState::GameOver || !Revive()) Tap();
   ++framesInState_;

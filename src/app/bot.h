@@ -25,6 +25,8 @@ class Bot {
   // True while a revive keeps the bot on the game-over screen: the buttons opening, a video
   // playing, or a button just pressed.
   bool Revive();
+  // The offline reward panel takes the menu's taps: its button collects and starts a run.
+  bool CollectOfflineReward();
 
   bool down_ = false;
   int framesInState_ = 0;

@@ -82,7 +82,7 @@ bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
          "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
-         "               [--ads complete|skip|unavailable]\n";
+         "               [--ads complete|skip|unavailable|house]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -140,8 +140,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--report") {
       ok = path(o.report, "a file name");
     } else if (a == "--ads") {
-      ok = value(o.ads) && (ParseScriptedAds(o.ads) ||
-                            fail("--ads needs complete, skip or unavailable, got '" + o.ads + "'"));
+      ok = value(o.ads) && (ParseScriptedAds(o.ads) || o.ads == "house" ||
+                            fail("--ads needs complete, skip, unavailable or house, got '" + o.ads + "'"));
     } else {
       ok = fail("unknown option '" + a + "'");
     }

@@ -18,8 +18,9 @@ struct CommandLine {
   int height = 960;
   std::string screenshot;
   std::string report;
-  // Scripted rewarded videos: "complete", "skip" or "unavailable". Empty: the house video in
-  // a window, none headless.
+  // Rewarded videos: scripted ("complete", "skip" or "unavailable") or the house video
+  // ("house", also headless, for pictures of it). Empty: the house video in a window, none
+  // headless.
   std::string ads;
   bool help = false;
 };

@@ -130,7 +130,7 @@ int Run(int argc, char** argv) {
 
   // Rewarded videos: scripted when asked, else the house video in a window and none headless.
   if (auto scripted = ParseScriptedAds(cl.ads)) AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(*scripted));
-  else if (window) AdLayer::SetProvider(std::make_unique<HouseVideo>());
+  else if (window || cl.ads == "house") AdLayer::SetProvider(std::make_unique<HouseVideo>());
   else AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(ScriptedAds::Unavailable));
   // The back key walks back a step (closes, pauses, asks) rather than quitting at once.
   Window::SetEscapeHandler([] {

@@ -37,7 +37,7 @@ ReviveButton* ReviveFace(Transform& row, const char* name, ReviveType type, Colo
 }  // namespace
 
 ReviveManager* BuildReviveRow(Transform& gameOverPage) {
-  GameObject* row = Element(gameOverPage, "ReviveUI", kTop, {0, -1250}, {900, 260});
+  GameObject* row = Element(gameOverPage, "ReviveUI", kTop, {0, -1230}, {900, 260});
   Transform& r = row->transform();
   ReviveButton* buy = ReviveFace(r, "Buy", ReviveType::Buy, kBuyColor, -225, "IconHeart", "GET 3 LIVES");
   buy->counter = Label(buy->transform(), "Counter", "0", 96, kCentre, {40, 22}, {200, 110}, kInk, 6);

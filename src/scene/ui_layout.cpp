@@ -90,7 +90,8 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   GameObject* inGame = Page(root, "InGameUI");
   // A dark pill under a thick outline: the score reads over any block that scrolls beneath,
   // and a block line passes under its height in a moment.
-  Picture(inGame->transform(), "ScoreBacking", "RoundedRect", kBadge, kTop, {0, -170}, {440, 170});
+  score.ScoreBacking =
+      Picture(inGame->transform(), "ScoreBacking", "RoundedRect", kBadge, kTop, {0, -170}, {440, 170})->gameObject();
   score.ScoreText = Label(inGame->transform(), "ScoreText", "0", 130, kTop, {0, -170}, {900, 200}, kInk, 8);
   inGame->SetActive(false);
   loop.InGameUI = inGame;
@@ -121,15 +122,15 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   auto* backdrop = Stretch(o, "Backdrop")->AddComponent<Image>();
   backdrop->color = kBackdrop;
   backdrop->raycastTarget = false;
-  Label(o, "Caption", "SCORE", 60, kTop, {0, -470}, {600, 80}, kGold, 5);
-  loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -640}, {1000, 280}, kInk, 10);
-  GameObject* overBest = Element(o, "BestUI", kTop, {0, -900}, {380, 136});
+  Label(o, "Caption", "SCORE", 60, kTop, {0, -430}, {600, 80}, kGold, 5);
+  loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -600}, {1000, 280}, kInk, 10);
+  GameObject* overBest = Element(o, "BestUI", kTop, {0, -910}, {380, 136});
   loop.GameOverBestScore = BestBadge(overBest);
-  GameObject* newBest = Element(o, "NewBest", kTop, {0, -780}, {600, 90});
+  GameObject* newBest = Element(o, "NewBest", kTop, {0, -790}, {600, 90});
   Label(newBest->transform(), "Text", "NEW BEST!", 76, kCentre, {0, 0}, {600, 90}, kGold, 6);
   Pulse(newBest);
   loop.GameOverNewBest = newBest;
-  GameObject* coins = Element(o, "Coins", kTop, {0, -1045}, {500, 100});
+  GameObject* coins = Element(o, "Coins", kTop, {0, -1040}, {500, 100});
   Picture(coins->transform(), "Coin", "IconCoin", kGold, kCentre, {-120, 0}, {84, 84});
   loop.GameOverCoins = Label(coins->transform(), "Paid", "+0", 70, kCentre, {50, 0}, {260, 100}, kGold, 5);
   // Continue: the whole screen, on the click, so that a finger still down from the run's
