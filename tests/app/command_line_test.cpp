@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
                                     "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
-                                    "--frame-rate", "144"});
+                                    "--frame-rate", "144", "--ads", "skip"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -21,6 +21,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.screenshot, "s.png");
   EXPECT_EQ(o.report, "r.json");
   EXPECT_EQ(o.frameRate, 144);
+  EXPECT_EQ(o.ads, "skip");
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
 }
 
@@ -84,6 +85,9 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--data-dir", "--headless"}, "--data-dir needs a value, got the option '--headless'"},
       {{"--seconds", "-h"}, "--seconds needs a value, got the option '-h'"},
       {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds cannot both be given"},
+      {{"--ads", "always"}, "--ads needs complete, skip, unavailable or house, got 'always'"},
+      {{"--ads", "Complete"}, "--ads needs complete, skip, unavailable or house, got 'Complete'"},
+      {{"--ads", "--bot"}, "--ads needs a value, got the option '--bot'"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }
