@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot.h"
 #include "level/block.h"
 #include "level/level_factories.h"
 #include "persistence/player_data_manager.h"
@@ -220,6 +221,34 @@ TEST_F(ReviveTest, OnlyTheLastButtonOfTheRowWobbles) {
   }
   EXPECT_EQ(buyTurn, 0.0f);
   EXPECT_GT(watchTurn, 3.0f);
+}
+
+// The autoplayer on the game-over screen: the video first, then a life, then continue.
+TEST_F(ReviveTest, TheBotWatchesFirstThenSpendsALifeThenContinues) {
+  Lives() = 1;
+  Bot bot;
+  const int videos = AdLayer::videosCompleted;
+  auto decide = [&] {
+    for (int i = 0; i < 600 && loop().GetGameState() == GameState::GameOver; ++i) {
+      bot.AfterFrame();
+      Frame();
+    }
+  };
+  Die(12);
+  decide();
+  ASSERT_EQ(loop().GetGameState(), GameState::Playing);
+  EXPECT_EQ(AdLayer::videosCompleted, videos + 1);
+  EXPECT_EQ(paddle().BallCount(), 12);
+  EXPECT_EQ(Lives(), 1);
+  Die();
+  decide();
+  ASSERT_EQ(loop().GetGameState(), GameState::Playing);
+  EXPECT_EQ(Lives(), 0);
+  EXPECT_EQ(MainLoop::revives, 2);
+  Die();
+  decide();  // both buttons used: it continues, and the scene reloads into the menu
+  EXPECT_EQ(MainLoop::CurrentState(), GameState::Menu);
+  EXPECT_EQ(MainLoop::revives, 2);
 }
 
 // The generator's pool hands a broken block back as the same object: placed anew, it is a
