@@ -223,6 +223,28 @@ TEST_F(ReviveTest, OnlyTheLastButtonOfTheRowWobbles) {
   EXPECT_GT(watchTurn, 3.0f);
 }
 
+TEST_F(ReviveTest, TheTiersSwitchesHideTheButtons) {
+  struct Case {
+    bool withRevives, withAds;
+    bool buyShown, watchShown;
+  };
+  const Case cases[] = {{true, false, true, false}, {false, true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "revives " << c.withRevives << ", ads " << c.withAds);
+    Build();
+    Frame(30);
+    loop().gameConfig.withRevives = c.withRevives;
+    loop().gameConfig.withAds = c.withAds;
+    Die();
+    EXPECT_EQ(Shown(Buy()), c.buyShown);
+    EXPECT_EQ(Shown(Watch()), c.watchShown);
+    if (c.buyShown) {
+      EXPECT_EQ(Buy().img->color, Color::White());  // no ads: drawn white
+    }
+    EXPECT_TRUE(loop().ContinueGameUI->activeSelf());
+  }
+}
+
 // The autoplayer on the game-over screen: the video first, then a life, then continue.
 TEST_F(ReviveTest, TheBotWatchesFirstThenSpendsALifeThenContinues) {
   Lives() = 1;
