@@ -127,27 +127,30 @@ void Bot::Steer() {
 }
 
 bool Bot::Revive() {
-  if (framesInState_ < kReviveWaitFrames) return true;
   if (const AdProvider* ads = AdLayer::Provider(); ads && ads->IsPlaying()) return true;
   const ReviveManager* revive = ReviveManager::Instance();
-  if (!revive) return false;
+  const auto& profile = PlayerDataManager::playerData;
+  const bool lives = profile && profile->life > 0;
+  const bool video = AdLayer::IsRewardedVideoAvailable();
+  // Nothing to gain (no video ready, no life): continue at once, as a person would.
+  if (!revive || (!lives && !video)) return false;
+  if (framesInState_ < kReviveWaitFrames) return true;
   auto offered = [](const Ref<ReviveButton>& b) { return b && b->gameObject()->activeInHierarchy(); };
   auto press = [](const Ref<ReviveButton>& b) {
     if (Button* button = b->gameObject()->GetComponent<Button>(); button && button->IsInteractable())
       button->onClick.Invoke();
   };
-  if (offered(revive->watchButton) && !triedWatch_) {
+  if (offered(revive->watchButton) && !triedWatch_ && video) {
     triedWatch_ = true;
     press(revive->watchButton);
     return true;
   }
   if (!offered(revive->buyButton)) return false;
-  const auto& profile = PlayerDataManager::playerData;
-  if (profile && profile->life > 0) {
+  if (lives) {
     press(revive->buyButton);
     return true;
   }
-  if (triedPack_) return false;
+  if (triedPack_ || !video) return false;
   triedPack_ = true;
   press(revive->buyButton);
   return true;
