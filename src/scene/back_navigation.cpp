@@ -41,10 +41,11 @@ void BackNavigation::Back() {
     Resume();
     return;
   }
-  if (UIPanel* miner = minerPanel.Get(); IsOpen(miner)) {
-    miner->DeactivatePanel();
-    return;
-  }
+  for (UIPanel* panel : {consentPanel.Get(), minerPanel.Get()})
+    if (IsOpen(panel)) {
+      panel->DeactivatePanel();
+      return;
+    }
   MainLoop* loop = MainLoop::Instance();
   if (!loop) return;
   switch (loop->GetGameState()) {

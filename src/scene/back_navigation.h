@@ -1,6 +1,7 @@
 #pragma once
 // The back key (Escape, the phone's back button), step by step: a house video playing is
-// closed early, an open panel is closed (the pause resumes the run), a run is paused, the
+// closed early, an open panel is closed (the pause resumes the run; the data notice closes
+// without consent and comes back when asked again), a run is paused, the
 // game-over screen continues, and the menu asks before quitting. It never quits at once.
 #include "foundation/scene_singleton.h"
 #include "platform/core/component.h"
@@ -11,7 +12,7 @@ namespace korvane {
 class BackNavigation : public Component, public SceneSingleton<BackNavigation> {
   KORVANE_COMPONENT(BackNavigation)
  public:
-  Ref<UIPanel> pausePanel, quitPanel, minerPanel;
+  Ref<UIPanel> pausePanel, quitPanel, minerPanel, consentPanel;
 
   void Back();
   void Pause();

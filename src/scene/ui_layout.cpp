@@ -158,6 +158,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   back->pausePanel = BuildPausePanel(root, loop);
   back->quitPanel = BuildQuitPanel(root);
   GDPRPopUpUI* consent = BuildConsentPanel(root);
+  back->consentPanel = consent;
   // Its creation waits for its first opening: it opens at start only when asked to.
   if (GDPRPopUpUI::WasActive) consent->ActivatePanel();
   out.back = back;

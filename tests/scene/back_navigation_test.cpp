@@ -47,12 +47,15 @@ TEST_F(BackNavigationTest, OnTheMenuItAsksBeforeQuittingAndAgainClosesTheQuestio
 }
 
 TEST_F(BackNavigationTest, AnOpenPanelClosesFirst) {
-  loop().MinerUI->ActivatePanel();
-  Frame(30);
-  Back().Back();
-  Frame(30);
-  EXPECT_FALSE(Open(loop().MinerUI));
-  EXPECT_FALSE(Open(Back().quitPanel));
+  for (UIPanel* panel : {loop().MinerUI.Get(), Back().consentPanel.Get()}) {
+    SCOPED_TRACE(panel->gameObject()->name());
+    panel->ActivatePanel();
+    Frame(30);
+    Back().Back();
+    Frame(30);
+    EXPECT_FALSE(Open(panel));
+    EXPECT_FALSE(Open(Back().quitPanel));
+  }
 }
 
 // The clock stands still while the break plays; its countdown runs in real time.
