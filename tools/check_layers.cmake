@@ -1,7 +1,7 @@
 # The include rules between the source folders, run by ctest (layer_includes):
 #   cmake -DSRC=<repo>/src -P tools/check_layers.cmake
 # Each folder may include its own headers and those of the folders below it:
-#   platform → foundation → persistence → subsystems → scene → app
+#   platform → foundation → persistence → ui, services → subsystems → scene → app
 # and, among the subsystems, level → snake → session. Only platform/ (and persistence/, for
 # digests) may include SDL, Box2D, OpenAL, FluidSynth or OpenSSL. Every include that breaks a rule is
 # named with its file and line, and the check fails.
@@ -9,20 +9,21 @@ if(NOT SRC)
   message(FATAL_ERROR "check_layers: pass -DSRC=<the src folder>")
 endif()
 
-# Rank of each folder; a file may include folders of lower or equal rank. Subsystems without
-# an order between them (shop, audio, ui, services) share a rank above the three ordered ones.
+# Rank of each folder; a file may include folders of lower or equal rank. The panels and the
+# ad layer (ui, services) know no game rules, so the session builds on them; subsystems
+# without an order between them (ui and services; shop and audio) share a rank.
 set(rank_platform 0)
 set(rank_foundation 1)
 set(rank_persistence 2)
-set(rank_session 3)
-set(rank_snake 4)
-set(rank_level 5)
-set(rank_shop 6)
-set(rank_audio 6)
-set(rank_ui 6)
-set(rank_services 6)
-set(rank_scene 7)
-set(rank_app 8)
+set(rank_ui 3)
+set(rank_services 3)
+set(rank_session 4)
+set(rank_snake 5)
+set(rank_level 6)
+set(rank_shop 7)
+set(rank_audio 7)
+set(rank_scene 8)
+set(rank_app 9)
 
 set(broken 0)
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)

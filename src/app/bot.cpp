@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "app/placed_items.h"
 #include "level/ball_item.h"
@@ -11,7 +12,11 @@
 #include "level/spawner.h"
 #include "platform/camera/camera.h"
 #include "platform/core/app_info.h"
+#include "persistence/player_data_manager.h"
 #include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "services/ad_layer.h"
+#include "session/revive_manager.h"
 #include "session/main_loop.h"
 #include "snake/paddle.h"
 
@@ -25,6 +30,7 @@ constexpr float kLookAhead = 14;          // world units above the head
 // player would steer the other way, and so does the bot, for as long again.
 constexpr int kWedgedFrames = 30;
 constexpr float kWedgedClimb = 0.1f;  // world units
+constexpr int kReviveWaitFrames = 60;     // the revive buttons open, a person reads them
 
 Vector2 ScreenSize() {
   return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
@@ -137,15 +143,61 @@ void Bot::Steer() {
   down_ = true;
 }
 
+bool Bot::Revive() {
+  if (const AdProvider* ads = AdLayer::Provider(); ads && ads->IsPlaying()) return true;
+  const ReviveManager* revive = ReviveManager::Instance();
+  const auto& profile = PlayerDataManager::playerData;
+  const bool lives = profile && profile->life > 0;
+  const bool video = AdLayer::IsRewardedVideoAvailable();
+  // Nothing to gain (no video ready, no life): continue at once, as a person would.
+  if (!revive || (!lives && !video)) return false;
+  if (framesInState_ < kReviveWaitFrames) return true;
+  auto offered = [](const Ref<ReviveButton>& b) { return b && b->gameObject()->activeInHierarchy(); };
+  auto press = [](const Ref<ReviveButton>& b) {
+    if (Button* button = b->gameObject()->GetComponent<Button>(); button && button->IsInteractable())
+      button->onClick.Invoke();
+  };
+  if (offered(revive->watchButton) && !triedWatch_ && video) {
+    triedWatch_ = true;
+    press(revive->watchButton);
+    return true;
+  }
+  if (!offered(revive->buyButton)) return false;
+  if (lives) {
+    press(revive->buyButton);
+    return true;
+  }
+  if (triedPack_ || !video) return false;
+  triedPack_ = true;
+  press(revive->buyButton);
+  return true;
+}
+
+bool Bot::CollectOfflineReward() {
+  const MainLoop* loop = MainLoop::Instance();
+  const UIPanel* panel = loop ? loop->MinerUI.Get() : nullptr;
+  if (!panel || !panel->IsPanelActive) return false;
+  std::vector<Button*> buttons;
+  panel->gameObject()->GetComponentsInChildren<Button>(buttons);
+  if (buttons.empty()) return false;
+  buttons.front()->onClick.Invoke();
+  return true;
+}
+
 void Bot::AfterFrame() {
   const GameState state = MainLoop::CurrentState();
   if (state != lastState_) {
     framesInState_ = 0;
     framesSinceClimb_ = -1;
+    if (state == GameState::GameOver) triedWatch_ = triedPack_ = false;
   }
   lastState_ = state;
+  if (state == GameState::Menu && CollectOfflineReward()) {
+    ++framesInState_;
+    return;
+  }
   if (state == GameState::Playing) Steer();
-  else Tap();
+  else if (state != GameState::GameOver || !Revive()) Tap();
   ++framesInState_;
 }
 

@@ -2,7 +2,9 @@
 // The autoplayer: plays as a person would, through the pointer only. It taps to play, holds
 // the finger down and steers the head towards the cheapest way through the next block line
 // (a gap, or the lowest block it can reach), takes ball pickups on its way, and continues on
-// the game-over screen. It reads the game through the game's own objects.
+// the game-over screen, after it has used the revives offered there: the video first, then a
+// life (a life pack by video when it has none). It reads the game through the game's own
+// objects and presses the revive buttons through their click action.
 #include "platform/core/math.h"
 #include "session/game_state.h"
 
@@ -20,6 +22,11 @@ class Bot {
  private:
   void Tap();
   void Steer();
+  // True while a revive keeps the bot on the game-over screen: the buttons opening, a video
+  // playing, or a button just pressed.
+  bool Revive();
+  // The offline reward panel takes the menu's taps: its button collects and starts a run.
+  bool CollectOfflineReward();
 
   bool down_ = false;
   int framesInState_ = 0;
@@ -32,6 +39,8 @@ class Bot {
   int framesSinceClimb_ = -1;
   int backOffFrames_ = 0;
   float backOffStep_ = 0;
+  bool triedWatch_ = false;
+  bool triedPack_ = false;
 };
 
 }  // namespace korvane

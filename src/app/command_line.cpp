@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "services/scripted_ad_provider.h"
+
 namespace korvane {
 namespace {
 
@@ -91,7 +93,8 @@ const char* Usage() {
          "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
-         "               [--set Record.field=value ...]\n";
+         "               [--set Record.field=value ...]\n"
+         "               [--ads complete|skip|unavailable|house]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -164,6 +167,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--set") {
       ok = value(v) && (IsTuningOverride(v) || fail("--set needs Record.field=value, got '" + v + "'"));
       if (ok) o.tuningOverrides.push_back(v);
+    } else if (a == "--ads") {
+      ok = value(o.ads) && (ParseScriptedAds(o.ads) || o.ads == "house" ||
+                            fail("--ads needs complete, skip, unavailable or house, got '" + o.ads + "'"));
     } else {
       ok = fail("unknown option '" + a + "'");
     }
@@ -176,7 +182,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.record.empty(), "--record"}, {o.frameRate.has_value(), "--frame-rate"},
                                                     {!o.tuningOverrides.empty(), "--set"},
                                                     {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
-                                                    {!o.dataDir.empty(), "--data-dir"}};
+                                                    {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
   } else if (o.speed || o.force) {

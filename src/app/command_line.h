@@ -25,6 +25,10 @@ struct CommandLine {
   std::optional<double> speed;     // --speed X: a replay's pace against real time
   bool force = false;              // play a replay of other data or another version
   std::vector<std::string> tuningOverrides;  // --set Record.field=value, in order
+  // Rewarded videos: scripted ("complete", "skip" or "unavailable") or the house video
+  // ("house", also headless, for pictures of it). Empty: the house video in a window, none
+  // headless.
+  std::string ads;
   bool help = false;
 };
 

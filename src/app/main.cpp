@@ -38,7 +38,11 @@
 #include "platform/runtime/headless_runner.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
+#include "scene/back_navigation.h"
+#include "scene/house_video.h"
 #include "scene/main_scene.h"
+#include "services/ad_layer.h"
+#include "services/scripted_ad_provider.h"
 
 namespace {
 
@@ -172,6 +176,16 @@ int Run(int argc, char** argv) {
 
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
+  // Rewarded videos: scripted when asked, else the house video in a window and none headless.
+  // A replay brings the choice of its run, since a video's end changes the game.
+  const std::string ads = replay ? replay->header.ads : !cl.ads.empty() ? cl.ads : window ? "house" : "unavailable";
+  if (auto scripted = ParseScriptedAds(ads)) AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(*scripted));
+  else AdLayer::SetProvider(std::make_unique<HouseVideo>());
+  // The back key walks back a step (closes, pauses, asks) rather than quitting at once.
+  Window::SetEscapeHandler([] {
+    if (BackNavigation* back = BackNavigation::Instance()) back->Back();
+  });
+
   Engine engine;
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   AudioRun audio;
@@ -196,7 +210,7 @@ int Run(int argc, char** argv) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay));
   } else if (!recordTo.empty()) {
     ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
-                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides};
+                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads};
     std::string error;
     if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
   }
@@ -278,6 +292,7 @@ int Run(int argc, char** argv) {
   timeline.Fill(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   engine.Quit();
+  AdLayer::SetProvider(nullptr);  // its video, if one plays, goes with the engine
   if (std::string why; !audio.Finish(why)) {
     std::fprintf(stderr, "korvane: cannot write the sound: %s\n", why.c_str());
     return 1;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "persistence/libcrypto.h"
+#include "services/scripted_ad_provider.h"
 
 namespace korvane {
 namespace {
@@ -110,9 +111,11 @@ std::optional<ReplayHeader> ParseHeader(std::string_view text) {
     h.height = j.at("height").get<int>();
     h.checkpointFrames = j.at("checkpoint_frames").get<int>();
     h.overrides = j.at("overrides").get<std::vector<std::string>>();
+    h.ads = j.at("ads").get<std::string>();
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
+  if (h.ads != "house" && !ParseScriptedAds(h.ads)) return std::nullopt;
   if (h.frameRate < 0 || h.width < 16 || h.height < 16 || h.checkpointFrames < 1) return std::nullopt;
   return h;
 }
@@ -143,7 +146,8 @@ bool ReplayWriter::Open(const std::filesystem::path& file, const ReplayHeader& h
   const nlohmann::json j = {{"version", header.version},     {"data_digest", header.dataDigest},
                             {"seed", header.seed},           {"frame_rate", header.frameRate},
                             {"width", header.width},         {"height", header.height},
-                            {"checkpoint_frames", header.checkpointFrames}, {"overrides", header.overrides}};
+                            {"checkpoint_frames", header.checkpointFrames}, {"overrides", header.overrides},
+                            {"ads", header.ads}};
   lastWidth_ = header.width;
   lastHeight_ = header.height;
   bytes_.assign(kMagic, sizeof kMagic);

@@ -34,6 +34,7 @@ struct ReplayHeader {
   int height = 960;
   int checkpointFrames = 60;
   std::vector<std::string> overrides;  // --set Record.field=value, in order
+  std::string ads = "unavailable";     // the rewarded videos: scripted outcome or "house"
 };
 
 struct ReplayFrame {

@@ -8,6 +8,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/engine.h"
+#include "services/ad_layer.h"
 #include "session/best_score.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
@@ -31,7 +32,13 @@ void CollectGameFigures(RunFigures& f) {
   f.fireBallsFired = FireBalls::launched;
   f.blocksBroken = Block::blocksBroken;
   f.bestScore = BestScore::Read();
-  if (PlayerDataManager::playerData) f.money = PlayerDataManager::playerData->money;
+  if (PlayerDataManager::playerData) {
+    f.money = PlayerDataManager::playerData->money;
+    f.lives = PlayerDataManager::playerData->life;
+  }
+  f.revives = MainLoop::revives;
+  f.videosCompleted = AdLayer::videosCompleted;
+  f.videosSkipped = AdLayer::videosSkipped;
   f.pools.clear();
   std::vector<PoolBase*> pools;
   for (GameObject* root : Engine::Current().RootObjects()) root->GetComponentsInChildren(pools, true);
@@ -65,6 +72,10 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"blocks_broken", f.blocksBroken},
       {"best_score", f.bestScore},
       {"money", f.money},
+      {"revives", f.revives},
+      {"lives", f.lives},
+      {"videos_completed", f.videosCompleted},
+      {"videos_skipped", f.videosSkipped},
       {"pools", pools},
       {"max_frame_ms", f.maxFrameMs},
       {"mean_frame_ms", f.meanFrameMs},

@@ -54,6 +54,10 @@ struct RunFigures {
   long long blocksBroken = 0;    // blocks broken in this process
   int bestScore = 0;
   int money = 0;
+  int revives = 0;          // revives in this process, by video and by life
+  int lives = 0;            // the profile's lives at the end
+  int videosCompleted = 0;  // rewarded videos played to their end
+  int videosSkipped = 0;    // rewarded videos closed early
   std::vector<PoolFigures> pools;
 
   // For the balance lab (run_timeline.h).

@@ -29,6 +29,7 @@ void Block::SetValue(int32_t v) {
 }
 
 void Block::Place(int32_t v) {
+  placement = ++placements;
   hitOnlyByFireBall = true;
   SetValue(v);
   originalValue = v;  // also when the resting block already showed this number
@@ -60,7 +61,7 @@ void Block::UpdateCollision(const Collision& collision) {
   if (!invincible || ball->type == BallType::FireBall) {
     if (BallMovementManager* movers = BallMovementManager::Instance()) movers->NotifyBallHitBlock(this);
     if (!invincible) {
-      ball->Hit(this, contact.point, blockColor);
+      ball->Hit(this, placement, contact.point, blockColor);
     } else if (LowCollisionOnInvincible) {
       if (Rigidbody* body = ball->rb.Get()) body->SetCollisionDetection(CollisionDetection::Discrete);
     }

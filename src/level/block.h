@@ -37,6 +37,9 @@ class Block : public SpawnItem {
   // A new placement by the generator: the value it is given is its original value, and no ball
   // but fire balls has touched it yet.
   void Place(int32_t v);
+  // Which placement this is, unique in the process: a pooled block comes back as the same
+  // object, and only this tells the snake that it is a new block. 0 before the first.
+  uint64_t Placement() const { return placement; }
 
   float Extent() const override;
   virtual void OnValueChange();
@@ -59,6 +62,8 @@ class Block : public SpawnItem {
  private:
   int32_t value = 0;
   int32_t originalValue = -1;  // -1 until a value of 1 or more was shown in this placement
+  uint64_t placement = 0;
+  static inline uint64_t placements = 0;  // never reset: placements stay unique across scenes
   bool hitOnlyByFireBall = true;
 };
 

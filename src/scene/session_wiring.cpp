@@ -1,12 +1,38 @@
 #include "scene/session_wiring.h"
 
+#include <vector>
+
 #include "level/block.h"
 #include "level/spawn_manager.h"
+#include "session/main_loop.h"
 #include "session/session_links.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"
 
 namespace korvane {
+namespace {
+
+void RemoveShownBlocks(std::vector<BlockRemains>& removed) {
+  const MainLoop* loop = MainLoop::Instance();
+  const GameObject* canvas = loop ? loop->GameCanevas.Get() : nullptr;
+  if (!canvas) return;
+  std::vector<Block*> blocks;
+  canvas->GetComponentsInChildren<Block>(blocks);
+  for (Block* block : blocks) {
+    if (block->PoolInstanceIsDestroyed()) continue;
+    removed.push_back({block->transform().position(), block->getOriginalValue()});
+    block->Kill(false);
+  }
+}
+
+void ReviveSnake(bool ifrecord) {
+  Paddle* snake = Paddle::Instance();
+  if (!snake) return;
+  snake->transform().SetPosition(snake->lastPositionForRevive - Vector3{0, 2, 0});
+  snake->startNewSnake(ifrecord);
+}
+
+}  // namespace
 
 void ConnectSession() {
   SessionLinks::startAutoFire = [](int32_t balls) {
@@ -19,6 +45,12 @@ void ConnectSession() {
     if (SpawnManager* spawn = SpawnManager::Instance()) spawn->bonusDensity = 1;
   };
   SessionLinks::setLowCollisionOnInvincible = [](bool on) { Block::LowCollisionOnInvincible = on; };
+  SessionLinks::removeShownBlocks = &RemoveShownBlocks;
+  SessionLinks::blockBreakEffect = &Block::createKillVFX;
+  SessionLinks::reviveSnake = &ReviveSnake;
+  SessionLinks::stopAutoFire = [] {
+    if (Paddle* snake = Paddle::Instance()) snake->stopAutoFire();
+  };
 }
 
 }  // namespace korvane

@@ -16,86 +16,20 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scene/back_navigation.h"
+#include "scene/panel_layout.h"
 #include "scene/press_trigger.h"
+#include "scene/revive_layout.h"
+#include "scene/ui_elements.h"
+#include "ui/gdpr_pop_up_ui.h"
+#include "ui/paused_panel.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
+using namespace ui;
 namespace {
-
-// The palette of the pages: white text with a deep violet outline reads on every sky and
-// over every block colour; gold marks the best score.
-constexpr Color kInk = Color::White();
-constexpr Color kOutline{0.09f, 0.04f, 0.22f, 0.85f};
-constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
-constexpr Color kBadge{0.05f, 0.03f, 0.16f, 0.55f};
-constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.62f};
-
-// Anchor points of the reference canvas.
-constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
-
-GameObject* Element(Transform& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject* o = GameObject::Create(name);
-  o->transform().SetParent(&parent, false);
-  auto* rect = o->AddComponent<RectTransform>();
-  rect->anchorMin = rect->anchorMax = anchor;
-  rect->anchoredPosition = position;
-  rect->sizeDelta = size;
-  return o;
-}
-
-// An element covering its parent.
-GameObject* Stretch(Transform& parent, const char* name) {
-  GameObject* o = GameObject::Create(name);
-  o->transform().SetParent(&parent, false);
-  auto* rect = o->AddComponent<RectTransform>();
-  rect->anchorMin = {0, 0};
-  rect->anchorMax = {1, 1};
-  rect->sizeDelta = {0, 0};
-  return o;
-}
-
-// A page that fades as a whole.
-GameObject* Page(Transform& parent, const char* name) {
-  GameObject* o = Stretch(parent, name);
-  o->AddComponent<CanvasGroup>();
-  return o;
-}
-
-Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
-            Vector2 size, Color color = kInk, float outline = 0) {
-  auto* label = Element(parent, name, anchor, position, size)->AddComponent<Text>();
-  label->SetText(std::move(text));
-  label->fontSize = fontSize;
-  label->color = color;
-  label->outlineWidth = outline;
-  label->outlineColor = kOutline;
-  label->raycastTarget = false;  // the pages' tap areas take the pointer, not their words
-  return label;
-}
-
-Image* Picture(Transform& parent, const char* name, const char* sprite, Color color, Vector2 anchor, Vector2 position,
-               Vector2 size) {
-  auto* image = Element(parent, name, anchor, position, size)->AddComponent<Image>();
-  image->sprite = SpriteLibrary::Get(sprite);
-  image->type = Image::Type::Sliced;
-  image->color = color;
-  image->raycastTarget = false;
-  return image;
-}
-
-// An invisible full-page area that catches the pointer.
-GameObject* TapArea(Transform& parent, const char* name) {
-  GameObject* o = Stretch(parent, name);
-  o->AddComponent<Image>()->color = Color::Clear();
-  return o;
-}
-
-// A prompt that breathes, so that the eye finds it.
-void Pulse(GameObject* o) {
-  Tweens::Scale(o->transform(), 1.08f, 0.7f).SetEase(Ease::InOutSine).SetLoops(kInfiniteLoops, LoopType::Yoyo);
-}
 
 // The title in the colours of the blocks, one letter a cell, from the weakest block's red to
 // the strongest's cyan.
@@ -154,6 +88,10 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
 
   // The in-run overlay first: the start and game-over screens draw over it.
   GameObject* inGame = Page(root, "InGameUI");
+  // A dark pill under a thick outline: the score reads over any block that scrolls beneath,
+  // and a block line passes under its height in a moment.
+  score.ScoreBacking =
+      Picture(inGame->transform(), "ScoreBacking", "RoundedRect", kBadge, kTop, {0, -170}, {440, 170})->gameObject();
   score.ScoreText = Label(inGame->transform(), "ScoreText", "0", 130, kTop, {0, -170}, {900, 200}, kInk, 8);
   inGame->SetActive(false);
   loop.InGameUI = inGame;
@@ -184,10 +122,17 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   auto* backdrop = Stretch(o, "Backdrop")->AddComponent<Image>();
   backdrop->color = kBackdrop;
   backdrop->raycastTarget = false;
-  Label(o, "Caption", "SCORE", 60, kTop, {0, -470}, {600, 80}, kGold, 5);
-  loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -640}, {1000, 280}, kInk, 10);
-  GameObject* overBest = Element(o, "BestUI", kTop, {0, -900}, {380, 136});
+  Label(o, "Caption", "SCORE", 60, kTop, {0, -430}, {600, 80}, kGold, 5);
+  loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -600}, {1000, 280}, kInk, 10);
+  GameObject* overBest = Element(o, "BestUI", kTop, {0, -910}, {380, 136});
   loop.GameOverBestScore = BestBadge(overBest);
+  GameObject* newBest = Element(o, "NewBest", kTop, {0, -790}, {600, 90});
+  Label(newBest->transform(), "Text", "NEW BEST!", 76, kCentre, {0, 0}, {600, 90}, kGold, 6);
+  Pulse(newBest);
+  loop.GameOverNewBest = newBest;
+  GameObject* coins = Element(o, "Coins", kTop, {0, -1040}, {500, 100});
+  Picture(coins->transform(), "Coin", "IconCoin", kGold, kCentre, {-120, 0}, {84, 84});
+  loop.GameOverCoins = Label(coins->transform(), "Paid", "+0", 70, kCentre, {50, 0}, {260, 100}, kGold, 5);
   // Continue: the whole screen, on the click, so that a finger still down from the run's
   // last moment does not end the session by accident.
   GameObject* cont = TapArea(o, "ContinueGameUI");
@@ -205,6 +150,18 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   loop.ContinueGameUI = cont;
   loop.GameOverUI = over;
   over->SetActive(false);
+  // Built hidden: the buttons open the first time the screen shows them.
+  BuildReviveRow(o);
+
+  auto* back = out.canvas->AddComponent<BackNavigation>();
+  back->minerPanel = BuildMinerPanel(root, loop);
+  back->pausePanel = BuildPausePanel(root, loop);
+  back->quitPanel = BuildQuitPanel(root);
+  GDPRPopUpUI* consent = BuildConsentPanel(root);
+  back->consentPanel = consent;
+  // Its creation waits for its first opening: it opens at start only when asked to.
+  if (GDPRPopUpUI::WasActive) consent->ActivatePanel();
+  out.back = back;
   return out;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The UI canvas of the scene "main" and its pages: the start screen (title, tap-to-play
 // prompt, best-score badge and the full-screen tap area that starts a run), the in-run
-// overlay with the score, and the game-over screen (counted-up score, best score and the
-// continue control). Laid out on a 1080 × 1920 reference canvas for phones held upright.
+// overlay with the score, the game-over screen (counted-up score, best score, "new best",
+// the coins paid, the revive row and the continue control), and the panels over them (the
+// offline reward, the pause, the quit question). Laid out on a 1080 × 1920 reference canvas for phones held upright.
 namespace korvane {
 
+class BackNavigation;
 class Button;
 class CanvasScaler;
 class GameObject;
@@ -17,6 +19,7 @@ struct UiLayout {
   CanvasScaler* scaler = nullptr;
   PressTrigger* tapToPlay = nullptr;  // starts a run, from the menu only
   Button* continueButton = nullptr;   // ends the session from the game-over screen
+  BackNavigation* back = nullptr;     // the back key's steps
 };
 
 // The canvas scaler's settings for a screen: phones match a 1080-wide reference by width;

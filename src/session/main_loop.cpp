@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/component_extensions.h"
 #include "foundation/saturating.h"
@@ -25,12 +26,17 @@
 #include "session/offline_reward.h"
 #include "session/score_manager.h"
 #include "session/session_links.h"
+#include "services/sdk_manager.h"
 
 namespace korvane {
 namespace {
 
 void Show(const Ref<GameObject>& object, bool shown) {
   if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void Show(const Ref<UIPanel>& panel, bool shown) {
+  if (UIPanel* p = panel.Get()) p->gameObject()->SetActive(shown);
 }
 
 void SaveProfile() {
@@ -61,6 +67,7 @@ void MainLoop::ResetStatics() {
   LoadShopOnOpen = false;
   runsStarted = 0;
   runsEnded = 0;
+  revives = 0;
   LookUpLayers();
   GameEvents::Clear();
 }
@@ -110,14 +117,19 @@ void MainLoop::Awake() {
   gameConfig.Initialize();
   startSkyboxAnim();
   TimeSpentInGame();
-  CheckMiner();
   Input::SetMultiTouchEnabled(false);  // only the first finger is the pointer
   mainCamera = Camera::main();
 }
 
 void MainLoop::OnDestroy() { ReleaseInstance(this); }
 
-void MainLoop::Start() { SplashAdCall(); }
+void MainLoop::Start() {
+  SDKManager::GetAdLayer();  // from the first frame, so that a video can be ready early
+  // Before the first frame rather than at creation: the reward panel is built after the
+  // controller. The heartbeat's first stamp is a second away, so the time away is intact.
+  CheckMiner();
+  SplashAdCall();
+}
 
 void MainLoop::SplashAdCall() {
   Show(StartGameUI, true);
@@ -190,6 +202,7 @@ void MainLoop::StartGame() {
     PlayerDataManager::SavePlayerData();
   }
   Tweens::Kill("StartAnim");
+  if (inMenu) bestAtRunStart = BestScore::Read();
   inMenu = false;
   inOptions = false;
   fadeCanvas(StartGameUI.Get(), 1, 0, 0.5f);
@@ -214,6 +227,9 @@ void MainLoop::StartGameOverScreen() {
   continueUIState = true;
   HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
+  const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+  ComponentExtensions::SetText(GameOverCoins.Get(), "+" + ScoreManager::KiloFormat(static_cast<float>(score)));
+  Show(GameOverNewBest, score > bestAtRunStart);
   SaveProfile();
   runsEnded = SaturatingAdd(runsEnded, 1);
 }
@@ -260,6 +276,29 @@ void MainLoop::programScoreAnim() {
     GameEvents::OnScoreCounted.Fire();
     if (MainLoop* loop = self.Get()) loop->programSuccessHapticImpactThisFrame();
   });
+}
+
+void MainLoop::reviveNow(bool ifrecord) {
+  if (GetGameState() != GameState::GameOver) return;  // a late video end after the screen went
+  for (const char* id : {"GameOverCountDown", "ReviveLoopAnim", "ReviveOpenAnim"}) Tweens::Kill(id);
+  fadeCanvas(GameOverUI.Get(), 1, 0, 0.5f);
+  Show(ContinueGameUI, false);
+  continueUIState = false;
+  Haptics::Play(HapticKind::Success);
+  if (SessionLinks::removeShownBlocks) {
+    std::vector<BlockRemains> removed;
+    SessionLinks::removeShownBlocks(removed);
+    Sequence effects = Tweens::Sequence();
+    for (const BlockRemains& block : removed)
+      effects.AppendCallback([block] {
+        if (SessionLinks::blockBreakEffect) SessionLinks::blockBreakEffect(block.position, block.originalValue);
+      }).AppendInterval(0.08f);
+  }
+  if (SessionLinks::reviveSnake) SessionLinks::reviveSnake(ifrecord);
+  memoryCleanUp();
+  StartGame();
+  if (SessionLinks::stopAutoFire) SessionLinks::stopAutoFire();
+  revives = SaturatingAdd(revives, 1);
 }
 
 void MainLoop::memoryCleanUp() { Engine::Current().UnloadUnusedAssets(); }
@@ -310,10 +349,15 @@ void MainLoop::CheckMiner() {
   int32_t hours = OfflineRewardHours(DateTime::Now(), profile->LastSessionTime);
   if (hours == 0) return;
   ComponentExtensions::SetText(MinerText.Get(), std::to_string(hours) + "K");
-  Show(MinerUI, true);
+  if (UIPanel* panel = MinerUI.Get()) panel->ActivatePanel();
   // Saved by the next heartbeat, within a second.
   profile->money = SaturatingAdd(profile->money, hours * kOfflineRewardPerHour);
   GameEvents::OnWalletChanged.Fire(profile->money);
+}
+
+void MainLoop::closeMinerAndStartGame() {
+  if (UIPanel* panel = MinerUI.Get()) panel->DeactivatePanel();
+  StartGame();
 }
 
 void MainLoop::fadeCanvas(GameObject* canvas, float from, float to, float duration) {

@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "session/game_config.h"
 #include "session/game_state.h"
+#include "ui/ui_panel.h"
 
 namespace korvane {
 
@@ -33,6 +34,11 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void StartGameOverScreen();
   void ContinueGame();
   void memoryCleanUp();
+  // Revives from the game-over screen: every block on screen goes (their effects pop one
+  // after another), a new snake starts two units below the place of death, with the balls it
+  // had at its first touch of the block that killed it (ifrecord) or the starting count, and
+  // the run goes on with its score. Only on the game-over screen.
+  void reviveNow(bool ifrecord);
 
   // Haptic requests go through the once-a-frame slot; the last request of a frame wins.
   void programFailureHapticImpact() { HapticImpactThisFrame = HapticKind::Failure; }
@@ -67,11 +73,17 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // spent away (more than an hour since the last stamp).
   void TimeSpentInGame();
   void CheckMiner();
+  void closeMinerAndStartGame();
 
   // Scene references; a missing one is skipped.
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
-  Ref<GameObject> GameCanevas, Notifications, MinerUI;
+  Ref<GameObject> GameCanevas, Notifications;
+  Ref<UIPanel> MinerUI;
   Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
+  // The game-over screen's coins paid into the wallet by this loss ("+N"), and its "new best"
+  // badge, shown when the run beat the best score it started under.
+  Ref<Text> GameOverCoins;
+  Ref<GameObject> GameOverNewBest;
   // The template of a block's break burst, switched off; every break plays a copy of it, from
   // its pool when it has one (LevelSession::PlayBlockBreakEffect). None: breaks show no burst.
   Ref<GameObject> BlockBreakVFX;
@@ -95,6 +107,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   bool pauseFireOnLowFrameRate = false;
   bool lowerTargetOnLowFrameRate = false;
   bool lowPerfSavingInProgress = false;
+  int32_t bestAtRunStart = 0;  // the best score when the run left the menu (revives keep it)
   HapticKind HapticImpactThisFrame = HapticKind::None;
 
   // Class-wide values (they survive scene loads).
@@ -103,6 +116,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // For the run figures: runs started and runs ended on the game-over screen, this process.
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;
+  static inline int32_t revives = 0;
   // The layer numbers, looked up at creation and whenever the scene names the layers; -1
   // before.
   static inline int32_t fireLayer = -1;

@@ -55,6 +55,7 @@ void ScoreManager::AddScore(int num) {
 
 void ScoreManager::showScore(bool show) {
   if (Text* text = ScoreText.Get()) text->gameObject()->SetActive(show);
+  if (GameObject* backing = ScoreBacking.Get()) backing->SetActive(show);
 }
 
 void ScoreManager::LateUpdate() {

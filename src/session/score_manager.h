@@ -13,6 +13,7 @@ class ScoreManager : public Component {
   KORVANE_COMPONENT(ScoreManager)
  public:
   Ref<Text> ScoreText;
+  Ref<GameObject> ScoreBacking;  // what keeps the label legible; shown and hidden with it
 
   // The registered instance; null when none is registered or it has been destroyed.
   static ScoreManager* Instance() { return instance.Get(); }

@@ -4,8 +4,19 @@
 // these links when it builds the scene (scene/session_wiring.cpp). A step whose link is unset
 // is skipped, which is how tests run the session alone.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/math.h"
+
+namespace korvane {
+
+// A block a revive cleared away: where it stood and the value it was placed with.
+struct BlockRemains {
+  Vector3 position;
+  int32_t originalValue = 0;
+};
+
+}  // namespace korvane
 
 namespace korvane::SessionLinks {
 
@@ -22,5 +33,15 @@ inline void (*seedSteering)(Vector2 world) = nullptr;
 inline void (*bonusEverywhere)() = nullptr;
 // Blocks switch fire balls to discrete collision while invincible (the tier's switch).
 inline void (*setLowCollisionOnInvincible)(bool on) = nullptr;
+
+// The revive. Every shown block goes at once, without its effect, each appended to `removed`
+// in scene order.
+inline void (*removeShownBlocks)(std::vector<BlockRemains>& removed) = nullptr;
+// A block's break effect, where it stood, in the colour of its value.
+inline void (*blockBreakEffect)(Vector3 position, int32_t originalValue) = nullptr;
+// A new snake two units below where the last one died: with the count it had at its first
+// touch of the block that killed it (ifrecord) or with the starting count.
+inline void (*reviveSnake)(bool ifrecord) = nullptr;
+inline void (*stopAutoFire)() = nullptr;
 
 }  // namespace korvane::SessionLinks

@@ -73,7 +73,8 @@ class Ball : public PoolInstance {
   // A counted contact with a block (snake/ball_hit.cpp): the owning snake loses its head if
   // this is it, and the ball leaves play. The level builds on the snake, so the snake knows a
   // block only by reference; its colour (for the hit's spray) comes with it.
-  void Hit(const Ref<Block>& block, Vector3 impactPoint, Color blockColor);
+  // `placement` tells one placement of a pooled block from the next (see Block::Placement).
+  void Hit(const Ref<Block>& block, uint64_t placement, Vector3 impactPoint, Color blockColor);
 
   void showNow(bool show);
   // Showing clears the recorded points, so that no streak is drawn from an earlier place.

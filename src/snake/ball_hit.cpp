@@ -8,14 +8,14 @@
 
 namespace korvane {
 
-void Ball::Hit(const Ref<Block>& block, Vector3 impactPoint, Color blockColor) {
+void Ball::Hit(const Ref<Block>& block, uint64_t placement, Vector3 impactPoint, Color blockColor) {
   const bool touched = !block.Handle().IsNull();
   if (BallFxFactory* effects = BallFxFactory::Instance()) {
     BallFx* fx = effects->CreateBallFx();
     fx->transform().SetPosition(impactPoint);
     if (touched) fx->setFXColor(blockColor, true);
   }
-  if (Paddle* snake = paddle.Get()) snake->Hit(this, block);
+  if (Paddle* snake = paddle.Get()) snake->Hit(this, block, placement);
   if (!MainLoop::IsInvincible() && touched)
     if (BallManager* manager = BallManager::Instance()) manager->currentFireColor = blockColor;
   // A fire ball vanishes at once but returns later, so that its trail can fade.

@@ -39,6 +39,7 @@ class Paddle : public Component, public SceneSingleton<Paddle> {
   Vector3 lastPositionForRevive;
   int32_t ballrecord = 0;         // the ball count at the first touch of the last block
   Ref<Block> lastblock;           // the block the head touched last
+  uint64_t lastblockPlacement = 0;  // and which placement of it
   bool autoFire = false;
   int32_t forcedAutoFireNb = -1;  // volley size forced by the starter; 0 or less: the ball count
 
@@ -57,7 +58,7 @@ class Paddle : public Component, public SceneSingleton<Paddle> {
 
   // A counted contact of `ball` with `block` (snake/paddle_hit.cpp): false when the ball is
   // not the head; otherwise the head leaves, the chain is re-headed or the run ends.
-  bool Hit(Ball* ball, const Ref<Block>& block);
+  bool Hit(Ball* ball, const Ref<Block>& block, uint64_t placement);
 
   void startNewSnake(bool ifrecord);
   void LaunchSnake(Vector3 position, bool ifrecord);

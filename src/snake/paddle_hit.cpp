@@ -10,11 +10,12 @@
 
 namespace korvane {
 
-bool Paddle::Hit(Ball* ball, const Ref<Block>& block) {
+bool Paddle::Hit(Ball* ball, const Ref<Block>& block, uint64_t placement) {
   if (ball && !CanHit(ball)) return false;
-  // Told apart by reference: the snake sees no more of a block.
-  if (lastblock.Handle() != block.Handle()) {
+  // Told apart by placement: a pooled block placed anew is the same object but a new block.
+  if (lastblock.Handle() != block.Handle() || lastblockPlacement != placement) {
     lastblock = block;
+    lastblockPlacement = placement;
     ballrecord = BallCount();  // the head included, before this hit takes it
   }
   pauseAutoFire = 15;

@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
                                     "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
-                                    "--frame-rate", "144", "--audio-out", "a.wav"});
+                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -22,6 +22,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.report, "r.json");
   EXPECT_EQ(o.frameRate, 144);
   EXPECT_EQ(o.audioOut, "a.wav");
+  EXPECT_EQ(o.ads, "skip");
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
 }
 
@@ -109,10 +110,14 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--replay", "r.krec", "--set", "A.b=1"}, "--set cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--record", "s.krec"}, "--record cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--data-dir", "/tmp/k"}, "--data-dir cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--ads", "skip"}, "--ads cannot be given with --replay: the replay brings its own"},
       {{"--set", "maxBlockValue=40"}, "--set needs Record.field=value, got 'maxBlockValue=40'"},
       {{"--set", "SpawnManager.maxBlockValue="}, "--set needs Record.field=value, got 'SpawnManager.maxBlockValue='"},
       {{"--set", "SpawnManager..x=1"}, "--set needs Record.field=value, got 'SpawnManager..x=1'"},
       {{"--record", " "}, "--record needs a file name, got ' '"},
+      {{"--ads", "always"}, "--ads needs complete, skip, unavailable or house, got 'always'"},
+      {{"--ads", "Complete"}, "--ads needs complete, skip, unavailable or house, got 'Complete'"},
+      {{"--ads", "--bot"}, "--ads needs a value, got the option '--bot'"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }

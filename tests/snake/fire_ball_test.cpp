@@ -149,7 +149,7 @@ TEST_F(FireBallTest, ABallStillFlyingOrFadingAfterAHitIsNotTakenForOneAtRest) {
   // A ball that hit a block stands still, hidden, while its trail fades for 1.5 s.
   Ball* hit = FireBalls::Launch(0, paddle().transform(), nullptr);
   Frame(40);
-  hit->Hit(nullptr, hit->transform().position(), Color::White());
+  hit->Hit(nullptr, 0, hit->transform().position(), Color::White());
   Frame(static_cast<int>(FireBalls::kReturnAfterHitSeconds * 60) - 6);
   EXPECT_FALSE(hit->PoolInstanceIsDestroyed()) << "returned before its trail had faded";
   Frame(12);

@@ -1,0 +1,57 @@
+#include "scene/revive_layout.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/sprite_library.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "scene/ui_elements.h"
+#include "session/revive_manager.h"
+
+namespace korvane {
+using namespace ui;
+namespace {
+
+constexpr Vector2 kButtonSize{420, 250};
+constexpr Color kBuyColor{0.93f, 0.27f, 0.45f, 1};
+constexpr Color kWatchColor{0.18f, 0.72f, 0.45f, 1};
+
+ReviveButton* ReviveFace(Transform& row, const char* name, ReviveType type, Color color, float x,
+                         const char* icon, const char* caption) {
+  GameObject* o = Element(row, name, kCentre, {x, 0}, kButtonSize);
+  auto* face = o->AddComponent<Image>();
+  face->sprite = SpriteLibrary::Get("RoundedRect");
+  face->type = Image::Type::Sliced;
+  face->color = color;
+  Transform& t = o->transform();
+  Picture(t, "Icon", icon, kInk, kCentre, {-120, 22}, {110, 110});
+  auto* button = o->AddComponent<ReviveButton>();
+  button->type = type;
+  button->subText = Label(t, "SubText", caption, 52, kCentre, {0, -72}, {400, 70}, kInk, 4);
+  Ref<ReviveButton> self = button;
+  o->AddComponent<Button>()->onClick.AddListener([self] {
+    if (ReviveButton* b = self.Get()) b->ReviveClicked();
+  });
+  return button;
+}
+
+}  // namespace
+
+ReviveManager* BuildReviveRow(Transform& gameOverPage) {
+  GameObject* row = Element(gameOverPage, "ReviveUI", kTop, {0, -1230}, {900, 260});
+  Transform& r = row->transform();
+  ReviveButton* buy = ReviveFace(r, "Buy", ReviveType::Buy, kBuyColor, -225, "IconHeart", "GET 3 LIVES");
+  buy->counter = Label(buy->transform(), "Counter", "0", 96, kCentre, {40, 22}, {200, 110}, kInk, 6);
+  ReviveButton* watch = ReviveFace(r, "Watch", ReviveType::Watch, kWatchColor, 225, "IconVideo", "REVIVE");
+  Label(watch->transform(), "Free", "FREE", 72, kCentre, {50, 22}, {220, 110}, kInk, 6);
+  GameObject* bar = Element(watch->transform(), "ProgressBar", kBottom, {0, 16}, {360, 14});
+  Picture(bar->transform(), "Track", "White", Color{1, 1, 1, 0.25f}, kCentre, {0, 0}, {360, 14});
+  Image* fill = Picture(bar->transform(), "Fill", "White", kInk, kCentre, {0, 0}, {360, 14});
+  fill->type = Image::Type::Filled;
+  watch->progressBar = bar;
+  auto* manager = row->AddComponent<ReviveManager>();
+  manager->buyButton = buy;
+  manager->watchButton = watch;
+  return manager;
+}
+
+}  // namespace korvane

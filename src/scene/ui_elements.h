@@ -1,0 +1,48 @@
+#pragma once
+// The building blocks of the game's pages, shared by every page and panel: the palette, and
+// elements, labels, pictures, tap areas and buttons placed on the 1080 × 1920 reference canvas.
+#include <string>
+
+#include "platform/core/math.h"
+#include "platform/core/transform.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace korvane {
+
+class Button;
+class GameObject;
+
+namespace ui {
+
+// White text with a deep violet outline reads on every sky and over every block colour;
+// gold marks the best score.
+inline constexpr Color kInk = Color::White();
+inline constexpr Color kOutline{0.09f, 0.04f, 0.22f, 0.85f};
+inline constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
+inline constexpr Color kBadge{0.05f, 0.03f, 0.16f, 0.55f};
+inline constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.62f};
+inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 0.96f};
+
+// Anchor points of the reference canvas.
+inline constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
+
+GameObject* Element(Transform& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size);
+// An element covering its parent.
+GameObject* Stretch(Transform& parent, const char* name);
+// A page that fades as a whole.
+GameObject* Page(Transform& parent, const char* name);
+Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+            Vector2 size, Color color = kInk, float outline = 0);
+Image* Picture(Transform& parent, const char* name, const char* sprite, Color color, Vector2 anchor,
+               Vector2 position, Vector2 size);
+// An invisible full-page area that catches the pointer.
+GameObject* TapArea(Transform& parent, const char* name);
+// A rounded button of a colour with a caption; the image takes the pointer.
+Button* PillButton(Transform& parent, const char* name, const std::string& caption, Color color, Vector2 anchor,
+                   Vector2 position, Vector2 size);
+// A prompt that breathes, so that the eye finds it.
+void Pulse(GameObject* o);
+
+}  // namespace ui
+}  // namespace korvane

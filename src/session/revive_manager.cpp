@@ -1,0 +1,52 @@
+#include "session/revive_manager.h"
+
+#include "platform/core/game_object.h"
+#include "session/main_loop.h"
+
+namespace korvane {
+namespace {
+
+void Show(const Ref<ReviveButton>& button, bool shown) {
+  if (ReviveButton* b = button.Get()) b->gameObject()->SetActive(shown);
+}
+
+bool Shown(const Ref<ReviveButton>& button) {
+  const ReviveButton* b = button.Get();
+  return b && b->gameObject()->activeSelf();
+}
+
+const GameConfig* Config() {
+  const MainLoop* loop = MainLoop::Instance();
+  return loop ? &loop->gameConfig : nullptr;
+}
+
+}  // namespace
+
+void ReviveManager::Awake() {
+  if (!RegisterInstance(this)) return;
+  if (const GameConfig* config = Config(); config && !config->withRevives) {
+    Show(buyButton, false);
+    Show(watchButton, false);
+  }
+}
+
+void ReviveManager::OnEnable() {
+  const GameConfig* config = Config();
+  if (!config) return;
+  if (!config->withAds) Show(watchButton, false);
+  if (!config->withRevives) return;
+  Transform& t = transform();
+  Vector3 at = t.localPosition();
+  at.x = Shown(buyButton) && Shown(watchButton) ? 5 : 0;
+  t.SetLocalPosition(at);
+}
+
+void ReviveManager::buyPackCelebration() {
+  ReviveButton* buy = buyButton.Get();
+  if (!buy) return;
+  buy->updateBuyCounterText();
+  buy->playPackAnim();
+  buy->gameObject()->SetActive(true);
+}
+
+}  // namespace korvane
