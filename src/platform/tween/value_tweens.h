@@ -6,7 +6,9 @@
 // Without SetTarget the getter and setter run for as long as the tween does, so what they
 // reach must outlive it; with a target they never run once the target is gone.
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -72,14 +74,24 @@ template <typename G, typename S>
 struct TextPlug {
   G get;
   S set;
-  std::string end;
-  std::string from{}, shown{};
+  // The end text, then from Begin on the start text behind it: one string, so that the plug
+  // stays inside its node and a text tween allocates nothing for short texts.
+  std::string texts;
+  std::string shown{};
+  std::size_t endLength = std::string::npos;
   void Begin(const Node& n, Object*) {
-    from = get();
-    if (n.relative) end.insert(0, from);  // relative text is appended
+    if (endLength == std::string::npos) endLength = texts.size();
+    texts.resize(endLength);
+    const std::string from = get();
+    if (n.relative) {  // relative text is appended
+      texts.insert(0, from);
+      endLength = texts.size();
+    }
+    texts += from;
   }
   void Apply(Object*, float eased, float) {
-    RevealText(from, end, eased, shown);
+    const std::string_view all = texts;
+    RevealText(all.substr(endLength), all.substr(0, endLength), eased, shown);
     set(std::as_const(shown));
   }
 };
