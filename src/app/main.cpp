@@ -152,8 +152,8 @@ int Run(int argc, char** argv) {
       Vector2 pixels = window->drawableSize();
       AppInfo::SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
     } else {
-      if (screenshot.empty())
-        screenshot = std::filesystem::path(argv[0]).parent_path() / "korvane-demo.png";
+      // The temporary directory, since an installed executable's folder is not writable.
+      if (screenshot.empty()) screenshot = std::filesystem::temp_directory_path() / "korvane-demo.png";
       std::printf("korvane: no display available (%s); running the headless demo\n", why.c_str());
     }
   }
@@ -173,8 +173,6 @@ int Run(int argc, char** argv) {
   if (replay)
     if (std::string error; !RestoreProfile(*replay, dataDir->path(), error))
       return Fail("cannot restore the replay's profile: " + error);
-
-  SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
 
   // Rewarded videos: scripted when asked, else the house video in a window and none headless.
   // A replay brings the choice of its run, since a video's end changes the game.
