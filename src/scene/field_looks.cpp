@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scene/shot_look.h"
 #include "scene/snake_objects.h"
 #include "snake/ball.h"
 #include "snake/ball_factory.h"
@@ -72,9 +73,17 @@ void DressBall(Ball& ball) {
   auto* rect = ball.gameObject()->GetComponent<RectTransform>();
   if (!rect) rect = ball.gameObject()->AddComponent<RectTransform>();
   rect->sizeDelta = {across, across};
-  // A fire ball's streak lies behind every ball and block, never across the snake's body.
+  // A fire ball's streak lies behind every ball and block, never across the snake's body: a
+  // short, thin, additive line, bright over the night sky, as wide as the shot's core.
   if (GameObject* streak = ball.trail.Get())
-    if (auto* trail = streak->GetComponent<TrailRenderer>()) trail->sortingOrder = -1;
+    if (auto* trail = streak->GetComponent<TrailRenderer>()) {
+      trail->sortingOrder = -1;
+      trail->startWidth = across / U * ShotLook::kShotScale;
+      trail->endWidth = 0;
+      trail->time = 0.12f;
+      trail->material = ShotLook::GlowMaterial();
+    }
+  ShotLook::Attach(ball, across);
 }
 
 void DressBlock(Block& block) {

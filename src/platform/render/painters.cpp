@@ -272,12 +272,12 @@ void Renderer::Backend::DrawTrail(const DrawItem& item) {
       float ta = ageAt(i), tb = ageAt(i + 1), tm = (ta + tb) * 0.5f;
       float half = halfWidthAt(tm);
       Vector2 d = b - a;
-      if (std::fabs(d.x) <= 0.25f * std::fabs(d.y) && BlendOf(mat) == BlendMode::Alpha) {
+      if (std::fabs(d.x) <= 0.25f * std::fabs(d.y)) {
         float x = (a.x + b.x) * 0.5f;
         int left = static_cast<int>(std::lround(x - half)), right = static_cast<int>(std::lround(x + half));
         int top = outputHeight - static_cast<int>(std::lround(std::max(a.y, b.y)));
         int bottom = outputHeight - static_cast<int>(std::lround(std::min(a.y, b.y)));
-        FillBlended({left, top, right - left, bottom - top}, colorAt(tm));
+        FillBlended({left, top, right - left, bottom - top}, colorAt(tm), BlendOf(mat));
         continue;
       }
       float len = d.Magnitude();

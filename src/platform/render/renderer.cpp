@@ -253,9 +253,10 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
   return t.texture;
 }
 
-void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color) {
+void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color, BlendMode blend) {
   if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
-  if (color.a == 255) {  // opaque: a plain fill, nothing to blend
+  const bool additive = blend == BlendMode::Additive;
+  if (color.a == 255 && !additive) {  // opaque: a plain fill, nothing to blend
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer, &rect);
@@ -282,15 +283,20 @@ void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color) {
   }
   if (!tile) {
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    if (additive) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
     SDL_RenderFillRect(renderer, &rect);
+    if (additive) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return;
   }
+  // Tiles are shared by both modes: the mode is the copy's, not the tile's.
+  if (additive) SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_ADD);
   for (int y = rect.y; y < rect.y + rect.h; y += kTile)
     for (int x = rect.x; x < rect.x + rect.w; x += kTile) {
       SDL_Rect part{x, y, std::min(kTile, rect.x + rect.w - x), std::min(kTile, rect.y + rect.h - y)};
       SDL_Rect src{0, 0, part.w, part.h};
       SDL_RenderCopy(renderer, tile, &src, &part);
     }
+  if (additive) SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::Backend::EvictTints() {

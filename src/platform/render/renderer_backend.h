@@ -86,8 +86,8 @@ struct Renderer::Backend {
   // texture fractions with v down.
   void Quad(SDL_Texture* texture, const Affine2& toScreen, Rect local, Rect uv, SDL_Color color, BlendMode blend);
   void Submit(SDL_Texture* texture, BlendMode blend);
-  // A rectangle of SDL pixels filled with `color` over what lies below.
-  void FillBlended(SDL_Rect rect, SDL_Color color);
+  // A rectangle of SDL pixels filled with `color` over what lies below, or added to it.
+  void FillBlended(SDL_Rect rect, SDL_Color color, BlendMode blend = BlendMode::Alpha);
   SDL_FPoint ToSdl(Vector2 screen) const { return {screen.x, static_cast<float>(outputHeight) - screen.y}; }
 
   void DrawSprite(const DrawItem& item);

@@ -1,0 +1,81 @@
+#include "scene/shot_look.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite_library.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "snake/ball.h"
+
+namespace korvane {
+
+Material* ShotLook::GlowMaterial() {
+  static Material* material = [] {
+    auto* m = new Material("ShotGlow");
+    m->blendMode = BlendMode::Additive;
+    return m;
+  }();
+  return material;
+}
+
+float ShotLook::FadeAlpha(float secondsFalling) {
+  if (!(secondsFalling > 0)) return 1;
+  return std::max(0.0f, 1 - secondsFalling / kFadeSeconds);
+}
+
+void ShotLook::Attach(Ball& ball, float across) {
+  GameObject& o = *ball.gameObject();
+  auto* look = o.GetComponent<ShotLook>();
+  if (!look) look = o.AddComponent<ShotLook>();
+  look->ball = &ball;
+  look->rect = o.GetComponent<RectTransform>();
+  look->ballAcross = across;
+  if (!look->group) look->group = o.AddComponent<CanvasGroup>();
+  if (!look->glow) {
+    GameObject* halo = GameObject::Create("Glow");
+    halo->transform().SetParent(&o.transform(), false);
+    halo->AddComponent<RectTransform>()->sizeDelta = {across * kGlowScale, across * kGlowScale};
+    auto* image = halo->AddComponent<Image>();
+    image->sprite = SpriteLibrary::Get("Glow");
+    image->material = GlowMaterial();
+    image->raycastTarget = false;
+    halo->SetActive(false);
+    look->glow = image;
+  }
+}
+
+void ShotLook::LateUpdate() {
+  const Ball* b = ball.Get();
+  const Image* picture = b ? b->img.Get() : nullptr;
+  const bool shot = picture && b->type == BallType::FireBall && picture->enabled();
+  if (Image* halo = glow.Get()) {
+    if (halo->gameObject()->activeSelf() != shot) halo->gameObject()->SetActive(shot);
+    if (shot) halo->color = {picture->color.r, picture->color.g, picture->color.b, kGlowAlpha};
+  }
+  if (RectTransform* r = rect.Get()) {
+    const float across = shot ? ballAcross * kShotScale : ballAcross;
+    r->sizeDelta = {across, across};
+  }
+  if (!shot) {
+    falling_ = false;
+    if (CanvasGroup* g = group.Get()) g->alpha = 1;
+    return;
+  }
+  // Once a shot has passed the top of its flight it has missed everything above it: it fades
+  // from then on, whatever its bounces do.
+  if (!falling_) {
+    const Rigidbody* body = b->rb.Get();
+    if (body && body->velocity().y < 0) {
+      falling_ = true;
+      fallStart_ = Time::time();
+    }
+  }
+  if (CanvasGroup* g = group.Get()) g->alpha = falling_ ? FadeAlpha(Time::time() - fallStart_) : 1;
+}
+
+}  // namespace korvane

@@ -1,0 +1,56 @@
+#pragma once
+// How a fired ball is drawn, over whatever sprite and tint its role and skin gave it: smaller
+// than a snake ball, with a soft additive glow, and fading out once it starts to fall back, so
+// that a volley reads as a spray of shots and a missed shot leaves the field instead of lying
+// on the blocks as a stray dot. Drawing only: the ball's body, collider and colours are never
+// touched, so the shot does to the blocks exactly what it did before.
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace korvane {
+
+class Ball;
+class CanvasGroup;
+class GameObject;
+class Image;
+class Material;
+class RectTransform;
+
+class ShotLook : public Component {
+  KORVANE_COMPONENT(ShotLook)
+ public:
+  // The shot's core and glow against the snake's ball: a volley of cores 0.015 s apart leaves
+  // sky between them, and the glow marks each one.
+  static constexpr float kShotScale = 0.6f;
+  static constexpr float kGlowScale = 1.8f;
+  static constexpr float kGlowAlpha = 0.42f;
+  // Seconds from the top of its flight for a shot to fade out.
+  static constexpr float kFadeSeconds = 0.35f;
+
+  Ref<Ball> ball;
+  Ref<RectTransform> rect;
+  Ref<CanvasGroup> group;  // the ball's opacity, trail included, without touching its colour
+  Ref<Image> glow;
+  float ballAcross = 60;  // the snake ball's picture width, in hundredths of a world unit
+
+  // The opacity of a shot that began to fall `secondsFalling` ago (negative: still rising).
+  static float FadeAlpha(float secondsFalling);
+
+  // Light adds to what lies beneath, so the glow and the streak brighten the sky and the
+  // blocks instead of covering them. One for the process: the balls of every scene share it.
+  static Material* GlowMaterial();
+
+  // Gives a ball (template or copy) its glow, opacity group and this look; `across` is the
+  // snake ball's picture width in hundredths of a world unit.
+  static void Attach(Ball& ball, float across);
+
+ protected:
+  void LateUpdate() override;
+
+ private:
+  bool falling_ = false;
+  float fallStart_ = 0;
+};
+
+}  // namespace korvane
