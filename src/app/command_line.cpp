@@ -94,7 +94,7 @@ const char* Usage() {
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
          "               [--set Record.field=value ...]\n"
-         "               [--ads complete|skip|unavailable|house]\n";
+         "               [--ads complete|skip|unavailable|house] [--back-at FRAME ...]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -170,6 +170,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       ok = value(o.ads) && (ParseScriptedAds(o.ads) || o.ads == "house" ||
                             fail("--ads needs complete, skip, unavailable or house, got '" + o.ads + "'"));
+    } else if (a == "--back-at") {
+      long long frame = 0;
+      ok = value(v) && ((ParseFrameCount(v, frame) && frame >= 1) ||
+                        fail("--back-at needs a frame number from 1, got '" + v + "'"));
+      if (ok) o.backAtFrames.push_back(frame);
     } else {
       ok = fail("unknown option '" + a + "'");
     }
@@ -182,11 +187,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.record.empty(), "--record"}, {o.frameRate.has_value(), "--frame-rate"},
                                                     {!o.tuningOverrides.empty(), "--set"},
                                                     {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
-                                                    {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"}};
+                                                    {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"},
+                                                    {!o.backAtFrames.empty(), "--back-at"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
   } else if (o.speed || o.force) {
     r.error = std::string(o.speed ? "--speed" : "--force") + " only applies to --replay";
+  } else if (!o.record.empty() && !o.backAtFrames.empty()) {
+    // A recording keeps the pointer, not the keys: its replay would go another way.
+    r.error = "--back-at cannot be given with --record: a recording keeps no key presses";
   }
   return r;
 }

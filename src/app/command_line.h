@@ -29,6 +29,9 @@ struct CommandLine {
   // ("house", also headless, for pictures of it). Empty: the house video in a window, none
   // headless.
   std::string ads;
+  // --back-at N: the back key is pressed after frame N (counted from 1), as Escape would be;
+  // scripted input for pictures of the pause and the quit question. Any number, in any order.
+  std::vector<long long> backAtFrames;
   bool help = false;
 };
 

@@ -2,6 +2,7 @@
 // and runs it in a window or headless.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -259,12 +260,17 @@ int Run(int argc, char** argv) {
     return true;
   };
 
+  long long framesRun = 0;
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
       const long long allocationsBefore = HeapCounter::Allocations();
       auto frameStart = clock();
       if (!step()) break;
+      ++framesRun;
+      // Scripted back presses land between frames, where a real key's handler runs.
+      if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
+        if (BackNavigation* back = BackNavigation::Instance()) back->Back();
       double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
       // The figures' own work stays outside the frame's count.
       const long long allocations = HeapCounter::Allocations() - allocationsBefore;

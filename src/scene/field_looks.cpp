@@ -80,7 +80,7 @@ void DressBall(Ball& ball) {
       trail->sortingOrder = -1;
       trail->startWidth = across / U * ShotLook::kShotScale;
       trail->endWidth = 0;
-      trail->time = 0.12f;
+      trail->time = 0.03f;
       trail->material = ShotLook::GlowMaterial();
     }
   ShotLook::Attach(ball, across);

@@ -1,6 +1,7 @@
 #include "scene/shot_look.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -55,7 +56,13 @@ void ShotLook::LateUpdate() {
   const bool shot = picture && b->type == BallType::FireBall && picture->enabled();
   if (Image* halo = glow.Get()) {
     if (halo->gameObject()->activeSelf() != shot) halo->gameObject()->SetActive(shot);
-    if (shot) halo->color = {picture->color.r, picture->color.g, picture->color.b, kGlowAlpha};
+    if (shot) {
+      // In steps of 1/16: the star's colour cycle would otherwise make every glow of every
+      // frame a colour of its own, and the software renderer keeps a tinted copy per colour.
+      Color c = Color::Lerp(picture->color, Color::White(), kGlowWhiten);
+      auto step = [](float v) { return std::round(v * 16) / 16; };
+      halo->color = {step(c.r), step(c.g), step(c.b), kGlowAlpha};
+    }
   }
   if (RectTransform* r = rect.Get()) {
     const float across = shot ? ballAcross * kShotScale : ballAcross;

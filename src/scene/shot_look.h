@@ -22,9 +22,12 @@ class ShotLook : public Component {
  public:
   // The shot's core and glow against the snake's ball: a volley of cores 0.015 s apart leaves
   // sky between them, and the glow marks each one.
-  static constexpr float kShotScale = 0.6f;
-  static constexpr float kGlowScale = 1.8f;
-  static constexpr float kGlowAlpha = 0.42f;
+  static constexpr float kShotScale = 0.42f;
+  static constexpr float kGlowScale = 1.5f;
+  static constexpr float kGlowAlpha = 0.38f;
+  // How far the glow's colour goes from the shot's tint to white: a shot reads lighter than
+  // the block colours it carries.
+  static constexpr float kGlowWhiten = 0.5f;
   // Seconds from the top of its flight for a shot to fade out.
   static constexpr float kFadeSeconds = 0.35f;
 

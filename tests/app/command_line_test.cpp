@@ -24,6 +24,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.audioOut, "a.wav");
   EXPECT_EQ(o.ads, "skip");
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
+  EXPECT_EQ(ParseCommandLine({"--back-at", "300", "--back-at", "40"}).options.backAtFrames,
+            (std::vector<long long>{300, 40}));
 }
 
 TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
@@ -118,6 +120,10 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--ads", "always"}, "--ads needs complete, skip, unavailable or house, got 'always'"},
       {{"--ads", "Complete"}, "--ads needs complete, skip, unavailable or house, got 'Complete'"},
       {{"--ads", "--bot"}, "--ads needs a value, got the option '--bot'"},
+      {{"--back-at", "0"}, "--back-at needs a frame number from 1, got '0'"},
+      {{"--back-at", "2.5"}, "--back-at needs a frame number from 1, got '2.5'"},
+      {{"--replay", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --replay: the replay brings its own"},
+      {{"--record", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --record: a recording keeps no key presses"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }
