@@ -77,6 +77,11 @@ constexpr SpriteLibrary::Painter kPainters[] = {
     {"White", Space::Ui, {16, 16}, 0, [](Vector2, Vector2) { return -1.0f; }},
     {"RoundedRect", Space::Ui, {96, 96}, 40, [](Vector2 p, Vector2) { return Box(p, {1, 1}, 0.66f); }},
     {"Circle", Space::Ui, {96, 96}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }},
+    // Shade behind the menu's texts, about 0.8 opaque at the screen's edge and fading out towards
+    // its middle: drawn at the size it is shown, full width, and with its opacity in the art,
+    // so the software renderer copies it unscaled and unmodulated.
+    {"ScrimTop", Space::Ui, {1080, 900}, 0, [](Vector2 p, Vector2) { return (-p.y - 1) * 0.45f; }, true},
+    {"ScrimBottom", Space::Ui, {1080, 640}, 0, [](Vector2 p, Vector2) { return (p.y - 1) * 0.45f; }, true},
     {"IconSettings", Space::Ui, {128, 128}, 0,
      [](Vector2 p, Vector2) {
        float gear = Circle(p, 0.68f);

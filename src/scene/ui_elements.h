@@ -23,6 +23,10 @@ inline constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
 inline constexpr Color kBadge{0.05f, 0.03f, 0.16f, 0.55f};
 inline constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.62f};
 inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 0.96f};
+// Under the menu's prompt: opaque enough that a block's number behind it never shows through.
+inline constexpr Color kPromptBacking{0.05f, 0.03f, 0.16f, 0.86f};
+// The menu's shade over the demo, the night sky's own deep navy (its opacity is in the art).
+inline constexpr Color kScrim{0.02f, 0.02f, 0.09f, 1};
 
 // Anchor points of the reference canvas.
 inline constexpr Vector2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};

@@ -97,12 +97,18 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   loop.InGameUI = inGame;
 
   GameObject* start = Page(root, "StartGameUI");
+  // The demo snake and its volleys play on under the menu: shade behind the title and badge,
+  // and behind the prompt, keeps the texts readable over whatever passes.
+  Picture(start->transform(), "ShadeTop", "ScrimTop", kScrim, kTop, {0, -450}, {1080, 900});
+  Picture(start->transform(), "ShadeBottom", "ScrimBottom", kScrim, kBottom, {0, 320}, {1080, 640});
   Title(start->transform());
   GameObject* best = Element(start->transform(), "BestUI", kTop, {0, -760}, {380, 136});
   best->AddComponent<CanvasGroup>();
   loop.BestScoreUI = BestBadge(best);
   loop.BestUI = best;
   GameObject* prompt = Element(start->transform(), "TapToPlay", kBottom, {0, 330}, {900, 220});
+  // On a pill, as the score is: a block passing behind never runs into the words.
+  Picture(prompt->transform(), "Backing", "RoundedRect", kPromptBacking, kCentre, {0, 0}, {860, 230});
   Label(prompt->transform(), "Prompt", "TAP TO PLAY", 88, kCentre, {0, 30}, {900, 120}, kInk, 7);
   Label(prompt->transform(), "Hint", "hold to steer and fire", 42, kCentre, {0, -60}, {900, 60},
         Color{1, 1, 1, 0.72f}, 4);
