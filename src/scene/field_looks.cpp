@@ -35,8 +35,14 @@ constexpr Color kSkyBottom{0.03f, 0.06f, 0.20f, 1};
 constexpr Color kNumberOutline{0.06f, 0.03f, 0.16f, 0.8f};
 constexpr Color kBarColor{0.86f, 0.88f, 1.0f, 0.92f};
 constexpr Color kMixerColor{1.0f, 1.0f, 1.0f, 0.95f};
-// Ball pickups are the one thing on the field in yellow-green, a hue no block takes.
+// Ball pickups are the one thing on the field in yellow-green, a hue no block takes, and the
+// only one with a green halo; the star keeps a white rim and a warm halo whatever colour its
+// cycle is at, so neither is ever mistaken for a block or a ball.
 constexpr Color kPickupColor{0.62f, 1.0f, 0.30f, 1};
+constexpr Color kPickupGlow{0.55f, 1.0f, 0.25f, 0.85f};
+constexpr Color kStarGlow{1.0f, 0.85f, 0.45f, 0.6f};
+constexpr float kPickupAcross = 1.2f;  // world units: a third wider than its trigger, for the eye
+constexpr float kStarAcross = 1.3f;
 
 // World UI lengths count in hundredths of a world unit.
 constexpr float U = kUiUnitsPerWorldUnit;
@@ -81,7 +87,7 @@ void DressBall(Ball& ball) {
       trail->startWidth = across / U * ShotLook::kShotScale;
       trail->endWidth = 0;
       trail->time = 0.03f;
-      trail->material = ShotLook::GlowMaterial();
+      trail->material = GlowMaterial();
     }
   ShotLook::Attach(ball, across);
 }
@@ -109,21 +115,40 @@ void DressMixer(Mixer& mixer) {
     }
 }
 
+// A dressed copy already has its extra pictures; a copy of a dressed template too.
+bool HasChild(const GameObject& o, std::string_view name) {
+  for (const GameObject* child : o.transform().children())
+    if (child->name() == name) return true;
+  return false;
+}
+
 void DressBallItem(BallItem& item) {
+  GameObject& o = *item.gameObject();
   if (Image* image = item.img.Get()) {
     SetSprite(*image, "BallPickup");
     image->color = kPickupColor;
   }
-  // The number floats above the pickup, as the snake's count floats above its head.
+  if (auto* rect = o.GetComponent<RectTransform>()) rect->sizeDelta = {kPickupAcross * U, kPickupAcross * U};
+  if (!HasChild(o, "Glow")) AddGlow(o, 2.2f * U, kPickupGlow);
+  // The number sits inside the ring, which frames it.
   if (Text* number = item.valueTextComponent.Get()) {
-    StyleNumber(*number, 48, 4);
-    number->transform().SetLocalPosition({0, 0.78f, 0});
+    StyleNumber(*number, 56, 5);
+    number->transform().SetLocalPosition({0, 0, 0});
   }
 }
 
 void DressBonus(Bonus& bonus) {
-  if (auto* image = bonus.gameObject()->GetComponent<Image>()) SetSprite(*image, "Star");
-  if (auto* rect = bonus.gameObject()->GetComponent<RectTransform>()) rect->sizeDelta = {1.2f * U, 1.2f * U};
+  GameObject& o = *bonus.gameObject();
+  if (auto* image = o.GetComponent<Image>()) SetSprite(*image, "Star");
+  if (auto* rect = o.GetComponent<RectTransform>()) rect->sizeDelta = {kStarAcross * U, kStarAcross * U};
+  if (!HasChild(o, "Glow")) AddGlow(o, 2.4f * U, kStarGlow);
+  if (!HasChild(o, "Rim")) {
+    GameObject* rim = GameObject::Create("Rim");
+    rim->transform().SetParent(&o.transform(), false);
+    rim->AddComponent<RectTransform>()->sizeDelta = {kStarAcross * U, kStarAcross * U};
+    auto* image = rim->AddComponent<Image>();
+    SetSprite(*image, "StarRim");
+  }
 }
 
 // Effects fly dots.
@@ -132,6 +157,27 @@ void DressEffect(BallFx& fx) {
 }
 
 }  // namespace
+
+Material* GlowMaterial() {
+  static Material* material = [] {
+    auto* m = new Material("Glow");
+    m->blendMode = BlendMode::Additive;
+    return m;
+  }();
+  return material;
+}
+
+Image* AddGlow(GameObject& parent, float across, Color color) {
+  GameObject* halo = GameObject::Create("Glow");
+  halo->transform().SetParent(&parent.transform(), false);
+  halo->transform().SetAsFirstSibling();
+  halo->AddComponent<RectTransform>()->sizeDelta = {across, across};
+  auto* image = halo->AddComponent<Image>();
+  SetSprite(*image, "Glow");
+  image->material = GlowMaterial();
+  image->color = color;
+  return image;
+}
 
 void SetUpSky(float exponent) {
   // Never destroyed: the renderer holds it between scenes.

@@ -4,9 +4,21 @@
 // code sets the colours (a block's follows its value, the head is orange); this gives those
 // images their sprites and sizes and the numbers their type. Each pool's template and the
 // copies already made from it are dressed alike, so later copies match too.
+#include "platform/core/math.h"
+
 namespace korvane {
 
+class GameObject;
+class Image;
+class Material;
 struct SnakeObjects;
+
+// Light adds to what lies beneath, so a glow brightens the sky and the blocks instead of
+// covering them. One for the process: the objects of every scene share it.
+Material* GlowMaterial();
+// A soft additive halo `across` hundredths of a world unit wide, centred on `parent`, drawn
+// just after the parent's own picture and before its other children (its number).
+Image* AddGlow(GameObject& parent, float across, Color color);
 
 // The sky material that the renderer draws behind the scene, at the colours a session
 // starts with (`exponent`: the controller's initial sky exponent). One material for the whole process, as the sky's animation outlives scenes.

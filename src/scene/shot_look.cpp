@@ -6,23 +6,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/material.h"
-#include "platform/render/sprite_library.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "scene/field_looks.h"
 #include "snake/ball.h"
 
 namespace korvane {
-
-Material* ShotLook::GlowMaterial() {
-  static Material* material = [] {
-    auto* m = new Material("ShotGlow");
-    m->blendMode = BlendMode::Additive;
-    return m;
-  }();
-  return material;
-}
 
 float ShotLook::FadeAlpha(float secondsFalling) {
   if (!(secondsFalling > 0)) return 1;
@@ -38,15 +28,8 @@ void ShotLook::Attach(Ball& ball, float across) {
   look->ballAcross = across;
   if (!look->group) look->group = o.AddComponent<CanvasGroup>();
   if (!look->glow) {
-    GameObject* halo = GameObject::Create("Glow");
-    halo->transform().SetParent(&o.transform(), false);
-    halo->AddComponent<RectTransform>()->sizeDelta = {across * kGlowScale, across * kGlowScale};
-    auto* image = halo->AddComponent<Image>();
-    image->sprite = SpriteLibrary::Get("Glow");
-    image->material = GlowMaterial();
-    image->raycastTarget = false;
-    halo->SetActive(false);
-    look->glow = image;
+    look->glow = AddGlow(o, across * kGlowScale, Color::White());
+    look->glow->gameObject()->SetActive(false);
   }
 }
 

@@ -14,7 +14,6 @@ class Ball;
 class CanvasGroup;
 class GameObject;
 class Image;
-class Material;
 class RectTransform;
 
 class ShotLook : public Component {
@@ -39,10 +38,6 @@ class ShotLook : public Component {
 
   // The opacity of a shot that began to fall `secondsFalling` ago (negative: still rising).
   static float FadeAlpha(float secondsFalling);
-
-  // Light adds to what lies beneath, so the glow and the streak brighten the sky and the
-  // blocks instead of covering them. One for the process: the balls of every scene share it.
-  static Material* GlowMaterial();
 
   // Gives a ball (template or copy) its glow, opacity group and this look; `across` is the
   // snake ball's picture width in hundredths of a world unit.
