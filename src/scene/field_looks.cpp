@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "scene/hit_feedback.h"
 #include "scene/shot_look.h"
 #include "scene/snake_objects.h"
 #include "snake/ball.h"
@@ -95,6 +96,7 @@ void DressBall(Ball& ball) {
 void DressBlock(Block& block) {
   if (Image* face = block.colorImage.Get()) SetSprite(*face, "Block");
   if (Text* number = block.valueTextComponent.Get()) StyleNumber(*number, 84, 5);
+  BlockHitLook::Attach(block);
 }
 
 void DressBar(Bar& bar) {

@@ -12,6 +12,7 @@
 #include "scene/camera_objects.h"
 #include "scene/field_looks.h"
 #include "scene/game_sprites.h"
+#include "scene/hit_feedback.h"
 #include "scene/level_objects.h"
 #include "scene/physics_layers.h"
 #include "scene/session_wiring.h"
@@ -79,6 +80,7 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
     BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
     DressLevel();
   }
+  GameObject::Create("FieldFeedback")->AddComponent<FieldFeedback>()->Build();
   // The pages, before the controller's first frame plays the intro on them.
   SetUpSky(loop->initExponent);
   const UiLayout ui = BuildUiLayout(*loop, *score);

@@ -74,6 +74,9 @@ struct GameEvents {
   static inline EventList<int32_t, Vector3> OnBlockHit;
   // A block broke: the value it was placed with, where it was.
   static inline EventList<int32_t, Vector3> OnBlockBroken;
+  // The snake's head was lost to a block (in a run or the menu's demo): where it was, and the
+  // balls the snake has left.
+  static inline EventList<Vector3, int32_t> OnBallLost;
   // A run started (from the menu, the offline reward panel or a revive).
   static inline EventList<> OnRunStarted;
   // The snake lost its last ball in a run: the run's score, already paid into the wallet.
@@ -95,6 +98,7 @@ struct GameEvents {
   static void Clear() {
     OnBlockHit.Clear();
     OnBlockBroken.Clear();
+    OnBallLost.Clear();
     OnRunStarted.Clear();
     OnRunEnded.Clear();
     OnWalletChanged.Clear();

@@ -81,7 +81,8 @@ void MainLoop::ReadTuning(TuningRecord& record) {
       .Read("pageAnimDuration", pageAnimDuration, Range{0.01f, 10.f})
       .Read("TotalMaxDuration", TotalMaxDuration, Range{0.1f, 30.f})
       .Read("speed", speed, Range{0.005f, 1.f})
-      .Read("initExponent", initExponent, Range{0.1f, 10.f});
+      .Read("initExponent", initExponent, Range{0.1f, 10.f})
+      .Read("deathPauseSeconds", deathPauseSeconds, Range{0.f, 3.f});
 }
 
 void MainLoop::LookUpLayers() {
@@ -219,23 +220,36 @@ void MainLoop::StartGame() {
 
 void MainLoop::StartGameOverScreen() {
   if (SessionLinks::moversPaused && SessionLinks::moversPaused()) return;  // a menu page is open
+  continueUIState = true;
+  HapticImpactThisFrame = HapticKind::Failure;
+  SaveProfile();
+  runsEnded = SaturatingAdd(runsEnded, 1);
+  // The field stays in view for a moment, the score on it, so that the player sees the block
+  // that took the last ball before the screen covers it. Nothing scores meanwhile: the state is
+  // already the game-over screen's.
+  if (deathPauseSeconds <= 0) {
+    revealGameOverScreen();
+    return;
+  }
+  Tweens::Sequence().SetId("GameOverReveal").SetTarget(*this).AppendInterval(deathPauseSeconds).AppendCallback([this] {
+    revealGameOverScreen();
+  });
+}
+
+void MainLoop::revealGameOverScreen() {
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(false);
   programScoreAnim();
   Show(GameOverUI, true);
   fadeCanvas(GameOverUI.Get(), 0, 1, 0.5f);
   Show(ContinueGameUI, true);
-  continueUIState = true;
-  HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
   ComponentExtensions::SetText(GameOverCoins.Get(), "+" + ScoreManager::KiloFormat(static_cast<float>(score)));
   Show(GameOverNewBest, score > bestAtRunStart);
-  SaveProfile();
-  runsEnded = SaturatingAdd(runsEnded, 1);
 }
 
 void MainLoop::ContinueGame() {
-  for (const char* id : {"GameOverCountDown", "ReviveOpenAnim", "ReviveLoopAnim", "NotificationsAnim"})
+  for (const char* id : {"GameOverReveal", "GameOverCountDown", "ReviveOpenAnim", "ReviveLoopAnim", "NotificationsAnim"})
     Tweens::Kill(id);
   forceRestartSkyboxAnimIfNeeded();
   Show(MinerUI, false);
@@ -280,7 +294,7 @@ void MainLoop::programScoreAnim() {
 
 void MainLoop::reviveNow(bool ifrecord) {
   if (GetGameState() != GameState::GameOver) return;  // a late video end after the screen went
-  for (const char* id : {"GameOverCountDown", "ReviveLoopAnim", "ReviveOpenAnim"}) Tweens::Kill(id);
+  for (const char* id : {"GameOverReveal", "GameOverCountDown", "ReviveLoopAnim", "ReviveOpenAnim"}) Tweens::Kill(id);
   fadeCanvas(GameOverUI.Get(), 1, 0, 0.5f);
   Show(ContinueGameUI, false);
   continueUIState = false;

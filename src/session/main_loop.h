@@ -32,6 +32,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
 
   void StartGame();
   void StartGameOverScreen();
+  // The screen itself, `deathPauseSeconds` after the run ended: count-up, revives, continue.
+  void revealGameOverScreen();
   void ContinueGame();
   void memoryCleanUp();
   // Revives from the game-over screen: every block on screen goes (their effects pop one
@@ -94,6 +96,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   float pageAnimDuration = 0.4f;
   float TotalMaxDuration = 2;
   float speed = 0.01f;
+  // Seconds between the loss of the last ball and the game-over screen's appearance.
+  float deathPauseSeconds = 0.6f;
   float initExponent = 1.130866f;
 
   GameConfig gameConfig;

@@ -25,6 +25,7 @@ bool Paddle::Hit(Ball* ball, const Ref<Block>& block, uint64_t placement) {
   if (!balls.empty()) {
     if (Ball* head = balls[0].Get()) oldHead = head->transform().position();
     balls.erase(balls.begin());
+    GameEvents::OnBallLost.Fire(oldHead, BallCount());
   }
 
   if (balls.empty()) {
