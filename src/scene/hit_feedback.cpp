@@ -91,6 +91,11 @@ void BlockHitLook::Attach(Block& block) {
 }
 
 void BlockHitLook::Light() {
+  // For this placement, also when the block was placed and hit since the last frame.
+  if (const Block* b = block.Get()) {
+    placement_ = b->Placement();
+    value_ = b->Value();
+  }
   lit_ = true;
   age_ = 0;
 }

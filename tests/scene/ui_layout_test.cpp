@@ -66,6 +66,7 @@ TEST_F(UiLayoutTest, TheGameOverScoreCountsUpToTheRunsScore) {
   loop().StartGame();
   ScoreManager::Instance()->AddScore(150);
   loop().StartGameOverScreen();
+  Frame(static_cast<int>(loop().deathPauseSeconds * 60 + 0.5f));  // the count starts with the screen
   Frame(30);  // half a second: part-way
   const std::string& shown = loop().GameOverScore->text();
   EXPECT_GT(std::stoi(shown), 0);
@@ -73,6 +74,31 @@ TEST_F(UiLayoutTest, TheGameOverScoreCountsUpToTheRunsScore) {
   Frame(120);  // 151 steps of 15 ms
   EXPECT_EQ(loop().GameOverScore->text(), "150");
   EXPECT_EQ(loop().GameOverBestScore->text(), "0") << "this test ends no run: the best is as stored";
+}
+
+TEST_F(UiLayoutTest, TheGameOverScreenWaitsForTheDeathsPauseWithTheScoreStillShown) {
+  Build();
+  loop().StartGame();
+  Frame(40);
+  ScoreManager::Instance()->AddScore(12);
+  loop().StartGameOverScreen();
+  EXPECT_EQ(loop().GetGameState(), GameState::GameOver) << "nothing scores during the pause";
+  const int pause = static_cast<int>(loop().deathPauseSeconds * 60);
+  ASSERT_GT(pause, 2);
+  Frame(pause - 2);
+  EXPECT_FALSE(Shown(loop().GameOverUI));
+  EXPECT_TRUE(ScoreManager::Instance()->ScoreText->gameObject()->activeInHierarchy());
+  Frame(4);
+  EXPECT_TRUE(Shown(loop().GameOverUI));
+  EXPECT_FALSE(ScoreManager::Instance()->ScoreText->gameObject()->activeInHierarchy());
+}
+
+TEST_F(UiLayoutTest, WithoutADeathPauseTheGameOverScreenShowsAtOnce) {
+  Build();
+  loop().StartGame();
+  loop().deathPauseSeconds = 0;
+  loop().StartGameOverScreen();
+  EXPECT_TRUE(Shown(loop().GameOverUI));
 }
 
 TEST(CountUpStep, OneUntilTheCountWouldOutlastItsLongestDuration) {

@@ -60,7 +60,7 @@ class ReviveTest : public SceneFixture {
     Block* wall = PlaceBlock(1000);
     while (paddle().BallCount() > 0) Touch(*wall);
     ASSERT_EQ(loop().GetGameState(), GameState::GameOver);
-    Seconds(1);
+    Seconds(loop().deathPauseSeconds + 1);  // the screen shows after the death's pause
   }
   ReviveButton& Buy() { return *ReviveManager::Instance()->buyButton; }
   ReviveButton& Watch() { return *ReviveManager::Instance()->watchButton; }

@@ -1,0 +1,151 @@
+// What the field draws of shots and contacts, in the scene "main": the shot's look over its
+// role's picture, a block's punch and flash, the pop of a lost head and the light on the block
+// that ended a run. None of it may touch what the physics does.
+#include <gtest/gtest.h>
+
+#include "level/block.h"
+#include "level/level_factories.h"
+#include "platform/physics/collision.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "scene/hit_feedback.h"
+#include "scene/scene_fixture.h"
+#include "scene/shot_look.h"
+#include "snake/ball.h"
+#include "snake/fire_ball.h"
+
+namespace korvane {
+namespace {
+
+class FieldFeedbackTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    Build();
+    loop().StartGame();
+    Frame(30);
+  }
+  void Seconds(float s) { Frame(static_cast<int>(s * 60 + 0.5f)); }
+  // A block far off the snake's path, so that only the contacts made here touch it.
+  Block* PlaceBlock(int value) {
+    Block* block = BlockFactory::Instance()->CreateBlock();
+    block->Place(value);
+    block->transform().SetPosition({4, head().transform().position().y + 40, 0});
+    return block;
+  }
+  // The head touches the block's underside.
+  void Touch(Block& block) {
+    Collision c;
+    c.gameObject = head().gameObject();
+    c.collider = head().col.Get();
+    c.contactCount = 1;
+    c.points[0].normal = {0, 1, 0};
+    c.points[0].point = head().transform().position();
+    block.UpdateCollision(c);
+  }
+  static BlockHitLook& Look(Block& b) { return *b.gameObject()->GetComponent<BlockHitLook>(); }
+  static float Width(Block& b) { return b.gameObject()->GetComponent<RectTransform>()->sizeDelta.x; }
+  static bool Flashing(Block& b) { return Look(b).flash->gameObject()->activeSelf(); }
+};
+
+// No level: nothing for the shot to meet on its way up and back.
+class ShotLookTest : public SceneFixture {
+ protected:
+  void SetUp() override {
+    parts.level = false;
+    Build();
+    loop().StartGame();
+    Frame(30);
+  }
+  void Seconds(float s) { Frame(static_cast<int>(s * 60 + 0.5f)); }
+};
+
+TEST_F(ShotLookTest, AShotIsSmallerAndGlowsAndFadesOnceFallingWhileItsBodyFliesOn) {
+  Ball* shot = FireBalls::Launch(0, paddle().transform(), &paddle());
+  ASSERT_NE(shot, nullptr);
+  Frame(2);
+  auto* look = shot->gameObject()->GetComponent<ShotLook>();
+  ASSERT_NE(look, nullptr) << "every ball of the pool carries the look";
+  const float ballWidth = look->ballAcross;
+  EXPECT_FLOAT_EQ(shot->gameObject()->GetComponent<RectTransform>()->sizeDelta.x, ballWidth * ShotLook::kShotScale);
+  EXPECT_TRUE(look->glow->gameObject()->activeInHierarchy());
+  EXPECT_EQ(look->group->alpha, 1) << "rising";
+
+  // Over the top of its flight: it fades out within the fade's time, still a body in flight.
+  int frames = 0;
+  while (shot->rb->velocity().y >= 0 && frames++ < 600) Frame();
+  ASSERT_LT(shot->rb->velocity().y, 0);
+  Seconds(ShotLook::kFadeSeconds * 0.5f);
+  EXPECT_GT(look->group->alpha, 0);
+  EXPECT_LT(look->group->alpha, 1);
+  Seconds(ShotLook::kFadeSeconds);
+  EXPECT_EQ(look->group->alpha, 0);
+  EXPECT_EQ(shot->type, BallType::FireBall);
+  EXPECT_FALSE(shot->PoolInstanceIsDestroyed());
+  EXPECT_TRUE(shot->col->enabled()) << "its collider is left as the flight has it";
+
+  // Dressed as a body ball again, it has the ball's look back.
+  shot->setAsDefaultBall();
+  Frame();
+  EXPECT_FLOAT_EQ(shot->gameObject()->GetComponent<RectTransform>()->sizeDelta.x, ballWidth);
+  EXPECT_FALSE(look->glow->gameObject()->activeSelf());
+  EXPECT_EQ(look->group->alpha, 1);
+}
+
+TEST_F(FieldFeedbackTest, AHitBlockPunchesAndFlashesThenSettlesBack) {
+  Block* block = PlaceBlock(50);
+  Frame();
+  const float rest = Width(*block);
+  EXPECT_FALSE(Flashing(*block));
+  block->Hit();
+  Frame(4);
+  EXPECT_GT(Width(*block), rest);
+  EXPECT_TRUE(Flashing(*block));
+  Seconds(0.3f);
+  EXPECT_FLOAT_EQ(Width(*block), rest);
+  EXPECT_FALSE(Flashing(*block));
+  EXPECT_EQ(block->Value(), 49);
+}
+
+TEST_F(FieldFeedbackTest, AFreshPlacementIsNoHit) {
+  Block* block = PlaceBlock(50);
+  Frame();
+  block->Place(20);  // the pool hands the same object out again, with a lower number
+  Frame();
+  EXPECT_FALSE(Flashing(*block));
+}
+
+TEST_F(FieldFeedbackTest, ALostHeadPopsWhereItWas) {
+  paddle().Give(3);
+  Block* wall = PlaceBlock(1000);
+  const Vector3 where = head().transform().position();
+  Touch(*wall);
+  Frame();
+  const auto* feedback = engine.FindObjectOfType<FieldFeedback>();
+  ASSERT_NE(feedback, nullptr);
+  int popping = 0;
+  for (const Ref<ParticleSystem>& pop : feedback->pops)
+    if (pop->IsAlive() && (pop->transform().position() - where).Magnitude() < 1e-3f) ++popping;
+  EXPECT_EQ(popping, 1);
+}
+
+TEST_F(FieldFeedbackTest, TheBlockThatTookTheLastBallStaysLitUntilItIsPlacedAgain) {
+  Block* wall = PlaceBlock(1000);
+  Block* other = PlaceBlock(1000);
+  Touch(*other);  // an earlier contact: not the one that ended the run
+  while (paddle().BallCount() > 0) Touch(*wall);
+  ASSERT_EQ(loop().GetGameState(), GameState::GameOver);
+  Seconds(loop().deathPauseSeconds + 1);
+  EXPECT_TRUE(Look(*wall).lit());
+  EXPECT_TRUE(Flashing(*wall));
+  EXPECT_FALSE(Look(*other).lit());
+  wall->Place(5);
+  Frame();
+  EXPECT_FALSE(Look(*wall).lit());
+  EXPECT_FALSE(Flashing(*wall));
+}
+
+}  // namespace
+}  // namespace korvane
