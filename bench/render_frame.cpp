@@ -1,7 +1,10 @@
 // One busy frame drawn by the software renderer at 540 × 960: the sky, a snake of 100 balls,
-// 40 blocks with outlined numbers, a volley of 50 fire balls with trails 0.6 units wide and
-// 7 long, the particles of two block breaks, four ball hits and a confetti stream (about 120
-// alive), and a screen canvas with the score and a button. Goal: at most 4 ms a frame.
+// 40 blocks with outlined numbers, six of them flashing and two of those punched (drawn a
+// little larger), a volley of 50 fire balls drawn as the game draws shots (a core 0.42 of a
+// ball, an additive glow, an additive streak 0.25 units wide and about 7 long, far longer than
+// the game's), the particles of two block breaks, four ball hits, two pops of lost balls and a
+// confetti stream (about 120 alive), and a screen canvas with the score and a button. Goal: at
+// most 4 ms a frame.
 // KORVANE_BENCH_PNG=frame.png writes the last frame, to look at.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +51,7 @@ SpriteRenderer* Sprite(GameObject* o, const char* sprite, Color color, float sca
 
 struct BusyScene {
   Material sky{"Sky"};
+  Material glow{"Glow"};
   std::vector<GameObject*> fireBalls;
 
   BusyScene() {
@@ -55,6 +59,7 @@ struct BusyScene {
     sky.SetColor(kSkyColor2, {0.05f, 0.05f, 0.2f});
     sky.SetFloat(kSkyExponent, 1.13f);
     RenderSettings::skybox = &sky;
+    glow.blendMode = BlendMode::Additive;
 
     GameObject* eye = Child(nullptr, "Main Camera");
     eye->transform().SetPosition({0, 0, -10});
@@ -72,6 +77,15 @@ struct BusyScene {
       number->SetText(std::to_string(1 + i * 7 % 60));
       number->fontSize = 70;
       number->outlineWidth = 4;
+      if (i % 7 == 3) {  // a block under fire: its face flashes, and some are mid-punch
+        if (i % 2 == 1) block->transform().SetLocalScale({1.06f, 1.06f, 1});
+        GameObject* flash = Child(block, "Flash");
+        flash->transform().SetAsFirstSibling();
+        auto* over = flash->AddComponent<Image>();
+        over->sprite = SpriteLibrary::Get("Block");
+        over->material = &glow;
+        over->color = {1, 1, 1, 0.4f};
+      }
     }
     // The snake: 100 balls laid along a curve.
     GameObject* snake = Child(nullptr, "Snake");
@@ -86,16 +100,20 @@ struct BusyScene {
     for (int i = 0; i < 50; ++i) {
       GameObject* ball = Child(volley, "FireBall");
       ball->transform().SetLocalPosition({-5 + 0.2f * static_cast<float>(i), -6, 0});
-      Sprite(ball, "Ball", {1, 1, 1}, 1);
+      Sprite(ball, "Ball", {1, 0.3f, 0.4f}, 0.42f);
       GameObject* streak = Child(ball, "Trail");
       auto* trail = streak->AddComponent<TrailRenderer>();
-      trail->startWidth = 0.6f;
+      trail->startWidth = 0.25f;
       trail->sortingOrder = -1;
+      trail->material = &glow;
+      GameObject* halo = Child(ball, "Glow");
+      SpriteRenderer* light = Sprite(halo, "ShotGlow", {1, 0.65f, 0.7f, 0.38f}, 1 / 0.42f);
+      light->material = &glow;
       trail->colorGradient.SetKeys({{{1, 1, 1}, 0}, {{0, 0, 0, 0}, 1}}, {{1, 0}, {0, 1}});
       fireBalls.push_back(ball);
     }
     // Effects: bursts of block breaks and ball hits, repeating, and a stream of confetti.
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
       GameObject* fx = Child(nullptr, "Fx");
       fx->transform().SetPosition({-4.0f + 1.3f * static_cast<float>(i), 2.0f - 0.8f * static_cast<float>(i % 3), 0});
       auto* ps = fx->AddComponent<ParticleSystem>();
@@ -114,6 +132,15 @@ struct BusyScene {
         ps->main.startSpeed = {2, 4};
         ps->main.startSize = 0.15f;
         ps->emission.bursts[0] = {0, 8};
+      } else if (i >= 7) {  // the pop of a lost ball: a widening ring of light
+        ps->sprite = SpriteLibrary::Get("Ring");
+        ps->material = &glow;
+        ps->main.duration = 0.4f;
+        ps->main.startLifetime = 0.32f;
+        ps->main.startSpeed = 0;
+        ps->main.startSize = 0.7f;
+        ps->endSizeFactor = 3.2f;
+        ps->emission.bursts[0] = {0, 1};
       } else {  // confetti turn as they fall
         ps->sprite = SpriteLibrary::Get("Square");
         ps->main.startLifetime = 1;

@@ -131,7 +131,7 @@ void DressBallItem(BallItem& item) {
     image->color = kPickupColor;
   }
   if (auto* rect = o.GetComponent<RectTransform>()) rect->sizeDelta = {kPickupAcross * U, kPickupAcross * U};
-  if (!HasChild(o, "Glow")) AddGlow(o, 2.2f * U, kPickupGlow);
+  if (!HasChild(o, "Glow")) AddGlow(o, "Glow", 2.2f * U, kPickupGlow);
   // The number sits inside the ring, which frames it.
   if (Text* number = item.valueTextComponent.Get()) {
     StyleNumber(*number, 56, 5);
@@ -143,7 +143,7 @@ void DressBonus(Bonus& bonus) {
   GameObject& o = *bonus.gameObject();
   if (auto* image = o.GetComponent<Image>()) SetSprite(*image, "Star");
   if (auto* rect = o.GetComponent<RectTransform>()) rect->sizeDelta = {kStarAcross * U, kStarAcross * U};
-  if (!HasChild(o, "Glow")) AddGlow(o, 2.4f * U, kStarGlow);
+  if (!HasChild(o, "Glow")) AddGlow(o, "Glow", 2.4f * U, kStarGlow);
   if (!HasChild(o, "Rim")) {
     GameObject* rim = GameObject::Create("Rim");
     rim->transform().SetParent(&o.transform(), false);
@@ -169,13 +169,13 @@ Material* GlowMaterial() {
   return material;
 }
 
-Image* AddGlow(GameObject& parent, float across, Color color) {
+Image* AddGlow(GameObject& parent, const char* sprite, float across, Color color) {
   GameObject* halo = GameObject::Create("Glow");
   halo->transform().SetParent(&parent.transform(), false);
   halo->transform().SetAsFirstSibling();
   halo->AddComponent<RectTransform>()->sizeDelta = {across, across};
   auto* image = halo->AddComponent<Image>();
-  SetSprite(*image, "Glow");
+  SetSprite(*image, sprite);
   image->material = GlowMaterial();
   image->color = color;
   return image;

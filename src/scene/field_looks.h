@@ -16,9 +16,10 @@ struct SnakeObjects;
 // Light adds to what lies beneath, so a glow brightens the sky and the blocks instead of
 // covering them. One for the process: the objects of every scene share it.
 Material* GlowMaterial();
-// A soft additive halo `across` hundredths of a world unit wide, centred on `parent`, drawn
-// just after the parent's own picture and before its other children (its number).
-Image* AddGlow(GameObject& parent, float across, Color color);
+// A soft additive halo (a sprite that fades from its centre) `across` hundredths of a world
+// unit wide, centred on `parent`, drawn just after the parent's own picture and before its
+// other children (its number).
+Image* AddGlow(GameObject& parent, const char* sprite, float across, Color color);
 
 // The sky material that the renderer draws behind the scene, at the colours a session
 // starts with (`exponent`: the controller's initial sky exponent). One material for the whole process, as the sky's animation outlives scenes.

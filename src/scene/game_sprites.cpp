@@ -76,6 +76,9 @@ constexpr SpriteLibrary::Painter kPainters[] = {
     {"Dot", Space::World, {0.25f, 0.25f}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }},
     {"Square", Space::World, {0.25f, 0.25f}, 0, [](Vector2 p, Vector2) { return Box(p, {1, 1}, 0.1f); }},
     {"Glow", Space::World, {1, 1}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }, true},
+    // A shot's glow at the size it is drawn (1.5 snake balls), so that fifty of them are plain
+    // copies rather than scaled ones on the software renderer.
+    {"ShotGlow", Space::World, {0.9f, 0.9f}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }, true},
     {"Ring", Space::World, {1, 1}, 0, [](Vector2 p, Vector2) { return Ring(p, 0.88f, 0.14f); }},
     // UI art: panels and buttons (sliced), then icons.
     {"White", Space::Ui, {16, 16}, 0, [](Vector2, Vector2) { return -1.0f; }},

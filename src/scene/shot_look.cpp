@@ -28,7 +28,7 @@ void ShotLook::Attach(Ball& ball, float across) {
   look->ballAcross = across;
   if (!look->group) look->group = o.AddComponent<CanvasGroup>();
   if (!look->glow) {
-    look->glow = AddGlow(o, across * kGlowScale, Color::White());
+    look->glow = AddGlow(o, "ShotGlow", across * kGlowScale, Color::White());
     look->glow->gameObject()->SetActive(false);
   }
 }
