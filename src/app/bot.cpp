@@ -151,7 +151,13 @@ bool Bot::Revive() {
   const bool video = AdLayer::IsRewardedVideoAvailable();
   // Nothing to gain (no video ready, no life): continue at once, as a person would.
   if (!revive || (!lives && !video)) return false;
-  if (framesInState_ < kReviveWaitFrames) return true;
+  // The screen waits for the death's pause; the bot reads it from its appearance.
+  const MainLoop* session = MainLoop::Instance();
+  if (session && session->GameOverUI && !session->GameOverUI->activeInHierarchy()) {
+    framesShown_ = 0;
+    return true;
+  }
+  if (framesShown_++ < kReviveWaitFrames) return true;
   auto offered = [](const Ref<ReviveButton>& b) { return b && b->gameObject()->activeInHierarchy(); };
   auto press = [](const Ref<ReviveButton>& b) {
     if (Button* button = b->gameObject()->GetComponent<Button>(); button && button->IsInteractable())

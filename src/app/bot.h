@@ -30,6 +30,7 @@ class Bot {
 
   bool down_ = false;
   int framesInState_ = 0;
+  int framesShown_ = 0;  // frames the game-over screen has been up
   GameState lastState_ = GameState::Menu;
   float fingerWorldX_ = 0;
   bool lifting_ = false;
