@@ -14,10 +14,6 @@ namespace korvane {
 using namespace ui;
 namespace {
 
-constexpr Color kGo{0.18f, 0.72f, 0.45f, 1};
-constexpr Color kStop{0.93f, 0.27f, 0.45f, 1};
-constexpr Color kQuiet{0.30f, 0.24f, 0.52f, 1};
-
 // A hidden page with a dark backdrop that takes every touch, and a card in its middle.
 GameObject* PanelPage(Transform& root, const char* name, float cardHeight, Transform*& card) {
   GameObject* page = Page(root, name);

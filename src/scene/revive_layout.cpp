@@ -12,8 +12,6 @@ using namespace ui;
 namespace {
 
 constexpr Vector2 kButtonSize{420, 250};
-constexpr Color kBuyColor{0.93f, 0.27f, 0.45f, 1};
-constexpr Color kWatchColor{0.18f, 0.72f, 0.45f, 1};
 
 ReviveButton* ReviveFace(Transform& row, const char* name, ReviveType type, Color color, float x,
                          const char* icon, const char* caption) {
@@ -39,9 +37,9 @@ ReviveButton* ReviveFace(Transform& row, const char* name, ReviveType type, Colo
 ReviveManager* BuildReviveRow(Transform& gameOverPage) {
   GameObject* row = Element(gameOverPage, "ReviveUI", kTop, {0, -1230}, {900, 260});
   Transform& r = row->transform();
-  ReviveButton* buy = ReviveFace(r, "Buy", ReviveType::Buy, kBuyColor, -225, "IconHeart", "GET 3 LIVES");
+  ReviveButton* buy = ReviveFace(r, "Buy", ReviveType::Buy, kStop, -225, "IconHeart", "GET 3 LIVES");
   buy->counter = Label(buy->transform(), "Counter", "0", 96, kCentre, {40, 22}, {200, 110}, kInk, 6);
-  ReviveButton* watch = ReviveFace(r, "Watch", ReviveType::Watch, kWatchColor, 225, "IconVideo", "REVIVE");
+  ReviveButton* watch = ReviveFace(r, "Watch", ReviveType::Watch, kGo, 225, "IconVideo", "REVIVE");
   Label(watch->transform(), "Free", "FREE", 72, kCentre, {50, 22}, {220, 110}, kInk, 6);
   GameObject* bar = Element(watch->transform(), "ProgressBar", kBottom, {0, 16}, {360, 14});
   Picture(bar->transform(), "Track", "White", Color{1, 1, 1, 0.25f}, kCentre, {0, 0}, {360, 14});
