@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +18,7 @@ namespace {
 
 struct Picture {
   int width = 0, height = 0;
-  size_t colours = 0;  // distinct colours on a grid of sample points
+  int rows = 0, rowsWithDetail = 0;  // rows sampled, and those of more than one colour
 };
 
 Picture Read(const std::string& path) {
@@ -31,11 +30,15 @@ Picture Read(const std::string& path) {
   if (!s) return p;
   p.width = s->w;
   p.height = s->h;
-  std::set<uint32_t> seen;
-  for (int y = 0; y < s->h; y += 8)
-    for (int x = 0; x < s->w; x += 8)
-      seen.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x]);
-  p.colours = seen.size();
+  // The sky is one colour a row: a row of several colours has something drawn on it.
+  for (int y = 0; y < s->h; y += 8, ++p.rows) {
+    const uint32_t* row = static_cast<const uint32_t*>(s->pixels) + y * (s->pitch / 4);
+    for (int x = 8; x < s->w; x += 8)
+      if (row[x] != row[0]) {
+        ++p.rowsWithDetail;
+        break;
+      }
+  }
   return p;
 }
 
@@ -65,15 +68,13 @@ TEST(ScreenshotsScript, DrawsEveryScreenAtTheSmallSize) {
   ASSERT_EQ(status, 0) << ::testing::PrintToString(written);
   // The menu, runs, the star, game over, the house video, the offline reward, the pause.
   ASSERT_GE(written.size(), 8u);
-  // A plain sky is a gradient of a few dozen rows' colours; any screen with blocks, balls or
-  // text on it shows far more.
   for (const std::string& file : written) {
     SCOPED_TRACE(file);
     ASSERT_EQ(file.rfind(scratch.dir.string(), 0), 0u) << "written outside --out";
     const Picture p = Read(file);
     EXPECT_EQ(p.width, 540);
     EXPECT_EQ(p.height, 960);
-    EXPECT_GT(p.colours, 200u);
+    EXPECT_GT(p.rowsWithDetail, p.rows / 5) << "no more than the sky";
   }
 }
 

@@ -16,6 +16,7 @@
 #include "scene/shot_look.h"
 #include "snake/ball.h"
 #include "snake/fire_ball.h"
+#include "support/block_contact.h"
 
 namespace korvane {
 namespace {
@@ -35,16 +36,7 @@ class FieldFeedbackTest : public SceneFixture {
     block->transform().SetPosition({4, head().transform().position().y + 40, 0});
     return block;
   }
-  // The head touches the block's underside.
-  void Touch(Block& block) {
-    Collision c;
-    c.gameObject = head().gameObject();
-    c.collider = head().col.Get();
-    c.contactCount = 1;
-    c.points[0].normal = {0, 1, 0};
-    c.points[0].point = head().transform().position();
-    block.UpdateCollision(c);
-  }
+  void Touch(Block& block) { test::TouchFromBelow(block, head()); }
   static BlockHitLook& Look(Block& b) { return *b.gameObject()->GetComponent<BlockHitLook>(); }
   static float Width(Block& b) { return b.gameObject()->GetComponent<RectTransform>()->sizeDelta.x; }
   static bool Flashing(Block& b) { return Look(b).flash->gameObject()->activeSelf(); }

@@ -21,6 +21,7 @@
 #include "services/scripted_ad_provider.h"
 #include "session/game_events.h"
 #include "session/score_manager.h"
+#include "support/block_contact.h"
 
 namespace korvane {
 namespace {
@@ -43,15 +44,7 @@ class ReviveTest : public SceneFixture {
     block->transform().SetPosition({4, head().transform().position().y + 40, 0});
     return block;
   }
-  void Touch(Block& block) {
-    Collision c;
-    c.gameObject = head().gameObject();
-    c.collider = head().col.Get();
-    c.contactCount = 1;
-    c.points[0].normal = {0, 1, 0};
-    c.points[0].point = head().transform().position();
-    block.UpdateCollision(c);
-  }
+  void Touch(Block& block) { test::TouchFromBelow(block, head()); }
   // A run that ends on a block too strong for the snake, and the game-over screen's buttons
   // opened.
   void Die(int balls = 5) {
