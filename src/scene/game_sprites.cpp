@@ -70,7 +70,7 @@ constexpr SpriteLibrary::Painter kPainters[] = {
     {"Star", Space::World, {1.3f, 1.3f}, 0, [](Vector2 p, Vector2) { return Star(p, 0.97f, 0.42f) - 0.03f; }},
     // The star's edge, drawn white over it: the star reads on the sky in every colour it cycles.
     {"StarRim", Space::World, {1.3f, 1.3f}, 0,
-     [](Vector2 p, Vector2) { return std::fabs(Star(p, 0.97f, 0.42f) - 0.03f + 0.04f) - 0.045f; }},
+     [](Vector2 p, Vector2) { return std::fabs(Star(p, 0.97f, 0.42f) - 0.03f + 0.07f) - 0.07f; }},
     {"BallPickup", Space::World, {1.2f, 1.2f}, 0,
      [](Vector2 p, Vector2) { return Ring(p, 0.84f, 0.2f); }},
     {"Dot", Space::World, {0.25f, 0.25f}, 0, [](Vector2 p, Vector2) { return Circle(p, 1); }},
