@@ -63,6 +63,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->gameConfig = GameLoader::CurrentGameConfig;
   loop->ReadTuning(tuning.session.Record("MainLoop"));
   loop->GameCanevas = GameObject::Create("GameCanevas");
+  // Before it wakes: its creation starts the sky's animation.
+  loop->skyboxMat = SetUpSky(loop->InitColor1, loop->InitColor2, loop->initExponent);
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
   const SnakeObjects snake = BuildSnakeObjects(tuning.snake);
@@ -80,7 +82,6 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
     DressLevel();
   }
   // The pages, before the controller's first frame plays the intro on them.
-  SetUpSky(loop->initExponent);
   const UiLayout ui = BuildUiLayout(*loop, *score);
   camera.adapt->UICanevas = ui.canvas;
   BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "level/bonus.h"
-#include "level/session_link.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/tween/tweens.h"
 #include "scene/scene_fixture.h"
@@ -208,13 +207,13 @@ TEST_F(InvincibilityTest, TheStarLastsEightSecondsInTheStarsLookAndASecondStarCh
   paddle().Give(2);
   BallMovement& mover = *head().movementController;
   const int speed = mover.VerticalSpeed;
-  LevelSession::StartBonusStar();
+  loop().startBonusStar();
   EXPECT_TRUE(loop().invincible);
   EXPECT_GT(mover.VerticalSpeed, speed);
   for (int i = 0; i < paddle().BallCount(); ++i) EXPECT_TRUE(Cycles(ball(i))) << i;
-  Frame(240);  // 4 s
-  LevelSession::StartBonusStar();
-  Frame(235);
+  Frame(180);  // 3 s
+  loop().startBonusStar();
+  Frame(295);
   EXPECT_TRUE(loop().invincible) << "just before the 8 s";
   Frame(10);
   EXPECT_FALSE(loop().invincible) << "the second star did not lengthen the first";
