@@ -10,6 +10,7 @@
 #include "platform/ui/event_system.h"
 #include "scene/audio_objects.h"
 #include "scene/camera_objects.h"
+#include "scene/effect_objects.h"
 #include "scene/field_looks.h"
 #include "scene/game_sprites.h"
 #include "scene/level_objects.h"
@@ -72,6 +73,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->BlockBreakVFX = snake.blockBreakEffect;
   CameraObjects camera = BuildCameraObjects(tuning.snake);
   loop->mainCamera = camera.camera;
+  GameObject& view = *camera.camera->gameObject();
+  ConnectEffects(*loop, view, BuildEffectObjects(view, camera.viewWidth, camera.viewHeight));
   // After the camera: its late update gives the camera its size, which the art is drawn for.
   GameObject::Create("SharpArt")->AddComponent<SharpArt>();
   // Score and wallet, then the level, whose generator climbs with the camera.
