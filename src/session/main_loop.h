@@ -128,7 +128,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Color InitColor1{0.22f, 0.10f, 0.44f, 1}, InitColor2{0.03f, 0.06f, 0.20f, 1};
   Color a1{0.05f, 0.30f, 0.55f, 1}, a2{0.10f, 0.04f, 0.22f, 1};
   Color c1{0.45f, 0.12f, 0.48f, 1}, c2{0.02f, 0.12f, 0.26f, 1};
-  Color star1{1.0f, 0.55f, 0.10f, 1}, star2{0.55f, 0.05f, 0.45f, 1};
+  Color star1{1.0f, 0.55f, 0.10f, 1}, star2{0.36f, 0.03f, 0.34f, 1};
   static constexpr const char* exponentTag = "_Exponent";
   static constexpr const char* color1Tag = "_Color1";
   static constexpr const char* color2Tag = "_Color2";
