@@ -73,6 +73,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // White, white, orange and yellow at one place.
   void playMegaCelebrationFx(Vector2 position);
   void playBottomVFX();
+  // The menu badge's animation comes with the skin page; until then it does nothing.
   void programNotificationAnim() {}
   // Counts the run's score up on the game-over screen ("GameOverCountDown").
   void programScoreAnim();
