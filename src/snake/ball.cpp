@@ -133,7 +133,7 @@ void Ball::doInvinsibleAnim(int i) {
 
 void Ball::killInvinsibleTween() {
   if (invinsibleCycle != InvincibleCycles::kNone)
-    if (BallManager* manager = BallManager::Instance()) manager->cycles.Stop(invinsibleCycle);
+    if (BallManager* manager = BallManager::Instance()) manager->cycles.Stop(invinsibleCycle, img.Get());
   invinsibleCycle = InvincibleCycles::kNone;
   // Whatever killed it (a role, the pool), the cycle no longer runs, so a later stop must not
   // dress the ball again.

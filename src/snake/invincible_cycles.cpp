@@ -29,8 +29,11 @@ int32_t InvincibleCycles::Start(Image& image, int i) {
   return slot;
 }
 
-void InvincibleCycles::Stop(int32_t slot) {
-  if (!IsRunning(slot)) return;
+void InvincibleCycles::Stop(int32_t slot, const Image* image) {
+  if (IsRunning(slot) && cycles_[static_cast<size_t>(slot)].image.Get() == image) Free(slot);
+}
+
+void InvincibleCycles::Free(int32_t slot) {
   Cycle& c = cycles_[static_cast<size_t>(slot)];
   c.live = false;
   c.image.Reset();
@@ -53,7 +56,7 @@ void InvincibleCycles::Update(double now) {
     if (!c.live) continue;
     Image* image = c.image.Get();
     if (!image) {
-      Stop(static_cast<int32_t>(i));
+      Free(static_cast<int32_t>(i));
       continue;
     }
     image->color = InvincibleColors::At(now - c.start, c.entry, c.lowDef);

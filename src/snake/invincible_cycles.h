@@ -20,8 +20,9 @@ class InvincibleCycles {
   // Starts a cycle from entry i on the image (black at once, as the sequence does) and gives
   // its slot, which only Stop takes back.
   int32_t Start(Image& image, int i);
-  // Ends the cycle in `slot` (kNone: nothing); the image keeps the colour it shows.
-  void Stop(int32_t slot);
+  // Ends the cycle in `slot` (kNone: nothing) when it still colours `image`: a slot freed
+  // because its image went may already serve another. The image keeps the colour it shows.
+  void Stop(int32_t slot, const Image* image);
   bool IsRunning(int32_t slot) const;
   int32_t running() const { return running_; }
   // Room for so many cycles at once, so that starting them allocates nothing.
@@ -43,6 +44,8 @@ class InvincibleCycles {
     bool lowDef = false;
     bool live = false;
   };
+  void Free(int32_t slot);
+
   std::vector<Cycle> cycles_;
   std::vector<int32_t> free_;
   int32_t running_ = 0;

@@ -66,7 +66,7 @@ TEST_F(InvincibleCyclesTest, TheSharedClockShowsWhatTheTweenCycleShowedAtEveryMo
           ExpectSame(pairs[k].shared->color, pairs[k].tweened->color,
                      "lowDef " + std::to_string(lowDef) + " dt " + std::to_string(dt) + " frame " + std::to_string(f) + " pair " + std::to_string(k));
       }
-      for (const Pair& p : pairs) cycles.Stop(p.slot);
+      for (const Pair& p : pairs) cycles.Stop(p.slot, p.shared);
       Tweens::KillAll();
       cycles.Attach(*owner);
     }
@@ -106,9 +106,12 @@ TEST_F(InvincibleCyclesTest, TheComputedCycleFollowsTheSequencesTimeline) {
 TEST_F(InvincibleCyclesTest, AStoppedCycleLeavesItsColourAndAGoneImageEndsItsCycle) {
   cycles.Attach(*owner);
   Pair p = Start(0);
+  const Image* other = p.tweened;
   engine.Frame(0.03f);
   const Color shown = p.shared->color;
-  cycles.Stop(p.slot);
+  cycles.Stop(p.slot, other);
+  EXPECT_TRUE(cycles.IsRunning(p.slot)) << "another image's stop leaves it";
+  cycles.Stop(p.slot, p.shared);
   EXPECT_FALSE(cycles.IsRunning(p.slot));
   engine.Frame(0.1f);
   EXPECT_EQ(p.shared->color, shown);
@@ -120,6 +123,11 @@ TEST_F(InvincibleCyclesTest, AStoppedCycleLeavesItsColourAndAGoneImageEndsItsCyc
   engine.Frame(0.02f);
   engine.Frame(0.02f);
   EXPECT_EQ(cycles.running(), 0);
+  // The freed slot serves a new cycle; the old owner's late stop must not end it.
+  Pair r = Start(2);
+  ASSERT_EQ(r.slot, q.slot);
+  cycles.Stop(q.slot, nullptr);
+  EXPECT_TRUE(cycles.IsRunning(r.slot));
 }
 
 }  // namespace
