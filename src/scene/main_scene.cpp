@@ -10,6 +10,7 @@
 #include "platform/ui/event_system.h"
 #include "scene/audio_objects.h"
 #include "scene/camera_objects.h"
+#include "scene/effect_objects.h"
 #include "scene/field_looks.h"
 #include "scene/game_sprites.h"
 #include "scene/level_objects.h"
@@ -63,6 +64,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->gameConfig = GameLoader::CurrentGameConfig;
   loop->ReadTuning(tuning.session.Record("MainLoop"));
   loop->GameCanevas = GameObject::Create("GameCanevas");
+  // Before it wakes: its creation starts the sky's animation.
+  loop->skyboxMat = SetUpSky(loop->InitColor1, loop->InitColor2, loop->initExponent);
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
   const SnakeObjects snake = BuildSnakeObjects(tuning.snake);
@@ -70,6 +73,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->BlockBreakVFX = snake.blockBreakEffect;
   CameraObjects camera = BuildCameraObjects(tuning.snake);
   loop->mainCamera = camera.camera;
+  GameObject& view = *camera.camera->gameObject();
+  ConnectEffects(*loop, view, BuildEffectObjects(view, camera.viewWidth, camera.viewHeight));
   // After the camera: its late update gives the camera its size, which the art is drawn for.
   GameObject::Create("SharpArt")->AddComponent<SharpArt>();
   // Score and wallet, then the level, whose generator climbs with the camera.
@@ -80,7 +85,6 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
     DressLevel();
   }
   // The pages, before the controller's first frame plays the intro on them.
-  SetUpSky(loop->initExponent);
   const UiLayout ui = BuildUiLayout(*loop, *score);
   camera.adapt->UICanevas = ui.canvas;
   BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);

@@ -68,6 +68,8 @@ void MainLoop::ResetStatics() {
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
+  skyboxAnim = false;
+  invincibilityAnim = false;
   LookUpLayers();
   GameEvents::Clear();
 }
@@ -81,7 +83,15 @@ void MainLoop::ReadTuning(TuningRecord& record) {
       .Read("pageAnimDuration", pageAnimDuration, Range{0.01f, 10.f})
       .Read("TotalMaxDuration", TotalMaxDuration, Range{0.1f, 30.f})
       .Read("speed", speed, Range{0.005f, 1.f})
-      .Read("initExponent", initExponent, Range{0.1f, 10.f});
+      .Read("initExponent", initExponent, Range{0.1f, 10.f})
+      .Read("InitColor1", InitColor1)
+      .Read("InitColor2", InitColor2)
+      .Read("a1", a1)
+      .Read("a2", a2)
+      .Read("c1", c1)
+      .Read("c2", c2)
+      .Read("star1", star1)
+      .Read("star2", star2);
 }
 
 void MainLoop::LookUpLayers() {
@@ -211,6 +221,7 @@ void MainLoop::StartGame() {
   fadeCanvas(InGameUI.Get(), 0, 1, 2);
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
   invincible = false;
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop();
   Haptics::Play(HapticKind::Selection);
   if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
   runsStarted = SaturatingAdd(runsStarted, 1);
@@ -225,6 +236,7 @@ void MainLoop::StartGameOverScreen() {
   fadeCanvas(GameOverUI.Get(), 0, 1, 0.5f);
   Show(ContinueGameUI, true);
   continueUIState = true;
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Play();
   HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "persistence/player_data_manager.h"
+#include "platform/input/input.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/transform_tweens.h"
@@ -152,6 +153,8 @@ void ReviveButton::ReviveClicked() {
     }
     return;
   }
+  // The button is where the finger pressed it.
+  if (MainLoop* loop = MainLoop::Instance()) loop->playCelebrationFx(Input::PointerPosition(), Color::White(), 0.7f);
   if (type == ReviveType::Watch || lives >= 1) {
     animScale(0);
     gameObject()->SetActive(false);
