@@ -1,5 +1,6 @@
 #include "scene/ui_elements.h"
 
+#include "foundation/localized_text.h"
 #include "platform/core/game_object.h"
 #include "platform/render/sprite_library.h"
 #include "platform/tween/tweens.h"
@@ -36,8 +37,8 @@ GameObject* Page(Transform& parent, const char* name) {
   return o;
 }
 
-Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
-            Vector2 size, Color color, float outline) {
+Text* Figure(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+             Vector2 size, Color color, float outline) {
   auto* label = Element(parent, name, anchor, position, size)->AddComponent<Text>();
   label->SetText(std::move(text));
   label->fontSize = fontSize;
@@ -45,6 +46,13 @@ Text* Label(Transform& parent, const char* name, std::string text, int fontSize,
   label->outlineWidth = outline;
   label->outlineColor = kOutline;
   label->raycastTarget = false;  // the pages' tap areas take the pointer, not their words
+  return label;
+}
+
+Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+            Vector2 size, Color color, float outline) {
+  Text* label = Figure(parent, name, std::move(text), fontSize, anchor, position, size, color, outline);
+  label->gameObject()->AddComponent<LocalizedText>();  // translates the text at once, and at each enabling
   return label;
 }
 

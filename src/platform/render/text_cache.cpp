@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/app_info.h"
@@ -65,7 +66,39 @@ TTF_Font* TextCache::Font(int pixelSize) {
   return font;
 }
 
-const RenderedText* TextCache::Get(const TextKey& key, int frame) {
+const RenderedText* TextCache::Get(const TextKey& key, int frame) { return Entry(key, frame); }
+
+const RenderedText* TextCache::GetFitting(TextKey& key, int maxWidth, int maxHeight, int frame) {
+  RenderedText* whole = Entry(key, frame);
+  auto fits = [&](const RenderedText* r) { return r->width <= maxWidth && r->height <= maxHeight; };
+  if (!whole || fits(whole)) return whole;
+  const int fullSize = key.pixelSize, fullOutline = key.outlinePixels;
+  auto resize = [&](int size) {
+    key.pixelSize = size;
+    if (fullOutline > 0) key.outlinePixels = std::max(1, fullOutline * size / fullSize);
+  };
+  if (whole->fitWidth == maxWidth && whole->fitHeight == maxHeight) {
+    resize(whole->fitPixelSize);
+    return Entry(key, frame);
+  }
+  // Glyphs scale with the size, so the ratio of the boxes lands on or just above the answer;
+  // a wrapped string may take another line or two off, one size at a time.
+  const RenderedText* r = whole;
+  int size = fullSize;
+  while (size > 1 && r && !fits(r)) {
+    const float ratio = std::min(static_cast<float>(maxWidth) / static_cast<float>(r->width),
+                                 static_cast<float>(maxHeight) / static_cast<float>(r->height));
+    size = std::clamp(static_cast<int>(static_cast<float>(size) * ratio), 1, size - 1);
+    resize(size);
+    r = Entry(key, frame);
+  }
+  whole->fitWidth = maxWidth;
+  whole->fitHeight = maxHeight;
+  whole->fitPixelSize = size;
+  return r;
+}
+
+RenderedText* TextCache::Entry(const TextKey& key, int frame) {
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsedFrame = frame;
     return it->second.fill ? &it->second : nullptr;
