@@ -6,6 +6,7 @@
 
 #include "foundation/translation_table.h"
 #include "platform/core/app_info.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
@@ -22,6 +23,12 @@ struct Tables {
 
 Tables& T() {
   static Tables t;
+  static const bool registered = (Engine::RegisterStaticReset([] {
+    LocalizedText::Language = EFIGSLanguage::None;
+    T().folder.reset();
+    LocalizedText::Unload();
+  }), true);
+  (void)registered;
   return t;
 }
 
