@@ -93,7 +93,8 @@ GDPRPopUpUI* BuildConsentPanel(Transform& root) {
   Transform* card = nullptr;
   GameObject* page = PanelPage(root, "GDPRPopUpUI", 760, card);
   Label(*card, "Title", "YOUR DATA", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
-  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -220}, {800, 60}, kInk, 3);
+  // Two lines of room: the sentence runs long in some languages.
+  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -250}, {760, 120}, kInk, 3)->wrap = true;
   Button* link = PillButton(*card, "Policy", "PRIVACY POLICY", kQuiet, kCentre, {0, -20}, {620, 120});
   Button* accept = PillButton(*card, "Accept", "I AGREE", kGo, kBottom, {0, 120}, {620, 140});
   auto* panel = Finish<GDPRPopUpUI>(page);

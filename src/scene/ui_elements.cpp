@@ -83,7 +83,9 @@ Button* PillButton(Transform& parent, const char* name, const std::string& capti
   face->sprite = SpriteLibrary::Get("RoundedRect");
   face->type = Image::Type::Sliced;
   face->color = color;
-  Label(o->transform(), "Caption", caption, static_cast<int>(size.y * 0.42f), kCentre, {0, 0}, size, kInk, 5);
+  // A margin at both ends keeps a long caption, shrunk to fit, off the rounded edges.
+  Label(o->transform(), "Caption", caption, static_cast<int>(size.y * 0.42f), kCentre, {0, 0},
+        {size.x - size.y * 0.5f, size.y}, kInk, 5);
   return o->AddComponent<Button>();
 }
 
