@@ -48,8 +48,13 @@ std::string WithoutBackslashes(std::string s) {
   return s;
 }
 
-}  // namespace
+// A row of the table, with the line it starts on.
+struct CsvRow {
+  int line = 0;
+  std::vector<std::string> fields;
+};
 
+// The rows of a CSV text, empty ones left out. Fills `error` and stops at a malformed field.
 std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>& error) {
   std::vector<CsvRow> rows;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark some editors write
@@ -116,6 +121,8 @@ std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>&
   }
   return rows;
 }
+
+}  // namespace
 
 TranslationTable ParseTranslationTable(std::string_view text) {
   TranslationTable table;

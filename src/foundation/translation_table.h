@@ -29,12 +29,4 @@ struct TranslationTable {
 
 TranslationTable ParseTranslationTable(std::string_view text);
 
-// The rows of a CSV text, each a list of fields, with the line each row starts on; empty rows
-// are left out. Fills `error` and returns what was read before it on a malformed text.
-struct CsvRow {
-  int line = 0;
-  std::vector<std::string> fields;
-};
-std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>& error);
-
 }  // namespace korvane
