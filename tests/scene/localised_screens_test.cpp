@@ -15,6 +15,7 @@
 #include "services/scripted_ad_provider.h"
 #include "session/revive_button.h"
 #include "session/revive_manager.h"
+#include "session/score_manager.h"
 
 namespace korvane {
 namespace {
@@ -80,9 +81,11 @@ TEST_P(LocalisedScreensTest, EveryTextIsTranslatedAndFitsItsPlace) {
   Back().Back();
   Frame(30);
 
+  ScoreManager::Instance()->AddScore(12);  // a new best
   loop().StartGameOverScreen();
   Frame(120);
   ExpectScreen("game over", "TAP TO CONTINUE");
+  ExpectScreen("game over", "NEW BEST!");
   ExpectScreen("revive offer", "REVIVE");
   ReviveManager::Instance()->watchButton->ReviveClicked();
   Frame(10);
