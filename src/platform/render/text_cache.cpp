@@ -73,6 +73,7 @@ const RenderedText* TextCache::GetFitting(TextKey& key, int maxWidth, int maxHei
   auto fits = [&](const RenderedText* r) { return r->width <= maxWidth && r->height <= maxHeight; };
   if (!whole || fits(whole)) return whole;
   const int fullSize = key.pixelSize, fullOutline = key.outlinePixels;
+  if (fullSize <= 1) return whole;  // nothing smaller to draw it at
   auto resize = [&](int size) {
     key.pixelSize = size;
     if (fullOutline > 0) key.outlinePixels = std::max(1, fullOutline * size / fullSize);
@@ -81,21 +82,31 @@ const RenderedText* TextCache::GetFitting(TextKey& key, int maxWidth, int maxHei
     resize(whole->fitPixelSize);
     return Entry(key, frame);
   }
-  // Glyphs scale with the size, so the ratio of the boxes lands on or just above the answer;
-  // a wrapped string may take another line or two off, one size at a time.
-  const RenderedText* r = whole;
-  int size = fullSize;
-  while (size > 1 && r && !fits(r)) {
-    const float ratio = std::min(static_cast<float>(maxWidth) / static_cast<float>(r->width),
-                                 static_cast<float>(maxHeight) / static_cast<float>(r->height));
-    size = std::clamp(static_cast<int>(static_cast<float>(size) * ratio), 1, size - 1);
-    resize(size);
-    r = Entry(key, frame);
+  // The largest size that fits, by bisection. The first guess is the ratio of the boxes: for
+  // one line the answer or next to it; a wrapped string loses lines as it shrinks, so its
+  // answer may lie above the guess.
+  const float ratio = std::min(static_cast<float>(maxWidth) / static_cast<float>(whole->width),
+                               static_cast<float>(maxHeight) / static_cast<float>(whole->height));
+  int low = 1, high = fullSize - 1, size = 1;
+  int probe = std::clamp(static_cast<int>(static_cast<float>(fullSize) * ratio), low, high);
+  for (bool first = true; low <= high; first = false) {
+    resize(probe);
+    const RenderedText* r = Entry(key, frame);
+    const bool fit = r && fits(r);
+    if (fit) {
+      size = probe;
+      low = probe + 1;
+    } else {
+      high = probe - 1;
+    }
+    // A first guess that fits is most often the answer: one size up tells.
+    probe = first && fit ? low : low + (high - low) / 2;
   }
   whole->fitWidth = maxWidth;
   whole->fitHeight = maxHeight;
   whole->fitPixelSize = size;
-  return r;
+  resize(size);
+  return Entry(key, frame);
 }
 
 RenderedText* TextCache::Entry(const TextKey& key, int frame) {
