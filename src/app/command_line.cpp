@@ -86,6 +86,15 @@ bool IsTuningOverride(const std::string& text) {
          text.find("..") > eq && text[eq - 1] != '.' && eq + 1 < text.size();
 }
 
+// The languages the game has texts for, by their two-letter codes.
+const char* LanguageOfCode(const std::string& code) {
+  static constexpr std::pair<const char*, const char*> kLanguages[] = {
+      {"en", "English"}, {"fr", "French"}, {"it", "Italian"}, {"de", "German"}, {"es", "Spanish"}};
+  for (auto [c, name] : kLanguages)
+    if (code == c) return name;
+  return nullptr;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -94,7 +103,8 @@ const char* Usage() {
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
          "               [--set Record.field=value ...]\n"
-         "               [--ads complete|skip|unavailable|house]\n";
+         "               [--ads complete|skip|unavailable|house]\n"
+         "               [--lang en|fr|it|de|es]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -170,6 +180,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       ok = value(o.ads) && (ParseScriptedAds(o.ads) || o.ads == "house" ||
                             fail("--ads needs complete, skip, unavailable or house, got '" + o.ads + "'"));
+    } else if (a == "--lang") {
+      const char* language = nullptr;
+      ok = value(v) && ((language = LanguageOfCode(v)) || fail("--lang needs en, fr, it, de or es, got '" + v + "'"));
+      if (ok) o.language = language;
     } else {
       ok = fail("unknown option '" + a + "'");
     }

@@ -29,6 +29,9 @@ struct CommandLine {
   // ("house", also headless, for pictures of it). Empty: the house video in a window, none
   // headless.
   std::string ads;
+  // --lang CODE (en, fr, it, de, es): the texts' language, as a name ("German"), instead of the
+  // system's. Empty: the system's.
+  std::string language;
   bool help = false;
 };
 

@@ -137,6 +137,7 @@ int Run(int argc, char** argv) {
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   Random::Seed(seed);
   AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
+  if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
 
   // A window when there is a display; without one, the headless demo and its screenshot.
   std::unique_ptr<Window> window;

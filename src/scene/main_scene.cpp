@@ -18,6 +18,7 @@
 #include "scene/session_wiring.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
+#include "services/local_notification_manager.h"
 #include "session/game_loader.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
@@ -80,6 +81,7 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   // Score and wallet, then the level, whose generator climbs with the camera.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+  GameObject::Create("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
   if (parts.level) {
     BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
     DressLevel();

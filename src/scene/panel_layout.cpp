@@ -51,7 +51,7 @@ UIPanel* BuildMinerPanel(Transform& root, MainLoop& loop) {
   Label(*card, "Title", "WELCOME BACK", 78, kTop, {0, -110}, {800, 100}, kGold, 5);
   Label(*card, "Note", "your coins kept piling up", 44, kTop, {0, -200}, {800, 60}, Color{1, 1, 1, 0.8f}, 3);
   Picture(*card, "Coin", "IconCoin", kGold, kCentre, {-170, 20}, {170, 170});
-  loop.MinerText = Label(*card, "MinerText", "0K", 150, kCentre, {90, 20}, {400, 190}, kInk, 8);
+  loop.MinerText = Figure(*card, "MinerText", "0K", 150, kCentre, {90, 20}, {400, 190}, kInk, 8);
   Ref<MainLoop> session = &loop;
   PillButton(*card, "Collect", "COLLECT & PLAY", kGo, kBottom, {0, 130}, {660, 150})->onClick.AddListener([session] {
     if (MainLoop* m = session.Get()) m->closeMinerAndStartGame();
@@ -93,7 +93,8 @@ GDPRPopUpUI* BuildConsentPanel(Transform& root) {
   Transform* card = nullptr;
   GameObject* page = PanelPage(root, "GDPRPopUpUI", 760, card);
   Label(*card, "Title", "YOUR DATA", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
-  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -220}, {800, 60}, kInk, 3);
+  // Two lines of room: the sentence runs long in some languages.
+  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -250}, {760, 120}, kInk, 3)->wrap = true;
   Button* link = PillButton(*card, "Policy", "PRIVACY POLICY", kQuiet, kCentre, {0, -20}, {620, 120});
   Button* accept = PillButton(*card, "Accept", "I AGREE", kGo, kBottom, {0, 120}, {620, 140});
   auto* panel = Finish<GDPRPopUpUI>(page);

@@ -32,8 +32,13 @@ GameObject* Element(Transform& parent, const char* name, Vector2 anchor, Vector2
 GameObject* Stretch(Transform& parent, const char* name);
 // A page that fades as a whole.
 GameObject* Page(Transform& parent, const char* name);
+// Words, shown in the player's language: `text` is the English, the key of its translations
+// (data/Localization/). The text shrinks to fit its size when a language needs more room.
 Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
             Vector2 size, Color color = kInk, float outline = 0);
+// A text shown as it stands, in every language: numbers, the game's name, what code writes.
+Text* Figure(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+             Vector2 size, Color color = kInk, float outline = 0);
 Image* Picture(Transform& parent, const char* name, const char* sprite, Color color, Vector2 anchor,
                Vector2 position, Vector2 size);
 // An invisible full-page area that catches the pointer.

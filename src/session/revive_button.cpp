@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/localized_text.h"
 #include "persistence/player_data_manager.h"
 #include "platform/input/input.h"
 #include "platform/tween/ease.h"
@@ -148,7 +149,7 @@ void ReviveButton::ReviveClicked() {
   // No video ready: the button says so and stays; nothing is spent.
   if (video && !AdLayer::IsRewardedVideoAvailable()) {
     if (Text* caption = subText.Get()) {
-      caption->SetText(kNoVideoText);
+      caption->SetText(LocalizedText::GetLocalizedText(kNoVideoText));
       caption->gameObject()->SetActive(true);
     }
     return;

@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
                                     "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
-                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip"});
+                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip", "--lang", "de"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -23,6 +23,8 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.frameRate, 144);
   EXPECT_EQ(o.audioOut, "a.wav");
   EXPECT_EQ(o.ads, "skip");
+  EXPECT_EQ(o.language, "German");
+  EXPECT_EQ(ParseCommandLine({}).options.language, "") << "the system's language";
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
 }
 
@@ -118,6 +120,10 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--ads", "always"}, "--ads needs complete, skip, unavailable or house, got 'always'"},
       {{"--ads", "Complete"}, "--ads needs complete, skip, unavailable or house, got 'Complete'"},
       {{"--ads", "--bot"}, "--ads needs a value, got the option '--bot'"},
+      {{"--lang", "pt"}, "--lang needs en, fr, it, de or es, got 'pt'"},
+      {{"--lang", "DE"}, "--lang needs en, fr, it, de or es, got 'DE'"},
+      {{"--lang", "german"}, "--lang needs en, fr, it, de or es, got 'german'"},
+      {{"--lang"}, "--lang needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "foundation/localized_text.h"
 #include "level/block.h"
 #include "level/level_factories.h"
 #include "persistence/player_data_manager.h"
@@ -199,7 +200,7 @@ TEST_F(ReviveTest, WithNoVideoReadyTheWatchButtonSaysSoAndStays) {
   Watch().ReviveClicked();
   Seconds(1);
   EXPECT_TRUE(Shown(Watch()));
-  EXPECT_EQ(Watch().subText->text(), ReviveButton::kNoVideoText);
+  EXPECT_EQ(Watch().subText->text(), LocalizedText::GetLocalizedText(ReviveButton::kNoVideoText));
   EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
 }
 
