@@ -8,6 +8,7 @@
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/input/text_input.h"
 #include "platform/ui/event_system.h"
 
 namespace korvane {
@@ -125,7 +126,13 @@ void Window::PollEvents(Engine& engine) {
                         px.y - e.tfinger.y * px.y);
         break;
       }
+      case SDL_TEXTINPUT:
+        TextInput::FeedText(e.text.text);
+        break;
       case SDL_KEYDOWN:
+        // A name field takes backspace (repeats too) and its own spaces.
+        if (TextInput::Active() && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) TextInput::FeedBackspace();
+        if (TextInput::Active() && e.key.keysym.scancode == SDL_SCANCODE_SPACE) break;
         if (e.key.repeat) break;
         switch (e.key.keysym.scancode) {
           case SDL_SCANCODE_F11: ToggleFullscreen(); break;
