@@ -29,6 +29,13 @@ struct CommandLine {
   // ("house", also headless, for pictures of it). Empty: the house video in a window, none
   // headless.
   std::string ads;
+  // The leaderboard: "local" or a korvane-leaderboard address (http://HOST:PORT); empty: the
+  // player's preference, the local one without it.
+  std::string leaderboard;
+  // A page open from the start, for pictures and checks: "options" or "leaderboard".
+  std::string page;
+  // The name typed into the sign-in page when it opens (headless sign-in).
+  std::string playerName;
   bool help = false;
 };
 

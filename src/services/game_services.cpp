@@ -41,6 +41,10 @@ bool Choose(std::string_view server, std::string* why) {
 
 void Use(std::unique_ptr<GameService> service) { Slot() = std::move(service); }
 
+void Finish() {
+  if (Slot()) Slot()->Drain();
+}
+
 void Reset() { Slot().reset(); }
 
 void Attach(Engine& engine) {

@@ -25,6 +25,8 @@ GameService& Current();
 bool Choose(std::string_view server, std::string* why = nullptr);
 // Puts a service of the caller's in place (tests).
 void Use(std::unique_ptr<GameService> service);
+// Waits for the answers to every request made so far and delivers them (the end of a run).
+void Finish();
 // Drops the service, so the next Current() makes one afresh (the data directory changed).
 void Reset();
 
