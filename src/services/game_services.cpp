@@ -12,6 +12,9 @@ namespace {
 
 std::unique_ptr<GameService>& Slot() {
   static std::unique_ptr<GameService> service;
+  // A test's fresh data directory gets a fresh service.
+  static const bool registered = (Engine::RegisterStaticReset(&Reset), true);
+  (void)registered;
   return service;
 }
 
