@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -139,11 +143,19 @@ TEST_F(NetworkGameServiceTest, BadAnswersAreClearErrorsAndSignInNobody) {
 }
 
 TEST_F(NetworkGameServiceTest, AServerThatIsNotThereIsAClearError) {
+  // A port that was free a moment ago, and that nothing listens on now.
   int port = 0;
   {
-    httplib::Server probe;  // a port that was free a moment ago, and is closed now
-    port = probe.bind_to_any_port("127.0.0.1");
-    probe.stop();  // closes the listening socket
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &length), 0);
+    port = ntohs(at.sin_port);
+    ::close(fd);
   }
   NetworkGameService service("http://127.0.0.1:" + std::to_string(port), tokenFile());
   ServiceResult r = SignIn(service, "Ada");
