@@ -56,7 +56,7 @@ GameObject* CardPage(Transform& root, const char* name, Vector2 cardSize, Transf
   group->interactable = false;
   group->blocksRaycasts = false;
   Stretch(page->transform(), "Backdrop")->AddComponent<Image>()->color = kBackdrop;
-  card = &Picture(page->transform(), "Card", "RoundedRect", kCard, kCentre, {0, 0}, cardSize)->transform();
+  card = &Picture(page->transform(), "Card", "RoundedRect", Color{kCard.r, kCard.g, kCard.b, 1}, kCentre, {0, 0}, cardSize)->transform();
   return page;
 }
 
