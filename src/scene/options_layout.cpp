@@ -23,10 +23,7 @@ namespace korvane {
 using namespace ui;
 namespace {
 
-constexpr Color kGo{0.18f, 0.72f, 0.45f, 1};
-constexpr Color kQuiet{0.30f, 0.24f, 0.52f, 1};
 constexpr Color kRate{0.95f, 0.55f, 0.20f, 1};
-constexpr Color kLike{0.93f, 0.27f, 0.45f, 1};
 constexpr Color kBoard{0.20f, 0.52f, 0.92f, 1};
 constexpr Color kField{0.03f, 0.02f, 0.10f, 0.8f};
 constexpr Color kFaint{1, 1, 1, 0.7f};
@@ -47,28 +44,7 @@ constexpr SpriteLibrary::Painter kOptionPainters[] = {
     {"TarnhollowLogo", SpriteLibrary::Space::Ui, {256, 256}, 0, &StudioMark},
 };
 
-// A hidden full-screen page with a backdrop and a card; the panel is added switched off, so
-// that it wakes at its first opening.
-GameObject* CardPage(Transform& root, const char* name, Vector2 cardSize, Transform*& card) {
-  GameObject* page = Page(root, name);
-  auto* group = page->GetComponent<CanvasGroup>();
-  group->alpha = 0;
-  group->interactable = false;
-  group->blocksRaycasts = false;
-  Stretch(page->transform(), "Backdrop")->AddComponent<Image>()->color = kBackdrop;
-  card = &Picture(page->transform(), "Card", "RoundedRect", Color{kCard.r, kCard.g, kCard.b, 1}, kCentre, {0, 0}, cardSize)->transform();
-  return page;
-}
-
-template <typename Panel>
-Panel* Finish(GameObject* page) {
-  page->SetActive(false);
-  auto* panel = page->AddComponent<Panel>();
-  panel->isActiveOnStart = false;
-  panel->DisableObjectOnDeactivation = true;
-  panel->FadeInTime = panel->FadeOutTime = 0.25f;
-  return panel;
-}
+constexpr Color kOpaqueCard{kCard.r, kCard.g, kCard.b, 1};
 
 // A round icon button.
 Button* IconButton(Transform& parent, const char* name, const char* icon, Color color, Vector2 anchor, Vector2 at,
@@ -115,7 +91,7 @@ void OnClick(Button* button, Ref<OptionsUI> options, Call call) {
 
 SignInView* BuildSignInPage(Transform& root) {
   Transform* card = nullptr;
-  GameObject* page = CardPage(root, "SignInUI", {900, 820}, card);
+  GameObject* page = PanelPage(root, "SignInUI", {900, 820}, card, kOpaqueCard);
   Label(*card, "Title", "SIGN IN", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
   Text* message = Label(*card, "Message", "", 40, kTop, {0, -220}, {820, 70}, kFaint, 3);
   Picture(*card, "FieldBox", "RoundedRect", kField, kCentre, {0, 20}, {760, 140});
@@ -123,7 +99,7 @@ SignInView* BuildSignInPage(Transform& root) {
   field->richText = false;  // a name is shown as typed
   Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {180, 130}, {320, 140});
   Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-180, 130}, {320, 140});
-  auto* view = Finish<SignInView>(page);
+  auto* view = FinishPanel<SignInView>(page);
   view->field = field;
   view->message = message;
   Ref<SignInView> self = view;
@@ -138,10 +114,10 @@ SignInView* BuildSignInPage(Transform& root) {
 
 LeaderboardView* BuildLeaderboardPage(Transform& root) {
   Transform* card = nullptr;
-  GameObject* page = CardPage(root, "LeaderboardUI", {1040, 1800}, card);
+  GameObject* page = PanelPage(root, "LeaderboardUI", {1040, 1800}, card, kOpaqueCard);
   Label(*card, "Title", "LEADERBOARD", 84, kTop, {0, -100}, {900, 110}, kGold, 5);
   Text* board = Label(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
-  auto* view = Finish<LeaderboardView>(page);
+  auto* view = FinishPanel<LeaderboardView>(page);
   view->boardLine = board;
   for (int column = 0; column < 2; ++column) {
     const float x = column == 0 ? -255.f : 255.f;
@@ -177,7 +153,7 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
 OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   SpriteLibrary::Register(kOptionPainters);
   Transform* card = nullptr;
-  GameObject* page = CardPage(root, "OptionsUI", {920, 1700}, card);
+  GameObject* page = PanelPage(root, "OptionsUI", {920, 1700}, card, kOpaqueCard);
   Label(*card, "Title", "OPTIONS", 96, kTop, {0, -110}, {800, 120}, kInk, 6);
   Button* back = IconButton(*card, "BackButton", "IconBack", kQuiet, {0, 1}, {100, -100}, 120);
 
@@ -187,7 +163,7 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   Button* music = SwitchRow(l, "Music", "IconMusicOn", "MUSIC", -220);
   Button* vibration = SwitchRow(l, "Vibration", "IconVibration", "VIBRATION", -360);
   Button* rate = PillButton(l, "RateUs", "RATE US", kRate, kTop, {0, -530}, {660, 130});
-  Button* like = PillButton(l, "LikeUs", "LIKE US", kLike, kTop, {0, -690}, {660, 130});
+  Button* like = PillButton(l, "LikeUs", "LIKE US", kStop, kTop, {0, -690}, {660, 130});
   Button* board = PillButton(l, "Leaderboard", "LEADERBOARD", kBoard, kTop, {0, -850}, {660, 130});
 
   GameObject* logo = Element(*card, "TarnhollowLogo", kBottom, {0, 150}, {600, 150});
@@ -197,7 +173,7 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   logoTarget->color = Color{1, 1, 1, 0};  // takes the click over the whole mark and name
   Button* logoButton = logo->AddComponent<Button>();
 
-  auto* options = Finish<OptionsUI>(page);
+  auto* options = FinishPanel<OptionsUI>(page);
   options->SoundButton = sound;
   options->MusicButton = music;
   options->VibrationButton = vibration;
