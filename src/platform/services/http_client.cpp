@@ -31,6 +31,18 @@ bool ValidHost(std::string_view rest) {
   return true;
 }
 
+std::string Reason(httplib::Error e) {
+  switch (e) {
+    case httplib::Error::Connection: return "the connection was refused or could not be made";
+    case httplib::Error::ConnectionTimeout: return "no connection within the time allowed";
+    case httplib::Error::Read: return "no answer within the time allowed";
+    case httplib::Error::Write: return "the request could not be sent";
+    case httplib::Error::SSLConnection:
+    case httplib::Error::SSLServerVerification: return "the secure connection failed";
+    default: return httplib::to_string(e);
+  }
+}
+
 Response Send(std::string_view baseUrl, const std::string& path, const std::string* json,
               const std::vector<Header>& headers) {
   Response out;
@@ -48,7 +60,7 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   for (const Header& h : headers) sent.emplace(h.name, h.value);
   httplib::Result result = json ? client.Post(path, sent, *json, "application/json") : client.Get(path, sent);
   if (!result) {
-    out.error = "cannot reach " + std::string(baseUrl) + ": " + httplib::to_string(result.error());
+    out.error = "cannot reach " + std::string(baseUrl) + ": " + Reason(result.error());
     return out;
   }
   out.status = result->status;
