@@ -121,7 +121,7 @@ void OptionsUI::moveLogoToWithBannerPosition() {
 }
 
 void OptionsUI::OnClickLeaderboard() {
-  if (GameServices::Current().IsSignedIn()) LeaderboardSignIn();
+  if (MainLoop::isSignedIn()) LeaderboardSignIn();
   else PerformSignInAndShowLeaderBoard();
 }
 
@@ -192,9 +192,8 @@ void OptionsUI::FinishSignIn(bool ok, const std::string& error, const std::funct
 
 void OptionsUI::LeaderboardSignIn() {
   Ref<OptionsUI> self = this;
-  const std::string board = Board();
-  GameServices::Current().LoadLeaderboard(board, leaderboardRows, [self, board](const ServiceResult& r,
-                                                                                const LeaderboardPage& page) {
+  GameServices::Current().LoadLeaderboard(Board(), leaderboardRows, [self](const ServiceResult& r,
+                                                                          const LeaderboardPage& page) {
     OptionsUI* o = self.Get();
     LeaderboardView* view = o ? o->leaderboardView.Get() : nullptr;
     if (!r.ok || !view) {
@@ -219,9 +218,8 @@ void OptionsUI::LeaderboardSignIn() {
 
 void OptionsUI::SubmitScore(int64_t score) {
   auto& profile = PlayerDataManager::playerData;
-  GameService& service = GameServices::Current();
-  if (!profile || !profile->UpdateLeaderboard || !service.IsSignedIn()) return;
-  service.SubmitScore(Board(), score, 0, [](const ServiceResult& r) {
+  if (!profile || !profile->UpdateLeaderboard || !MainLoop::isSignedIn()) return;
+  GameServices::Current().SubmitScore(Board(), score, 0, [](const ServiceResult& r) {
     if (r.ok) Log::Info("Score submitted successfully");
     else Log::Info("Failed to submit score: " + r.error);
   });
