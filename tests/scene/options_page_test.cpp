@@ -153,6 +153,30 @@ TEST_F(OptionsPageTest, WithRatingSupportOffYesChangesNothing) {
   EXPECT_EQ(Browser::LastUrl(), lastUrl) << "the store is not opened";
 }
 
+TEST_F(OptionsPageTest, TheLinksOpenTheirAddressesAndTheLogoMovesOncePerOpening) {
+  Build();
+  options().OnClickLikeUs();
+  EXPECT_EQ(Browser::LastUrl(), options().LikeUsLink);
+  options().OnClickTarnhollowLogo();
+  EXPECT_EQ(Browser::LastUrl(), options().TarnhollowLogoLink);
+
+  loop().showOptionPage();
+  Frame(30);
+  Transform& logo = options().tarnhollowLogo->transform();
+  const Vector3 at = logo.position();
+  const Vector3 scale = logo.localScale();
+  options().moveLogoToWithBannerPosition();
+  options().moveLogoToWithBannerPosition();
+  EXPECT_FLOAT_EQ(logo.position().y, at.y + 84);
+  EXPECT_FLOAT_EQ(logo.localScale().x, scale.x * 0.8f) << "moved and scaled once";
+  loop().closeOptionPage();
+  Frame(30);
+  loop().showOptionPage();
+  Frame(30);
+  options().moveLogoToWithBannerPosition();
+  EXPECT_FLOAT_EQ(logo.position().y, at.y + 2 * 84) << "a new opening allows one more move";
+}
+
 TEST_F(OptionsPageTest, APlayerWhoNeverOpenedTheLeaderboardNeverSignsInNorSubmits) {
   Build();
   EXPECT_TRUE(service->signIns.empty()) << "no sign-in at start";
