@@ -64,6 +64,9 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w, 90, 160);
+  // SDL starts with text input on; the system's input method and on-screen keyboard belong to
+  // a name field only while it listens (TextInput).
+  SDL_StopTextInput();
   return std::unique_ptr<Window>(new Window(w));
 }
 
