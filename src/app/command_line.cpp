@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/services/http_client.h"
+#include "services/player_name.h"
 #include "services/scripted_ad_provider.h"
 
 namespace korvane {
@@ -104,7 +106,9 @@ const char* Usage() {
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
          "               [--set Record.field=value ...]\n"
          "               [--ads complete|skip|unavailable|house]\n"
-         "               [--lang en|fr|it|de|es]\n";
+         "               [--lang en|fr|it|de|es]\n"
+         "               [--leaderboard local|http://HOST:PORT] [--page options|leaderboard]\n"
+         "               [--player-name NAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -184,6 +188,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       const char* language = nullptr;
       ok = value(v) && ((language = LanguageOfCode(v)) || fail("--lang needs en, fr, it, de or es, got '" + v + "'"));
       if (ok) o.language = language;
+    } else if (a == "--leaderboard") {
+      ok = value(o.leaderboard) && (o.leaderboard == "local" || Http::IsBaseUrl(o.leaderboard) ||
+                                    fail("--leaderboard needs local or a server address http://HOST[:PORT] or "
+                                         "https://HOST[:PORT], got '" + o.leaderboard + "'"));
+    } else if (a == "--page") {
+      ok = value(o.page) && (o.page == "options" || o.page == "leaderboard" ||
+                             fail("--page needs options or leaderboard, got '" + o.page + "'"));
+    } else if (a == "--player-name") {
+      std::string why;
+      ok = value(o.playerName) && (CheckPlayerName(o.playerName, &why) || fail("--player-name: " + why));
     } else {
       ok = fail("unknown option '" + a + "'");
     }
@@ -196,7 +210,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.record.empty(), "--record"}, {o.frameRate.has_value(), "--frame-rate"},
                                                     {!o.tuningOverrides.empty(), "--set"},
                                                     {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
-                                                    {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"}};
+                                                    {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"},
+                                                    {!o.leaderboard.empty(), "--leaderboard"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
   } else if (o.speed || o.force) {

@@ -32,6 +32,13 @@ struct CommandLine {
   // --lang CODE (en, fr, it, de, es): the texts' language, as a name ("German"), instead of the
   // system's. Empty: the system's.
   std::string language;
+  // The leaderboard: "local" or a korvane-leaderboard address (http://HOST:PORT); empty: the
+  // player's preference, the local one without it.
+  std::string leaderboard;
+  // A page open from the start, for pictures and checks: "options" or "leaderboard".
+  std::string page;
+  // The name typed into the sign-in page when it opens (headless sign-in).
+  std::string playerName;
   bool help = false;
 };
 

@@ -14,13 +14,16 @@
 #include "scene/field_looks.h"
 #include "scene/game_sprites.h"
 #include "scene/level_objects.h"
+#include "scene/options_layout.h"
 #include "scene/physics_layers.h"
 #include "scene/session_wiring.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "services/local_notification_manager.h"
+#include "services/game_services.h"
 #include "session/game_loader.h"
 #include "session/main_loop.h"
+#include "session/options_ui.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
@@ -48,6 +51,7 @@ void AttachEngineLayers(Engine& engine) {
   Physics::Attach(engine);
   Input::Attach(engine);
   EventSystem::Attach(engine);  // reads the input snapshot of the frame
+  GameServices::Attach(engine);  // the game service's answers, at the start of each frame
 }
 
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
@@ -90,6 +94,7 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   const UiLayout ui = BuildUiLayout(*loop, *score);
   camera.adapt->UICanevas = ui.canvas;
   BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);
+  if (OptionsUI* options = loop->OptionsPage.Get()) ConnectOptionsAudio(*options);
   tuning.Finish(parts);
 }
 

@@ -89,4 +89,16 @@ Button* PillButton(Transform& parent, const char* name, const std::string& capti
   return o->AddComponent<Button>();
 }
 
+GameObject* PanelPage(Transform& root, const char* name, Vector2 cardSize, Transform*& card, Color cardColor) {
+  GameObject* page = Page(root, name);
+  auto* group = page->GetComponent<CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  auto* backdrop = Stretch(page->transform(), "Backdrop")->AddComponent<Image>();
+  backdrop->color = kBackdrop;  // catches the pointer: nothing below answers while it shows
+  card = &Picture(page->transform(), "Card", "RoundedRect", cardColor, kCentre, {0, 0}, cardSize)->transform();
+  return page;
+}
+
 }  // namespace korvane::ui

@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scene/back_navigation.h"
+#include "scene/options_layout.h"
 #include "scene/panel_layout.h"
 #include "scene/press_trigger.h"
 #include "scene/revive_layout.h"
@@ -115,6 +116,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
     if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->StartGame();
   });
   out.tapToPlay = tap;
+  BuildOptionsButton(start->transform(), loop);  // over the tap area, so that it takes its own clicks
   loop.StartGameUI = start;
 
   GameObject* over = Page(root, "GameOverUI");
@@ -153,6 +155,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   // Built hidden: the buttons open the first time the screen shows them.
   BuildReviveRow(o);
 
+  BuildOptionPages(root, loop);
   auto* back = out.canvas->AddComponent<BackNavigation>();
   back->minerPanel = BuildMinerPanel(root, loop);
   back->pausePanel = BuildPausePanel(root, loop);

@@ -23,7 +23,9 @@
 #include "session/best_score.h"
 #include "session/game_events.h"
 #include "session/layer_names.h"
+#include "services/game_services.h"
 #include "session/offline_reward.h"
+#include "session/options_ui.h"
 #include "session/score_manager.h"
 #include "session/session_links.h"
 #include "services/sdk_manager.h"
@@ -139,7 +141,29 @@ void MainLoop::Start() {
   // controller. The heartbeat's first stamp is a second away, so the time away is intact.
   CheckMiner();
   SplashAdCall();
+  // After the pages are built: the switches show the stored settings, and a player who once
+  // opened the leaderboard is signed in again.
+  if (OptionsUI* options = OptionsPage.Get()) {
+    options->Init();
+    const auto& profile = PlayerDataManager::playerData;
+    if (profile && profile->UpdateLeaderboard) options->PerformSignIn();
+  }
 }
+
+void MainLoop::showOptionPage() {
+  if (!inMenu) return;
+  if (OptionsUI* options = OptionsPage.Get()) {
+    inOptions = true;
+    options->ActivatePanel();
+  }
+}
+
+void MainLoop::closeOptionPage() {
+  inOptions = false;
+  if (OptionsUI* options = OptionsPage.Get()) options->DeactivatePanel();
+}
+
+bool MainLoop::isSignedIn() { return GameServices::Current().IsSignedIn(); }
 
 void MainLoop::SplashAdCall() {
   Show(StartGameUI, true);

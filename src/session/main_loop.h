@@ -4,6 +4,7 @@
 // chores the whole game shares (one haptic pulse a frame, periodic garbage collection, the
 // reaction to slow frames). Every scene load creates it afresh in the menu state; the
 // class-wide values survive.
+#include <string>
 #include <string_view>
 
 #include "foundation/scene_singleton.h"
@@ -20,6 +21,7 @@
 
 namespace korvane {
 
+class OptionsUI;
 class TuningRecord;
 
 class MainLoop : public Component, public SceneSingleton<MainLoop> {
@@ -96,7 +98,14 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void CheckMiner();
   void closeMinerAndStartGame();
 
+  // The options page over the menu; closing it returns to the menu.
+  void showOptionPage();
+  void closeOptionPage();
+  // The game service has a signed-in player.
+  static bool isSignedIn();
+
   // Scene references; a missing one is skipped.
+  Ref<OptionsUI> OptionsPage;
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications;
   Ref<UIPanel> MinerUI;
@@ -135,6 +144,10 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   static constexpr const char* color2Tag = "_Color2";
 
   GameConfig gameConfig;
+  // The leaderboard's name per platform, and the one in use (set by the sign-in).
+  std::string AndroidLeaderboardID = "main";
+  std::string iOSLeaderBoardID = "main";
+  std::string LeaderBoardID = "main";
   Ref<Camera> mainCamera;
 
   // Session state.

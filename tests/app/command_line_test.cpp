@@ -26,6 +26,14 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.language, "German");
   EXPECT_EQ(ParseCommandLine({}).options.language, "") << "the system's language";
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
+
+  ParseResult board = ParseCommandLine({"--leaderboard", "http://127.0.0.1:8787", "--page", "leaderboard",
+                                        "--player-name", "Ada"});
+  ASSERT_EQ(board.error, "");
+  EXPECT_EQ(board.options.leaderboard, "http://127.0.0.1:8787");
+  EXPECT_EQ(board.options.page, "leaderboard");
+  EXPECT_EQ(board.options.playerName, "Ada");
+  EXPECT_EQ(ParseCommandLine({"--leaderboard", "local"}).error, "");
 }
 
 TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
@@ -124,6 +132,19 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--lang", "DE"}, "--lang needs en, fr, it, de or es, got 'DE'"},
       {{"--lang", "german"}, "--lang needs en, fr, it, de or es, got 'german'"},
       {{"--lang"}, "--lang needs a value"},
+      {{"--leaderboard", "ftp://x"},
+       "--leaderboard needs local or a server address http://HOST[:PORT] or https://HOST[:PORT], got 'ftp://x'"},
+      {{"--leaderboard", "http://127.0.0.1:99999"},
+       "--leaderboard needs local or a server address http://HOST[:PORT] or https://HOST[:PORT], got "
+       "'http://127.0.0.1:99999'"},
+      {{"--leaderboard", "http://h/v1/../x"},
+       "--leaderboard needs local or a server address http://HOST[:PORT] or https://HOST[:PORT], got "
+       "'http://h/v1/../x'"},
+      {{"--replay", "r.krec", "--leaderboard", "local"},
+       "--leaderboard cannot be given with --replay: the replay brings its own"},
+      {{"--page", "shop"}, "--page needs options or leaderboard, got 'shop'"},
+      {{"--player-name", " "}, "--player-name: choose a name"},
+      {{"--player-name", "abcdefghijklmnopqrstuvwxyz"}, "--player-name: the name is longer than 24 characters"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }
