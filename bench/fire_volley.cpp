@@ -117,6 +117,17 @@ void AttachTimedLayers(Engine& engine, PhaseTimer& timer) {
 
 constexpr int kGameVolleyCap = 0;
 
+// Set: the star bonus is on for the whole run, every ball cycling the star's colours.
+bool starForced = false;
+
+// The star's eight seconds never end: its end is killed as soon as it has started.
+void KeepStarOn() {
+  MainLoop* session = MainLoop::Instance();
+  if (!starForced || !session || session->invincible) return;
+  session->startBonusStar();
+  Tweens::Kill("BonusStar");
+}
+
 // One 60 s run of the heaviest load with volleys of at most `volleyCap` balls (kGameVolleyCap:
 // the game's own cap).
 VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
@@ -135,6 +146,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
   Paddle& snake = *Paddle::Instance();
   snake.startBallCount = kSnakeBalls;
   MainLoop::Instance()->StartGame();
+  KeepStarOn();
   // The autoplayer holds the finger down and steers for the cheapest way through the lines,
   // so that the head is seldom pressed against a block (each hit holds fire back).
   Bot bot;
@@ -168,6 +180,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
     run.inFlight += shots.inFlight;
     run.belowView += shots.belowView;
     bot.AfterFrame();
+    KeepStarOn();  // again after a scene load
     if (Paddle* p = Paddle::Instance(); p && p->BallCount() > 0 && p->BallCount() < kSnakeBalls)
       p->Give(kSnakeBalls - p->BallCount());
     if (recordPools && frame % (15 * kFramesPerSecond) == 0) run.plateau.push_back({frame / kFramesPerSecond, Pools()});
@@ -237,6 +250,32 @@ void BM_FireVolley(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FireVolley)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The same play with the star on throughout, beside the same play without it: under the star
+// every ball in the snake and every fired ball cycles the star's colours.
+void BM_FireVolleyStar(benchmark::State& state) {
+  DataDir dir;
+  for (auto _ : state) {
+    starForced = true;
+    const VolleyRun star = RunVolleys(kGameVolleyCap, false, false);
+    starForced = false;
+    const VolleyRun plain = RunVolleys(kGameVolleyCap, false, false);
+    state.SetIterationTime(Mean(star.frameMs) * kFrames / 1000);
+    auto allocs = [](const VolleyRun& r) {
+      return r.steadyFrames ? static_cast<double>(r.steadyAllocs) / static_cast<double>(r.steadyFrames) : -1;
+    };
+    state.counters["ms_per_frame"] = Mean(star.frameMs);
+    state.counters["p99_ms"] = Percentile(star.frameMs, 0.99);
+    state.counters["allocs_per_frame"] = allocs(star);
+    state.counters["ms_per_frame_star_off"] = Mean(plain.frameMs);
+    state.counters["p99_ms_star_off"] = Percentile(plain.frameMs, 0.99);
+    state.counters["allocs_per_frame_star_off"] = allocs(plain);
+    state.counters["fire_balls_in_flight"] = star.inFlight / kFrames;
+    state.counters["fire_balls_in_flight_star_off"] = plain.inFlight / kFrames;
+    state.counters["scene_loads"] = static_cast<double>(star.loadFrames + plain.loadFrames);
+  }
+}
+BENCHMARK(BM_FireVolleyStar)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // The same play; every tenth steady frame the simulation's bodies are copied into a bare Box2D
 // world and stepped as the frame steps them. The ratio compares the frames' physics phase (the

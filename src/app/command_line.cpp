@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/services/http_client.h"
+#include "services/player_name.h"
 #include "services/scripted_ad_provider.h"
 
 namespace korvane {
@@ -86,6 +88,15 @@ bool IsTuningOverride(const std::string& text) {
          text.find("..") > eq && text[eq - 1] != '.' && eq + 1 < text.size();
 }
 
+// The languages the game has texts for, by their two-letter codes.
+const char* LanguageOfCode(const std::string& code) {
+  static constexpr std::pair<const char*, const char*> kLanguages[] = {
+      {"en", "English"}, {"fr", "French"}, {"it", "Italian"}, {"de", "German"}, {"es", "Spanish"}};
+  for (auto [c, name] : kLanguages)
+    if (code == c) return name;
+  return nullptr;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -94,7 +105,10 @@ const char* Usage() {
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
          "               [--set Record.field=value ...]\n"
-         "               [--ads complete|skip|unavailable|house] [--back-at FRAME ...]\n";
+         "               [--ads complete|skip|unavailable|house]\n"
+         "               [--lang en|fr|it|de|es]\n"
+         "               [--leaderboard local|http://HOST:PORT] [--page options|leaderboard]\n"
+         "               [--player-name NAME] [--back-at FRAME ...]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -175,6 +189,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = value(v) && ((ParseFrameCount(v, frame) && frame >= 1) ||
                         fail("--back-at needs a frame number from 1, got '" + v + "'"));
       if (ok) o.backAtFrames.push_back(frame);
+    } else if (a == "--lang") {
+      const char* language = nullptr;
+      ok = value(v) && ((language = LanguageOfCode(v)) || fail("--lang needs en, fr, it, de or es, got '" + v + "'"));
+      if (ok) o.language = language;
+    } else if (a == "--leaderboard") {
+      ok = value(o.leaderboard) && (o.leaderboard == "local" || Http::IsBaseUrl(o.leaderboard) ||
+                                    fail("--leaderboard needs local or a server address http://HOST[:PORT] or "
+                                         "https://HOST[:PORT], got '" + o.leaderboard + "'"));
+    } else if (a == "--page") {
+      ok = value(o.page) && (o.page == "options" || o.page == "leaderboard" ||
+                             fail("--page needs options or leaderboard, got '" + o.page + "'"));
+    } else if (a == "--player-name") {
+      std::string why;
+      ok = value(o.playerName) && (CheckPlayerName(o.playerName, &why) || fail("--player-name: " + why));
     } else {
       ok = fail("unknown option '" + a + "'");
     }
@@ -188,7 +216,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.tuningOverrides.empty(), "--set"},
                                                     {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
                                                     {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"},
-                                                    {!o.backAtFrames.empty(), "--back-at"}};
+                                                    {!o.leaderboard.empty(), "--leaderboard"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
   } else if (o.speed || o.force) {

@@ -32,6 +32,16 @@ struct CommandLine {
   // --back-at N: the back key is pressed after frame N (counted from 1), as Escape would be;
   // scripted input for pictures of the pause and the quit question. Any number, in any order.
   std::vector<long long> backAtFrames;
+  // --lang CODE (en, fr, it, de, es): the texts' language, as a name ("German"), instead of the
+  // system's. Empty: the system's.
+  std::string language;
+  // The leaderboard: "local" or a korvane-leaderboard address (http://HOST:PORT); empty: the
+  // player's preference, the local one without it.
+  std::string leaderboard;
+  // A page open from the start, for pictures and checks: "options" or "leaderboard".
+  std::string page;
+  // The name typed into the sign-in page when it opens (headless sign-in).
+  std::string playerName;
   bool help = false;
 };
 

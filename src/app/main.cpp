@@ -42,7 +42,11 @@
 #include "scene/back_navigation.h"
 #include "scene/house_video.h"
 #include "scene/main_scene.h"
+#include "session/main_loop.h"
+#include "session/options_ui.h"
+#include "ui/sign_in_view.h"
 #include "services/ad_layer.h"
+#include "services/game_services.h"
 #include "services/scripted_ad_provider.h"
 
 namespace {
@@ -82,6 +86,17 @@ bool WriteScreenshot(const std::filesystem::path& path) {
   }
   std::fprintf(stderr, "korvane: cannot write the screenshot: %s\n", error.c_str());
   return false;
+}
+
+// Opens a page over the menu once the scene is up; false until then.
+bool OpenPage(const std::string& page) {
+  using namespace korvane;
+  MainLoop* loop = MainLoop::Instance();
+  OptionsUI* options = loop ? loop->OptionsPage.Get() : nullptr;
+  if (!options) return false;
+  loop->showOptionPage();
+  if (page == "leaderboard") options->OnClickLeaderboard();
+  return true;
 }
 
 // The replay's verdict, one line: false when the game went another way than the recording.
@@ -138,6 +153,7 @@ int Run(int argc, char** argv) {
                                   : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   Random::Seed(seed);
   AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
+  if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
 
   // A window when there is a display; without one, the headless demo and its screenshot.
   std::unique_ptr<Window> window;
@@ -174,6 +190,10 @@ int Run(int argc, char** argv) {
   if (replay)
     if (std::string error; !RestoreProfile(*replay, dataDir->path(), error))
       return Fail("cannot restore the replay's profile: " + error);
+
+  // The leaderboard of this run: the command line's, else the player's preference.
+  if (!cl.leaderboard.empty()) GameServices::Choose(cl.leaderboard);
+  SignInView::ScriptedName = cl.playerName;
 
   // Rewarded videos: scripted when asked, else the house video in a window and none headless.
   // A replay brings the choice of its run, since a video's end changes the game.
@@ -261,6 +281,7 @@ int Run(int argc, char** argv) {
   };
 
   long long framesRun = 0;
+  bool pageOpened = false;
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
@@ -271,6 +292,7 @@ int Run(int argc, char** argv) {
       // Scripted back presses land between frames, where a real key's handler runs.
       if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
         if (BackNavigation* back = BackNavigation::Instance()) back->Back();
+      if (!pageOpened && !cl.page.empty()) pageOpened = OpenPage(cl.page);
       double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
       // The figures' own work stays outside the frame's count.
       const long long allocations = HeapCounter::Allocations() - allocationsBefore;
@@ -295,6 +317,7 @@ int Run(int argc, char** argv) {
   CollectGameFigures(figures);
   timeline.Fill(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
+  GameServices::Finish();  // the last run's score reaches the leaderboard before the end
   engine.Quit();
   AdLayer::SetProvider(nullptr);  // its video, if one plays, goes with the engine
   if (std::string why; !audio.Finish(why)) {

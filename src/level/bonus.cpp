@@ -1,9 +1,9 @@
 #include "level/bonus.h"
 
-#include "level/session_link.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
 #include "session/game_events.h"
+#include "session/main_loop.h"
 
 namespace korvane {
 
@@ -28,7 +28,7 @@ void Bonus::setType(BonusType t) {
 void Bonus::onCollectedByPlayer() {
   if (type != BonusType::Star) return;
   GameEvents::OnStarCollected.Fire();
-  LevelSession::StartBonusStar();
+  if (MainLoop* session = MainLoop::Instance()) session->startBonusStar();
 }
 
 }  // namespace korvane

@@ -5,13 +5,9 @@
 #include "level/block_color_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/tween/sequence.h"
-#include "platform/tween/tweens.h"
 #include "session/main_loop.h"
-#include "snake/ball.h"
 #include "snake/ball_fx.h"
 #include "snake/block_break_fx_factory.h"
-#include "snake/ball_movement.h"
 #include "snake/paddle.h"
 
 namespace korvane::LevelSession {
@@ -20,13 +16,6 @@ namespace {
 // Without a session controller the level sees the menu with the documented defaults.
 constexpr int kDefaultDifficultyFactor = 20;
 constexpr float kDefaultDropBallItemDensity = 0.3f;
-constexpr float kBonusStarSeconds = 8;
-
-BallMovement* HeadMover() {
-  const Paddle* snake = Paddle::Instance();
-  Ball* head = snake ? snake->MainBall() : nullptr;
-  return head ? head->movementController.Get() : nullptr;
-}
 
 }  // namespace
 
@@ -71,29 +60,6 @@ void PlayBlockBreakEffect(Vector3 position, int originalValue) {
     copy->AddComponent<BallFx>()->particleSystemComponent = copy->GetComponent<ParticleSystem>();
   }
   copy->SetActive(true);  // coloured first: the burst leaves on its first update
-}
-
-// Eight seconds of invincibility with the faster climb and the snake in the star's colours.
-// A second star during the bonus changes nothing.
-void StartBonusStar() {
-  MainLoop* session = MainLoop::Instance();
-  if (!session || session->invincible) return;
-  session->invincible = true;
-  session->gameConfig.setLowDefBonusConditionsIfNedeed(true);
-  if (Paddle* snake = Paddle::Instance()) snake->doInvinsibleAnim();
-  if (BallMovement* mover = HeadMover()) mover->fastestSpeed(true);
-  Ref<MainLoop> owner = session;
-  Tweens::Sequence()
-      .AppendInterval(kBonusStarSeconds)
-      .AppendCallback([owner] {
-        MainLoop* s = owner.Get();
-        if (!s) return;
-        s->invincible = false;
-        if (Paddle* snake = Paddle::Instance()) snake->stopInvinsibleAnim();
-        s->gameConfig.setLowDefBonusConditionsIfNedeed(false);
-        if (BallMovement* mover = HeadMover()) mover->fastestSpeed(false);
-      })
-      .SetId("BonusStar");
 }
 
 }  // namespace korvane::LevelSession

@@ -1,7 +1,6 @@
 #pragma once
 // What the level reads from the session controller and the snake, and asks of them, in one
-// place: the difficulty and drop tuning, the snake's length, the break effect and the star
-// bonus. The game state and the star's invincibility are the controller's own
+// place: the difficulty and drop tuning, the snake's length and the break effect. The game state and the star's invincibility are the controller's own
 // (MainLoop::CurrentState, MainLoop::IsInvincible).
 #include "level/spawner.h"
 
@@ -14,7 +13,5 @@ LineContext LineContextNow();
 
 // The break effect of a block, in the colour of its original value.
 void PlayBlockBreakEffect(Vector3 position, int originalValue);
-// The star: eight seconds of invincibility with the faster climb.
-void StartBonusStar();
 
 }  // namespace korvane::LevelSession

@@ -4,6 +4,7 @@
 #include "platform/core/time.h"
 #include "scene/house_video.h"
 #include "session/main_loop.h"
+#include "session/options_ui.h"
 
 namespace korvane {
 
@@ -48,6 +49,21 @@ void BackNavigation::Back() {
     }
   MainLoop* loop = MainLoop::Instance();
   if (!loop) return;
+  // The options page and the pages it opens, the last opened first.
+  if (OptionsUI* options = loop->OptionsPage.Get()) {
+    if (SignInView* signIn = options->signInView.Get(); IsOpen(signIn)) {
+      signIn->Cancel();
+      return;
+    }
+    if (LeaderboardView* board = options->leaderboardView.Get(); IsOpen(board)) {
+      board->DeactivatePanel();
+      return;
+    }
+    if (IsOpen(options)) {
+      loop->closeOptionPage();
+      return;
+    }
+  }
   switch (loop->GetGameState()) {
     case GameState::Playing: Pause(); break;
     case GameState::GameOver: loop->ContinueGame(); break;

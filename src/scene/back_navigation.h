@@ -1,7 +1,7 @@
 #pragma once
 // The back key (Escape, the phone's back button), step by step: a house video playing is
 // closed early, an open panel is closed (the pause resumes the run; the data notice closes
-// without consent and comes back when asked again), a run is paused, the
+// without consent and comes back when asked again; the sign-in page gives up the sign-in), a run is paused, the
 // game-over screen continues, and the menu asks before quitting. It never quits at once.
 #include "foundation/scene_singleton.h"
 #include "platform/core/component.h"

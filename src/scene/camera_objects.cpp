@@ -46,6 +46,8 @@ CameraObjects BuildCameraObjects(TuningFile& snake) {
   // On a phone the top wall lies just above the view (a wider screen raises it at start).
   float wpx = static_cast<float>(AppInfo::ScreenWidth());
   float ratio = wpx > 0 ? static_cast<float>(AppInfo::ScreenHeight()) / wpx : 16.0f / 9.0f;
+  out.viewWidth = out.adapt->width;
+  out.viewHeight = out.adapt->width * ratio;
   top->SetSize({out.adapt->width + 2 * CameraAdaptSizeToKeepSameWidth::kWallThickness, 1, 0});
   // Fire balls rise past the view to chip at the lines the generator has placed ahead
   // (docs/firing.md), and nothing else climbs faster than the camera: the top wall stops nothing.

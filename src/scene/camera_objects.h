@@ -15,6 +15,8 @@ struct CameraObjects {
   CameraFollowController* follow = nullptr;
   SideCollider* left = nullptr;
   SideCollider* right = nullptr;
+  // The view in world units on this screen, before the camera's first sizing.
+  float viewWidth = 0, viewHeight = 0;
 };
 
 // Applies the records "CameraAdaptSizeToKeepSameWidth" and "CameraFollowController".

@@ -29,8 +29,6 @@ namespace {
 // A night sky from violet at the top to deep navy at the bottom: dark enough that the white
 // numbers and every block colour on the red-to-cyan ramp stand out, and coloured so that the
 // screen is never a flat black.
-constexpr Color kSkyTop{0.22f, 0.10f, 0.44f, 1};
-constexpr Color kSkyBottom{0.03f, 0.06f, 0.20f, 1};
 
 // Numbers are white with a dark outline, which reads on every block colour and on the sky.
 constexpr Color kNumberOutline{0.06f, 0.03f, 0.16f, 0.8f};
@@ -181,13 +179,18 @@ Image* AddGlow(GameObject& parent, const char* sprite, float across, Color color
   return image;
 }
 
-void SetUpSky(float exponent) {
-  // Never destroyed: the renderer holds it between scenes.
-  static Material* sky = new Material("Skybox");
-  sky->SetColor(kSkyColor1, kSkyTop);
-  sky->SetColor(kSkyColor2, kSkyBottom);
-  sky->SetFloat(kSkyExponent, exponent);
+Material* SetUpSky(Color top, Color bottom, float exponent) {
+  // Never destroyed: the renderer holds it between scenes. Its first look is set once; after
+  // that the sky's animation owns its values, which a reloaded scene must not disturb.
+  static Material* sky = [&] {
+    auto* m = new Material("Skybox");
+    m->SetColor(kSkyColor1, top);
+    m->SetColor(kSkyColor2, bottom);
+    m->SetFloat(kSkyExponent, exponent);
+    return m;
+  }();
   RenderSettings::skybox = sky;
+  return sky;
 }
 
 void DressSnake(const SnakeObjects& snake) {

@@ -5,12 +5,12 @@
 // images their sprites and sizes and the numbers their type. Each pool's template and the
 // copies already made from it are dressed alike, so later copies match too.
 #include "platform/core/math.h"
+#include "platform/render/material.h"
 
 namespace korvane {
 
 class GameObject;
 class Image;
-class Material;
 struct SnakeObjects;
 
 // Light adds to what lies beneath, so a glow brightens the sky and the blocks instead of
@@ -21,9 +21,10 @@ Material* GlowMaterial();
 // other children (its number).
 Image* AddGlow(GameObject& parent, const char* sprite, float across, Color color);
 
-// The sky material that the renderer draws behind the scene, at the colours a session
-// starts with (`exponent`: the controller's initial sky exponent). One material for the whole process, as the sky's animation outlives scenes.
-void SetUpSky(float exponent);
+// The sky material that the renderer draws behind the scene, made at its first call with
+// these colours and exponent; later calls hand back the same material untouched. One for
+// the whole process, as the sky's animation outlives scenes.
+Material* SetUpSky(Color top, Color bottom, float exponent);
 
 void DressSnake(const SnakeObjects& snake);
 // The level's pools, found through their factories; a factory that is missing is skipped.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/localized_text.h"
 #include "level/hsb_color.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
@@ -32,7 +33,7 @@ T Unscaled(T tween) {
 // towards the weakest one, over and over.
 void Card(Transform& screen) {
   Transform& card = Picture(screen, "Card", "RoundedRect", kCard, kCentre, {0, 40}, {900, 1100})->transform();
-  Label(card, "Title", "KORVANE", 120, kTop, {0, -110}, {860, 150}, kGold, 8);
+  Figure(card, "Title", "KORVANE", 120, kTop, {0, -110}, {860, 150}, kGold, 8);
   Label(card, "Tagline", "break through. climb on.", 48, kTop, {0, -210}, {860, 70}, Color{1, 1, 1, 0.8f}, 3);
   static constexpr int kValues[] = {12, 3, 27, 8, 45};
   for (int i = 0; i < 5; ++i) {
@@ -40,7 +41,7 @@ void Card(Transform& screen) {
     const float t = static_cast<float>(kValues[i]) / 50.0f;
     Color c = HSBColor{(360 - 180 * t) / 360, 0.83f, 1, 1}.ToColor();
     Transform& block = Picture(card, "Block", "RoundedRect", c, kCentre, {x, 170}, {150, 150})->transform();
-    Label(block, "Value", std::to_string(kValues[i]), 70, kCentre, {0, 0}, {150, 150}, kInk, 5);
+    Figure(block, "Value", std::to_string(kValues[i]), 70, kCentre, {0, 0}, {150, 150}, kInk, 5);
   }
   for (int i = 0; i < 6; ++i) {
     Transform& ball = Picture(card, "Ball", "Circle", kInk, kCentre, {-160, -120 - 70.0f * static_cast<float>(i)},
@@ -67,7 +68,7 @@ bool HouseVideo::Play(std::function<void(VideoEnd)> onEnd) {
   // Opaque and catching the pointer: the break takes every touch.
   Stretch(s, "Backdrop")->AddComponent<Image>()->color = Color{0.03f, 0.02f, 0.10f, 1};
   Card(s);
-  Text* countdown = Label(s, "Countdown", "", 64, kBottom, {0, 250}, {900, 90}, kInk, 5);
+  Text* countdown = Figure(s, "Countdown", "", 64, kBottom, {0, 250}, {900, 90}, kInk, 5);
   Label(s, "Caption", "REWARD AT THE END", 40, kBottom, {0, 180}, {900, 60}, kGold, 3);
   Button* close = PillButton(s, "Close", "", Color{1, 1, 1, 0.18f}, Vector2{1, 1}, {-110, -110}, {130, 130});
   Picture(close->transform(), "Icon", "IconClose", kInk, kCentre, {0, 0}, {80, 80});
@@ -81,7 +82,7 @@ bool HouseVideo::Play(std::function<void(VideoEnd)> onEnd) {
   Sequence steps = Unscaled(Tweens::Sequence().SetId(kCountdownId));
   for (int left = kSeconds; left > 0; --left)
     steps.AppendCallback([label, left] {
-      if (Text* t = label.Get()) t->SetText("Your reward in " + std::to_string(left));
+      if (Text* t = label.Get()) t->SetText(LocalizedText::GetLocalizedText("Your reward in {0}", std::to_string(left)));
     }).AppendInterval(1);
   steps.AppendCallback([this] { End(VideoEnd::Completed); });
   return true;

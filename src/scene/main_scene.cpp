@@ -10,16 +10,21 @@
 #include "platform/ui/event_system.h"
 #include "scene/audio_objects.h"
 #include "scene/camera_objects.h"
+#include "scene/effect_objects.h"
 #include "scene/field_looks.h"
 #include "scene/game_sprites.h"
 #include "scene/hit_feedback.h"
 #include "scene/level_objects.h"
+#include "scene/options_layout.h"
 #include "scene/physics_layers.h"
 #include "scene/session_wiring.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
+#include "services/local_notification_manager.h"
+#include "services/game_services.h"
 #include "session/game_loader.h"
 #include "session/main_loop.h"
+#include "session/options_ui.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
@@ -47,6 +52,7 @@ void AttachEngineLayers(Engine& engine) {
   Physics::Attach(engine);
   Input::Attach(engine);
   EventSystem::Attach(engine);  // reads the input snapshot of the frame
+  GameServices::Attach(engine);  // the game service's answers, at the start of each frame
 }
 
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
@@ -64,6 +70,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->gameConfig = GameLoader::CurrentGameConfig;
   loop->ReadTuning(tuning.session.Record("MainLoop"));
   loop->GameCanevas = GameObject::Create("GameCanevas");
+  // Before it wakes: its creation starts the sky's animation.
+  loop->skyboxMat = SetUpSky(loop->InitColor1, loop->InitColor2, loop->initExponent);
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
   const SnakeObjects snake = BuildSnakeObjects(tuning.snake);
@@ -71,21 +79,24 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->BlockBreakVFX = snake.blockBreakEffect;
   CameraObjects camera = BuildCameraObjects(tuning.snake);
   loop->mainCamera = camera.camera;
+  GameObject& view = *camera.camera->gameObject();
+  ConnectEffects(*loop, view, BuildEffectObjects(view, camera.viewWidth, camera.viewHeight));
   // After the camera: its late update gives the camera its size, which the art is drawn for.
   GameObject::Create("SharpArt")->AddComponent<SharpArt>();
   // Score and wallet, then the level, whose generator climbs with the camera.
   auto* score = GameObject::Create("ScoreManager")->AddComponent<ScoreManager>();
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
+  GameObject::Create("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
   if (parts.level) {
     BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
     DressLevel();
   }
   GameObject::Create("FieldFeedback")->AddComponent<FieldFeedback>()->Build();
   // The pages, before the controller's first frame plays the intro on them.
-  SetUpSky(loop->initExponent);
   const UiLayout ui = BuildUiLayout(*loop, *score);
   camera.adapt->UICanevas = ui.canvas;
   BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);
+  if (OptionsUI* options = loop->OptionsPage.Get()) ConnectOptionsAudio(*options);
   tuning.Finish(parts);
 }
 

@@ -12,54 +12,26 @@
 
 namespace korvane {
 using namespace ui;
-namespace {
-
-// A hidden page with a dark backdrop that takes every touch, and a card in its middle.
-GameObject* PanelPage(Transform& root, const char* name, float cardHeight, Transform*& card) {
-  GameObject* page = Page(root, name);
-  auto* group = page->GetComponent<CanvasGroup>();
-  group->alpha = 0;
-  group->interactable = false;
-  group->blocksRaycasts = false;
-  auto* backdrop = Stretch(page->transform(), "Backdrop")->AddComponent<Image>();
-  backdrop->color = kBackdrop;  // catches the pointer: nothing below answers while it shows
-  card = &Picture(page->transform(), "Card", "RoundedRect", kCard, kCentre, {0, 0}, {860, cardHeight})->transform();
-  return page;
-}
-
-// Switched off before the panel is added: its creation then waits for the first opening, and
-// until then the page is neither drawn nor hit.
-template <typename Panel>
-Panel* Finish(GameObject* page) {
-  page->SetActive(false);
-  auto* panel = page->AddComponent<Panel>();
-  panel->isActiveOnStart = false;
-  panel->DisableObjectOnDeactivation = true;
-  panel->FadeInTime = panel->FadeOutTime = 0.25f;
-  return panel;
-}
-
-}  // namespace
 
 UIPanel* BuildMinerPanel(Transform& root, MainLoop& loop) {
   Transform* card = nullptr;
-  GameObject* page = PanelPage(root, "MinerUI", 820, card);
+  GameObject* page = PanelPage(root, "MinerUI", {860, 820}, card);
   Label(*card, "Title", "WELCOME BACK", 78, kTop, {0, -110}, {800, 100}, kGold, 5);
   Label(*card, "Note", "your coins kept piling up", 44, kTop, {0, -200}, {800, 60}, Color{1, 1, 1, 0.8f}, 3);
   Picture(*card, "Coin", "IconCoin", kGold, kCentre, {-170, 20}, {170, 170});
-  loop.MinerText = Label(*card, "MinerText", "0K", 150, kCentre, {90, 20}, {400, 190}, kInk, 8);
+  loop.MinerText = Figure(*card, "MinerText", "0K", 150, kCentre, {90, 20}, {400, 190}, kInk, 8);
   Ref<MainLoop> session = &loop;
   PillButton(*card, "Collect", "COLLECT & PLAY", kGo, kBottom, {0, 130}, {660, 150})->onClick.AddListener([session] {
     if (MainLoop* m = session.Get()) m->closeMinerAndStartGame();
   });
-  auto* panel = Finish<UIPanel>(page);
+  auto* panel = FinishPanel<UIPanel>(page);
   loop.MinerUI = panel;
   return panel;
 }
 
 PausedPanel* BuildPausePanel(Transform& root, MainLoop& loop) {
   Transform* card = nullptr;
-  GameObject* page = PanelPage(root, "PauseUI", 640, card);
+  GameObject* page = PanelPage(root, "PauseUI", {860, 640}, card);
   Label(*card, "Title", "PAUSED", 96, kTop, {0, -120}, {800, 120}, kInk, 6);
   PillButton(*card, "Resume", "RESUME", kGo, kCentre, {0, -10}, {620, 140})->onClick.AddListener([] {
     if (BackNavigation* back = BackNavigation::Instance()) back->Resume();
@@ -69,12 +41,12 @@ PausedPanel* BuildPausePanel(Transform& root, MainLoop& loop) {
     if (BackNavigation* back = BackNavigation::Instance()) back->Resume();
     if (MainLoop* m = session.Get()) m->ContinueGame();
   });
-  return Finish<PausedPanel>(page);
+  return FinishPanel<PausedPanel>(page);
 }
 
 PausedPanel* BuildQuitPanel(Transform& root) {
   Transform* card = nullptr;
-  GameObject* page = PanelPage(root, "QuitUI", 600, card);
+  GameObject* page = PanelPage(root, "QuitUI", {860, 600}, card);
   Label(*card, "Title", "QUIT THE GAME?", 80, kTop, {0, -130}, {800, 110}, kInk, 5);
   PillButton(*card, "Stay", "STAY", kGo, kBottom, {-180, 130}, {320, 140})->onClick.AddListener([] {
     if (BackNavigation* back = BackNavigation::Instance()) back->Back();
@@ -82,17 +54,18 @@ PausedPanel* BuildQuitPanel(Transform& root) {
   PillButton(*card, "Quit", "QUIT", kStop, kBottom, {180, 130}, {320, 140})->onClick.AddListener([] {
     Engine::Current().Quit();
   });
-  return Finish<PausedPanel>(page);
+  return FinishPanel<PausedPanel>(page);
 }
 
 GDPRPopUpUI* BuildConsentPanel(Transform& root) {
   Transform* card = nullptr;
-  GameObject* page = PanelPage(root, "GDPRPopUpUI", 760, card);
+  GameObject* page = PanelPage(root, "GDPRPopUpUI", {860, 760}, card);
   Label(*card, "Title", "YOUR DATA", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
-  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -220}, {800, 60}, kInk, 3);
+  // Two lines of room: the sentence runs long in some languages.
+  Label(*card, "Body", "we keep your progress on this device only", 42, kTop, {0, -250}, {760, 120}, kInk, 3)->wrap = true;
   Button* link = PillButton(*card, "Policy", "PRIVACY POLICY", kQuiet, kCentre, {0, -20}, {620, 120});
   Button* accept = PillButton(*card, "Accept", "I AGREE", kGo, kBottom, {0, 120}, {620, 140});
-  auto* panel = Finish<GDPRPopUpUI>(page);
+  auto* panel = FinishPanel<GDPRPopUpUI>(page);
   panel->isActiveOnStart = false;
   Ref<GDPRPopUpUI> self = panel;
   link->onClick.AddListener([self] {

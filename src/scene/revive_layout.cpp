@@ -38,7 +38,7 @@ ReviveManager* BuildReviveRow(Transform& gameOverPage) {
   GameObject* row = Element(gameOverPage, "ReviveUI", kTop, {0, -1230}, {900, 260});
   Transform& r = row->transform();
   ReviveButton* buy = ReviveFace(r, "Buy", ReviveType::Buy, kStop, -225, "IconHeart", "GET 3 LIVES");
-  buy->counter = Label(buy->transform(), "Counter", "0", 96, kCentre, {40, 22}, {200, 110}, kInk, 6);
+  buy->counter = Figure(buy->transform(), "Counter", "0", 96, kCentre, {40, 22}, {200, 110}, kInk, 6);
   ReviveButton* watch = ReviveFace(r, "Watch", ReviveType::Watch, kGo, 225, "IconVideo", "REVIVE");
   Label(watch->transform(), "Free", "FREE", 72, kCentre, {50, 22}, {220, 110}, kInk, 6);
   GameObject* bar = Element(watch->transform(), "ProgressBar", kBottom, {0, 16}, {360, 14});

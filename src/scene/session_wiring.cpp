@@ -6,6 +6,7 @@
 #include "level/spawn_manager.h"
 #include "session/main_loop.h"
 #include "session/session_links.h"
+#include "snake/ball.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"
 
@@ -23,6 +24,12 @@ void RemoveShownBlocks(std::vector<BlockRemains>& removed) {
     removed.push_back({block->transform().position(), block->getOriginalValue()});
     block->Kill(false);
   }
+}
+
+BallMovement* HeadMover() {
+  const Paddle* snake = Paddle::Instance();
+  Ball* head = snake ? snake->MainBall() : nullptr;
+  return head ? head->movementController.Get() : nullptr;
 }
 
 void ReviveSnake(bool ifrecord) {
@@ -50,6 +57,15 @@ void ConnectSession() {
   SessionLinks::reviveSnake = &ReviveSnake;
   SessionLinks::stopAutoFire = [] {
     if (Paddle* snake = Paddle::Instance()) snake->stopAutoFire();
+  };
+  SessionLinks::invincibleLook = [](bool on) {
+    Paddle* snake = Paddle::Instance();
+    if (!snake) return;
+    if (on) snake->doInvinsibleAnim();
+    else snake->stopInvinsibleAnim();
+  };
+  SessionLinks::fastestSpeed = [](bool on) {
+    if (BallMovement* mover = HeadMover()) mover->fastestSpeed(on);
   };
 }
 

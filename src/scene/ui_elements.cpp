@@ -1,5 +1,6 @@
 #include "scene/ui_elements.h"
 
+#include "foundation/localized_text.h"
 #include "platform/core/game_object.h"
 #include "platform/render/sprite_library.h"
 #include "platform/tween/tweens.h"
@@ -36,8 +37,8 @@ GameObject* Page(Transform& parent, const char* name) {
   return o;
 }
 
-Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
-            Vector2 size, Color color, float outline) {
+Text* Figure(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+             Vector2 size, Color color, float outline) {
   auto* label = Element(parent, name, anchor, position, size)->AddComponent<Text>();
   label->SetText(std::move(text));
   label->fontSize = fontSize;
@@ -45,6 +46,13 @@ Text* Label(Transform& parent, const char* name, std::string text, int fontSize,
   label->outlineWidth = outline;
   label->outlineColor = kOutline;
   label->raycastTarget = false;  // the pages' tap areas take the pointer, not their words
+  return label;
+}
+
+Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+            Vector2 size, Color color, float outline) {
+  Text* label = Figure(parent, name, std::move(text), fontSize, anchor, position, size, color, outline);
+  label->gameObject()->AddComponent<LocalizedText>();  // translates the text at once, and at each enabling
   return label;
 }
 
@@ -75,8 +83,22 @@ Button* PillButton(Transform& parent, const char* name, const std::string& capti
   face->sprite = SpriteLibrary::Get("RoundedRect");
   face->type = Image::Type::Sliced;
   face->color = color;
-  Label(o->transform(), "Caption", caption, static_cast<int>(size.y * 0.42f), kCentre, {0, 0}, size, kInk, 5);
+  // A margin at both ends keeps a long caption, shrunk to fit, off the rounded edges.
+  Label(o->transform(), "Caption", caption, static_cast<int>(size.y * 0.42f), kCentre, {0, 0},
+        {size.x - size.y * 0.5f, size.y}, kInk, 5);
   return o->AddComponent<Button>();
+}
+
+GameObject* PanelPage(Transform& root, const char* name, Vector2 cardSize, Transform*& card, Color cardColor) {
+  GameObject* page = Page(root, name);
+  auto* group = page->GetComponent<CanvasGroup>();
+  group->alpha = 0;
+  group->interactable = false;
+  group->blocksRaycasts = false;
+  auto* backdrop = Stretch(page->transform(), "Backdrop")->AddComponent<Image>();
+  backdrop->color = kBackdrop;  // catches the pointer: nothing below answers while it shows
+  card = &Picture(page->transform(), "Card", "RoundedRect", cardColor, kCentre, {0, 0}, cardSize)->transform();
+  return page;
 }
 
 }  // namespace korvane::ui

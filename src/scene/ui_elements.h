@@ -3,6 +3,7 @@
 // elements, labels, pictures, tap areas and buttons placed on the 1080 × 1920 reference canvas.
 #include <string>
 
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/ui/image.h"
@@ -23,8 +24,7 @@ inline constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
 inline constexpr Color kBadge{0.05f, 0.03f, 0.16f, 0.55f};
 inline constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.62f};
 inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 0.96f};
-// Button faces: green goes on (play, resume, a free revive), pink spends or leaves (lives, quit),
-// violet is the quiet way back (home, a link).
+// Buttons: go ahead, stop or leave, a quiet second choice.
 inline constexpr Color kGo{0.18f, 0.72f, 0.45f, 1};
 inline constexpr Color kStop{0.93f, 0.27f, 0.45f, 1};
 inline constexpr Color kQuiet{0.30f, 0.24f, 0.52f, 1};
@@ -41,8 +41,13 @@ GameObject* Element(Transform& parent, const char* name, Vector2 anchor, Vector2
 GameObject* Stretch(Transform& parent, const char* name);
 // A page that fades as a whole.
 GameObject* Page(Transform& parent, const char* name);
+// Words, shown in the player's language: `text` is the English, the key of its translations
+// (data/Localization/). The text shrinks to fit its size when a language needs more room.
 Text* Label(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
             Vector2 size, Color color = kInk, float outline = 0);
+// A text shown as it stands, in every language: numbers, the game's name, what code writes.
+Text* Figure(Transform& parent, const char* name, std::string text, int fontSize, Vector2 anchor, Vector2 position,
+             Vector2 size, Color color = kInk, float outline = 0);
 Image* Picture(Transform& parent, const char* name, const char* sprite, Color color, Vector2 anchor,
                Vector2 position, Vector2 size);
 // An invisible full-page area that catches the pointer.
@@ -52,6 +57,20 @@ Button* PillButton(Transform& parent, const char* name, const std::string& capti
                    Vector2 position, Vector2 size);
 // A prompt that breathes, so that the eye finds it.
 void Pulse(GameObject* o);
+
+// A hidden page with a dark backdrop that takes every touch, and a card in its middle.
+GameObject* PanelPage(Transform& root, const char* name, Vector2 cardSize, Transform*& card, Color cardColor = kCard);
+// Adds the page's panel switched off: its creation then waits for the first opening, and until
+// then the page is neither drawn nor hit.
+template <typename Panel>
+Panel* FinishPanel(GameObject* page) {
+  page->SetActive(false);
+  auto* panel = page->AddComponent<Panel>();
+  panel->isActiveOnStart = false;
+  panel->DisableObjectOnDeactivation = true;
+  panel->FadeInTime = panel->FadeOutTime = 0.25f;
+  return panel;
+}
 
 }  // namespace ui
 }  // namespace korvane

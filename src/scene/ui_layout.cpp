@@ -17,6 +17,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scene/back_navigation.h"
+#include "scene/options_layout.h"
 #include "scene/panel_layout.h"
 #include "scene/press_trigger.h"
 #include "scene/revive_layout.h"
@@ -41,7 +42,7 @@ void Title(Transform& page) {
     float t = static_cast<float>(i) / static_cast<float>(kLetters.size() - 1);
     Color c = HSBColor{(360 - 180 * t) / 360, 0.83f, 1, 1}.ToColor();
     float x = (static_cast<float>(i) - static_cast<float>(kLetters.size() - 1) * 0.5f) * kCell;
-    Label(title->transform(), "Letter", std::string(1, kLetters[i]), 170, kCentre, {x, 0}, {kCell + 40, 240}, c, 9);
+    Figure(title->transform(), "Letter", std::string(1, kLetters[i]), 170, kCentre, {x, 0}, {kCell + 40, 240}, c, 9);
   }
   Tweens::LocalMoveY(title->transform(), 14, 1.6f).SetRelative().SetEase(Ease::InOutSine)
       .SetLoops(kInfiniteLoops, LoopType::Yoyo);
@@ -57,7 +58,7 @@ Text* BestBadge(GameObject* badge) {
   face->raycastTarget = false;
   Picture(b, "Star", "IconStar", kGold, {0, 0.5f}, {84, 0}, {86, 86});
   Label(b, "Caption", "BEST", 40, {0, 0.5f}, {262, 30}, {220, 50}, kGold)->alignment = TextAnchor::MiddleLeft;
-  Text* number = Label(b, "BestScore", "0", 66, {0, 0.5f}, {262, -24}, {220, 80}, kInk);
+  Text* number = Figure(b, "BestScore", "0", 66, {0, 0.5f}, {262, -24}, {220, 80}, kInk);
   number->alignment = TextAnchor::MiddleLeft;
   return number;
 }
@@ -92,7 +93,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   // and a block line passes under its height in a moment.
   score.ScoreBacking =
       Picture(inGame->transform(), "ScoreBacking", "RoundedRect", kBadge, kTop, {0, -170}, {440, 170})->gameObject();
-  score.ScoreText = Label(inGame->transform(), "ScoreText", "0", 130, kTop, {0, -170}, {900, 200}, kInk, 8);
+  score.ScoreText = Figure(inGame->transform(), "ScoreText", "0", 130, kTop, {0, -170}, {900, 200}, kInk, 8);
   inGame->SetActive(false);
   loop.InGameUI = inGame;
 
@@ -121,6 +122,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
     if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->StartGame();
   });
   out.tapToPlay = tap;
+  BuildOptionsButton(start->transform(), loop);  // over the tap area, so that it takes its own clicks
   loop.StartGameUI = start;
 
   GameObject* over = Page(root, "GameOverUI");
@@ -129,7 +131,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   backdrop->color = kBackdrop;
   backdrop->raycastTarget = false;
   Label(o, "Caption", "SCORE", 60, kTop, {0, -430}, {600, 80}, kGold, 5);
-  loop.GameOverScore = Label(o, "GameOverScore", "0", 230, kTop, {0, -600}, {1000, 280}, kInk, 10);
+  loop.GameOverScore = Figure(o, "GameOverScore", "0", 230, kTop, {0, -600}, {1000, 280}, kInk, 10);
   GameObject* overBest = Element(o, "BestUI", kTop, {0, -910}, {380, 136});
   loop.GameOverBestScore = BestBadge(overBest);
   GameObject* newBest = Element(o, "NewBest", kTop, {0, -790}, {600, 90});
@@ -138,7 +140,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   loop.GameOverNewBest = newBest;
   GameObject* coins = Element(o, "Coins", kTop, {0, -1040}, {500, 100});
   Picture(coins->transform(), "Coin", "IconCoin", kGold, kCentre, {-120, 0}, {84, 84});
-  loop.GameOverCoins = Label(coins->transform(), "Paid", "+0", 70, kCentre, {50, 0}, {260, 100}, kGold, 5);
+  loop.GameOverCoins = Figure(coins->transform(), "Paid", "+0", 70, kCentre, {50, 0}, {260, 100}, kGold, 5);
   // Continue: the whole screen, on the click, so that a finger still down from the run's
   // last moment does not end the session by accident.
   GameObject* cont = TapArea(o, "ContinueGameUI");
@@ -159,6 +161,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   // Built hidden: the buttons open the first time the screen shows them.
   BuildReviveRow(o);
 
+  BuildOptionPages(root, loop);
   auto* back = out.canvas->AddComponent<BackNavigation>();
   back->minerPanel = BuildMinerPanel(root, loop);
   back->pausePanel = BuildPausePanel(root, loop);

@@ -23,7 +23,9 @@
 #include "session/best_score.h"
 #include "session/game_events.h"
 #include "session/layer_names.h"
+#include "services/game_services.h"
 #include "session/offline_reward.h"
+#include "session/options_ui.h"
 #include "session/score_manager.h"
 #include "session/session_links.h"
 #include "services/sdk_manager.h"
@@ -68,6 +70,8 @@ void MainLoop::ResetStatics() {
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
+  skyboxAnim = false;
+  invincibilityAnim = false;
   LookUpLayers();
   GameEvents::Clear();
 }
@@ -82,6 +86,14 @@ void MainLoop::ReadTuning(TuningRecord& record) {
       .Read("TotalMaxDuration", TotalMaxDuration, Range{0.1f, 30.f})
       .Read("speed", speed, Range{0.005f, 1.f})
       .Read("initExponent", initExponent, Range{0.1f, 10.f})
+      .Read("InitColor1", InitColor1)
+      .Read("InitColor2", InitColor2)
+      .Read("a1", a1)
+      .Read("a2", a2)
+      .Read("c1", c1)
+      .Read("c2", c2)
+      .Read("star1", star1)
+      .Read("star2", star2)
       .Read("deathPauseSeconds", deathPauseSeconds, Range{0.f, 3.f});
 }
 
@@ -130,7 +142,29 @@ void MainLoop::Start() {
   // controller. The heartbeat's first stamp is a second away, so the time away is intact.
   CheckMiner();
   SplashAdCall();
+  // After the pages are built: the switches show the stored settings, and a player who once
+  // opened the leaderboard is signed in again.
+  if (OptionsUI* options = OptionsPage.Get()) {
+    options->Init();
+    const auto& profile = PlayerDataManager::playerData;
+    if (profile && profile->UpdateLeaderboard) options->PerformSignIn();
+  }
 }
+
+void MainLoop::showOptionPage() {
+  if (!inMenu) return;
+  if (OptionsUI* options = OptionsPage.Get()) {
+    inOptions = true;
+    options->ActivatePanel();
+  }
+}
+
+void MainLoop::closeOptionPage() {
+  inOptions = false;
+  if (OptionsUI* options = OptionsPage.Get()) options->DeactivatePanel();
+}
+
+bool MainLoop::isSignedIn() { return GameServices::Current().IsSignedIn(); }
 
 void MainLoop::SplashAdCall() {
   Show(StartGameUI, true);
@@ -212,6 +246,7 @@ void MainLoop::StartGame() {
   fadeCanvas(InGameUI.Get(), 0, 1, 2);
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
   invincible = false;
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop();
   Haptics::Play(HapticKind::Selection);
   if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
   runsStarted = SaturatingAdd(runsStarted, 1);
@@ -242,6 +277,7 @@ void MainLoop::revealGameOverScreen() {
   Show(GameOverUI, true);
   fadeCanvas(GameOverUI.Get(), 0, 1, 0.5f);
   Show(ContinueGameUI, true);
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Play();
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
   ComponentExtensions::SetText(GameOverCoins.Get(), "+" + ScoreManager::KiloFormat(static_cast<float>(score)));

@@ -4,6 +4,7 @@
 // chores the whole game shares (one haptic pulse a frame, periodic garbage collection, the
 // reaction to slow frames). Every scene load creates it afresh in the menu state; the
 // class-wide values survive.
+#include <string>
 #include <string_view>
 
 #include "foundation/scene_singleton.h"
@@ -11,6 +12,8 @@
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/services/haptics.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
 #include "platform/ui/text.h"
 #include "session/game_config.h"
 #include "session/game_state.h"
@@ -18,6 +21,7 @@
 
 namespace korvane {
 
+class OptionsUI;
 class TuningRecord;
 
 class MainLoop : public Component, public SceneSingleton<MainLoop> {
@@ -50,11 +54,30 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void programHighHapticImpactThisFrame() {}
   void programLightHapticImpact() {}
 
-  // The menu ambience and the options page bring these; until then they do nothing and the
-  // session runs without them.
-  void startSkyboxAnim() {}
-  void forceRestartSkyboxAnimIfNeeded() {}
-  void playBottomVFX() {}
+  // The sky (main_loop_sky.cpp): a 20 s first phase from InitColor1/InitColor2 to a1/a2, then
+  // endless swings towards c1/c2 and of the exponent; the star's colours while a star bonus
+  // runs, and a restart from the init colours after it. The guards are class-wide and the
+  // material's tweens belong to no scene, so a reloaded scene's start does nothing and the
+  // sky runs on undisturbed.
+  void startSkyboxAnim();
+  void startMainSkyboxAnim();
+  void startInvincibilitySkybox();
+  void forceRestartSkyboxAnim();
+  void forceRestartSkyboxAnimIfNeeded();
+  // Eight seconds of invincibility ("BonusStar") with the faster climb, the snake and the sky
+  // in the star's colours. A star collected during the bonus changes nothing.
+  void startBonusStar();
+
+  // Celebration particles (main_loop_effects.cpp), copies of templates that remove
+  // themselves once they have played. `position` is in screen pixels. White with no forced
+  // duration (not above 0) plays the template as it is; otherwise every particle system of
+  // the copy starts in `color`, and a forced duration sets its duration and lifetime.
+  void playCelebrationFx(Vector2 position, Color color, float forcedDuration);
+  void playCelebrationFxOnTapPosition(Color color);
+  // White, white, orange and yellow at one place.
+  void playMegaCelebrationFx(Vector2 position);
+  void playBottomVFX();
+  // The menu badge's animation comes with the skin page; until then it does nothing.
   void programNotificationAnim() {}
   // Counts the run's score up on the game-over screen ("GameOverCountDown").
   void programScoreAnim();
@@ -77,7 +100,14 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void CheckMiner();
   void closeMinerAndStartGame();
 
+  // The options page over the menu; closing it returns to the menu.
+  void showOptionPage();
+  void closeOptionPage();
+  // The game service has a signed-in player.
+  static bool isSignedIn();
+
   // Scene references; a missing one is skipped.
+  Ref<OptionsUI> OptionsPage;
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications;
   Ref<UIPanel> MinerUI;
@@ -89,6 +119,14 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // The template of a block's break burst, switched off; every break plays a copy of it, from
   // its pool when it has one (LevelSession::PlayBlockBreakEffect). None: breaks show no burst.
   Ref<GameObject> BlockBreakVFX;
+  // The sky; it lives for the whole process (the renderer draws it behind every scene).
+  Ref<Material> skyboxMat;
+  // The celebration template, switched off, and the camera object whose view places its
+  // copies (they go under it); the bottom effect's template and where its copies go.
+  Ref<GameObject> CellebrationVFX, Camera_CellebrationVFX;
+  Ref<GameObject> BottomVFX, Parent_BottomVFX;
+  // Confetti over the game-over screen and the options page.
+  Ref<ParticleSystem> Confetti;
 
   // Tuning (data/session.json).
   float dropBallItemDensity = 0.3f;
@@ -99,8 +137,21 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // Seconds between the loss of the last ball and the game-over screen's appearance.
   float deathPauseSeconds = 0.6f;
   float initExponent = 1.130866f;
+  // Sky colours: top ("_Color1") and bottom ("_Color2") at the first phase's start and after a
+  // restart, at its end, the far ends of the swings, and under the star.
+  Color InitColor1{0.22f, 0.10f, 0.44f, 1}, InitColor2{0.03f, 0.06f, 0.20f, 1};
+  Color a1{0.05f, 0.30f, 0.55f, 1}, a2{0.10f, 0.04f, 0.22f, 1};
+  Color c1{0.45f, 0.12f, 0.48f, 1}, c2{0.02f, 0.12f, 0.26f, 1};
+  Color star1{1.0f, 0.55f, 0.10f, 1}, star2{0.36f, 0.03f, 0.34f, 1};
+  static constexpr const char* exponentTag = "_Exponent";
+  static constexpr const char* color1Tag = "_Color1";
+  static constexpr const char* color2Tag = "_Color2";
 
   GameConfig gameConfig;
+  // The leaderboard's name per platform, and the one in use (set by the sign-in).
+  std::string AndroidLeaderboardID = "main";
+  std::string iOSLeaderBoardID = "main";
+  std::string LeaderBoardID = "main";
   Ref<Camera> mainCamera;
 
   // Session state.
@@ -121,6 +172,9 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;
   static inline int32_t revives = 0;
+  // The sky animation has been started and not restarted since; the sky shows the star.
+  static inline bool skyboxAnim = false;
+  static inline bool invincibilityAnim = false;
   // The layer numbers, looked up at creation and whenever the scene names the layers; -1
   // before.
   static inline int32_t fireLayer = -1;

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/localized_text.h"
 #include "persistence/player_data_manager.h"
+#include "platform/input/input.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/transform_tweens.h"
@@ -147,11 +149,13 @@ void ReviveButton::ReviveClicked() {
   // No video ready: the button says so and stays; nothing is spent.
   if (video && !AdLayer::IsRewardedVideoAvailable()) {
     if (Text* caption = subText.Get()) {
-      caption->SetText(kNoVideoText);
+      caption->SetText(LocalizedText::GetLocalizedText(kNoVideoText));
       caption->gameObject()->SetActive(true);
     }
     return;
   }
+  // The button is where the finger pressed it.
+  if (MainLoop* loop = MainLoop::Instance()) loop->playCelebrationFx(Input::PointerPosition(), Color::White(), 0.7f);
   if (type == ReviveType::Watch || lives >= 1) {
     animScale(0);
     gameObject()->SetActive(false);

@@ -1,6 +1,7 @@
 #include "session/revive_manager.h"
 
 #include "platform/core/game_object.h"
+#include "platform/input/input.h"
 #include "session/main_loop.h"
 
 namespace korvane {
@@ -47,6 +48,8 @@ void ReviveManager::buyPackCelebration() {
   buy->updateBuyCounterText();
   buy->playPackAnim();
   buy->gameObject()->SetActive(true);
+  // At the button, which the finger pressed before the video.
+  if (MainLoop* loop = MainLoop::Instance()) loop->playMegaCelebrationFx(Input::PointerPosition());
 }
 
 }  // namespace korvane

@@ -44,4 +44,9 @@ inline void (*blockBreakEffect)(Vector3 position, int32_t originalValue) = nullp
 inline void (*reviveSnake)(bool ifrecord) = nullptr;
 inline void (*stopAutoFire)() = nullptr;
 
+// The star bonus: every ball of the snake cycles the star's colours (on) or takes its role's
+// look back (off); the head climbs at its fastest speed, or its usual one.
+inline void (*invincibleLook)(bool on) = nullptr;
+inline void (*fastestSpeed)(bool on) = nullptr;
+
 }  // namespace korvane::SessionLinks

@@ -3,12 +3,10 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/trail_renderer.h"
-#include "platform/tween/numbered_id.h"
 #include "platform/tween/tweens.h"
 #include "session/main_loop.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_manager.h"
-#include "snake/invincible_colors.h"
 
 namespace korvane {
 
@@ -125,15 +123,18 @@ void Ball::doInvinsibleAnim(int i) {
   LookUpParts();
   Image* image = img.Get();
   if (!image) return;  // nothing to colour: no cycle is marked as running
+  BallManager* manager = BallManager::Instance();
+  if (!manager) return;
   invinsibleAnimInProgress = true;
-  if (const BallManager* manager = BallManager::Instance()) image->material = manager->InvinsibleMat;
-  Sequence cycle = InvincibleColors::Cycle(*image, i);
+  image->material = manager->InvinsibleMat;
+  invinsibleCycle = manager->cycles.Start(*image, i);
   setTrailColor(Color(0, 0, 1, 1));
-  cycle.SetId(NumberedId("InvAnim", GetInstanceID()));
 }
 
 void Ball::killInvinsibleTween() {
-  Tweens::Kill(NumberedId("InvAnim", GetInstanceID()));
+  if (invinsibleCycle != InvincibleCycles::kNone)
+    if (BallManager* manager = BallManager::Instance()) manager->cycles.Stop(invinsibleCycle, img.Get());
+  invinsibleCycle = InvincibleCycles::kNone;
   // Whatever killed it (a role, the pool), the cycle no longer runs, so a later stop must not
   // dress the ball again.
   invinsibleAnimInProgress = false;

@@ -13,6 +13,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/ui/image.h"
+#include "snake/invincible_cycles.h"
 #include "snake/ball_type.h"
 
 namespace korvane {
@@ -46,7 +47,9 @@ class Ball : public PoolInstance {
   // The picture's material in every role; the star's colour cycle swaps it for the ball
   // manager's InvinsibleMat until the ball is dressed for a role again.
   Ref<Material> defaultMaterial;
-  bool invinsibleAnimInProgress = false;  // the colour cycle's tween runs on this ball
+  bool invinsibleAnimInProgress = false;  // the colour cycle runs on this ball
+  // The cycle's slot on the ball manager's shared clock (InvincibleCycles); kNone without one.
+  int32_t invinsibleCycle = InvincibleCycles::kNone;
 
   void setAsDefaultBall();
   void setAsMainBall();
@@ -85,10 +88,10 @@ class Ball : public PoolInstance {
   void removeTrail();
 
   // The star's look: the endless colour cycle from entry i of the star's colours, on the
-  // manager's material, with a blue streak. Replaces a cycle already running.
+  // manager's material, with a blue streak. Replaces a cycle already running. The cycles of
+  // all balls run on the ball manager's one clock; without a manager no cycle starts.
   void doInvinsibleAnim(int i);
-  // The invincibility colour cycle runs as the tween "InvAnim" + this ball's instance id.
-  // Killing it leaves the ball's colours and material as they are.
+  // Ends the colour cycle where it is: the ball's colours and material stay as they are.
   void killInvinsibleTween();
   // Ends the cycle and dresses the ball for its role again; nothing when no cycle runs.
   void stopInvinsibleAnim();

@@ -1,6 +1,7 @@
 #include "snake/ball_factory.h"
 
 #include "platform/tween/tweens.h"
+#include "snake/ball_manager.h"
 
 namespace korvane {
 
@@ -15,12 +16,13 @@ void BallFactory::OnPoolGrown() {
   // Any ball may end up under either root, and rests there while in the pool.
   for (const Ref<Transform>& root : {ballsRoot, headRoot})
     if (Transform* t = root.Get()) t->ReserveChildren(static_cast<size_t>(size));
-  // The star runs its colour cycle on every ball at once, a sequence and seven tweens each
-  // (Bonus::GenerateInvinsibleAnimOnImage); the room for it comes with the ball, not in a run.
-  // One block of room is kept for the rest of the scene's tweens.
-  constexpr size_t kStarTweensPerBall = 8, kOtherTweens = 256, kOtherSequences = 64;
+  // The star may run its colour cycle on every ball at once, and a skin may spin every fired
+  // ball: the room for both comes with the ball, not in a run. The rest of the scene's tweens
+  // get one block of room.
+  constexpr size_t kOtherTweens = 256, kOtherSequences = 64;
   const auto balls = static_cast<size_t>(size);
-  Tweens::Reserve(balls * kStarTweensPerBall + kOtherTweens, balls + kOtherSequences);
+  if (BallManager* manager = BallManager::Instance()) manager->cycles.Reserve(balls);
+  Tweens::Reserve(balls + kOtherTweens, kOtherSequences);
   // A fired ball waits on two invocations at most (its launch and its removal check).
   constexpr size_t kInvocationsPerBall = 2, kOtherInvocations = 64;
   Engine::Current().ReserveInvocations(balls * kInvocationsPerBall + kOtherInvocations);

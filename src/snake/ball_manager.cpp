@@ -29,6 +29,7 @@ void Unregister(Ball& ball) { std::erase_if(ball.onDestroyPoolInstance, IsRegist
 void BallManager::Awake() {
   if (!RegisterInstance(this)) return;
   currentFireColor = Color::White();
+  cycles.Attach(*this);
 }
 
 void BallManager::OnDestroy() { ReleaseInstance(this); }

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
+#include "snake/invincible_cycles.h"
 
 namespace korvane {
 
@@ -18,6 +19,8 @@ class BallManager : public Component, public SceneSingleton<BallManager> {
   Color currentFireColor = Color::White();  // the colour of the last block hit outside invincibility
   // The picture material of every ball while it cycles the star's colours; none draws it plainly.
   Ref<Material> InvinsibleMat;
+  // Every ball's star colour cycle, on one clock run by this manager.
+  InvincibleCycles cycles;
 
   // The head; none when there is none or when it has gone back to its pool.
   Ball* MainBall() const;

@@ -2,7 +2,9 @@
 // the trail, and the loss of the last ball ends the run (or reloads the menu's demo).
 #include "session/best_score.h"
 #include "session/game_events.h"
+#include "persistence/player_data_manager.h"
 #include "session/main_loop.h"
+#include "session/options_ui.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
 #include "snake/ball_movement.h"
@@ -35,9 +37,10 @@ bool Paddle::Hit(Ball* ball, const Ref<Block>& block, uint64_t placement) {
       return true;
     }
     const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
-    BestScore::StoreIfHigher(score);
-    // The rating prompt and the leaderboard submission come with the options page and the
-    // game services.
+    const auto& profile = PlayerDataManager::playerData;
+    if (BestScore::StoreIfHigher(score) && profile && profile->NumberOfGamesCounter > 14)
+      if (OptionsUI* options = session ? session->OptionsPage.Get() : nullptr) options->OnClickRateUs();
+    OptionsUI::SubmitScore(score);
     if (PlayerManager* wallet = PlayerManager::Instance()) wallet->updateMoney(score);
     GameEvents::OnRunEnded.Fire(score);
     lastPositionForRevive = transform().position();

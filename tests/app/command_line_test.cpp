@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
                                     "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
-                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip"});
+                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip", "--lang", "de"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -23,9 +23,19 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.frameRate, 144);
   EXPECT_EQ(o.audioOut, "a.wav");
   EXPECT_EQ(o.ads, "skip");
+  EXPECT_EQ(o.language, "German");
+  EXPECT_EQ(ParseCommandLine({}).options.language, "") << "the system's language";
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
   EXPECT_EQ(ParseCommandLine({"--back-at", "300", "--back-at", "40"}).options.backAtFrames,
             (std::vector<long long>{300, 40}));
+
+  ParseResult board = ParseCommandLine({"--leaderboard", "http://127.0.0.1:8787", "--page", "leaderboard",
+                                        "--player-name", "Ada"});
+  ASSERT_EQ(board.error, "");
+  EXPECT_EQ(board.options.leaderboard, "http://127.0.0.1:8787");
+  EXPECT_EQ(board.options.page, "leaderboard");
+  EXPECT_EQ(board.options.playerName, "Ada");
+  EXPECT_EQ(ParseCommandLine({"--leaderboard", "local"}).error, "");
 }
 
 TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
@@ -124,6 +134,23 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--back-at", "2.5"}, "--back-at needs a frame number from 1, got '2.5'"},
       {{"--replay", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --replay: the replay brings its own"},
       {{"--record", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --record: a recording keeps no key presses"},
+      {{"--lang", "pt"}, "--lang needs en, fr, it, de or es, got 'pt'"},
+      {{"--lang", "DE"}, "--lang needs en, fr, it, de or es, got 'DE'"},
+      {{"--lang", "german"}, "--lang needs en, fr, it, de or es, got 'german'"},
+      {{"--lang"}, "--lang needs a value"},
+      {{"--leaderboard", "ftp://x"},
+       "--leaderboard needs local or a server address http://HOST[:PORT] or https://HOST[:PORT], got 'ftp://x'"},
+      {{"--leaderboard", "http://127.0.0.1:99999"},
+       "--leaderboard needs local or a server address http://HOST[:PORT] or https://HOST[:PORT], got "
+       "'http://127.0.0.1:99999'"},
+      {{"--leaderboard", "http://h/v1/../x"},
+       "--leaderboard needs local or a server address http://HOST[:PORT] or https://HOST[:PORT], got "
+       "'http://h/v1/../x'"},
+      {{"--replay", "r.krec", "--leaderboard", "local"},
+       "--leaderboard cannot be given with --replay: the replay brings its own"},
+      {{"--page", "shop"}, "--page needs options or leaderboard, got 'shop'"},
+      {{"--player-name", " "}, "--player-name: choose a name"},
+      {{"--player-name", "abcdefghijklmnopqrstuvwxyz"}, "--player-name: the name is longer than 24 characters"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];
 }

@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "scene/house_video.h"
 #include "scene/scene_fixture.h"
+#include "session/options_ui.h"
 
 namespace korvane {
 namespace {
@@ -56,6 +57,23 @@ TEST_F(BackNavigationTest, AnOpenPanelClosesFirst) {
     EXPECT_FALSE(Open(panel));
     EXPECT_FALSE(Open(Back().quitPanel));
   }
+}
+
+TEST_F(BackNavigationTest, TheOptionPagesCloseOneAtATimeTheLastOpenedFirst) {
+  OptionsUI& options = *loop().OptionsPage.Get();
+  loop().showOptionPage();
+  options.leaderboardView->ActivatePanel();
+  options.signInView->Open("name?");
+  Frame(30);
+  for (UIPanel* closes : {static_cast<UIPanel*>(options.signInView.Get()), static_cast<UIPanel*>(options.leaderboardView.Get()),
+                          static_cast<UIPanel*>(&options)}) {
+    ASSERT_TRUE(IsOpen(closes)) << closes->gameObject()->name();
+    Back().Back();
+    Frame(30);
+    EXPECT_FALSE(IsOpen(closes)) << closes->gameObject()->name();
+  }
+  EXPECT_FALSE(loop().inOptions);
+  EXPECT_FALSE(Open(Back().quitPanel));
 }
 
 // The clock stands still while the break plays; its countdown runs in real time.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "foundation/localized_text.h"
 #include "level/block.h"
 #include "level/level_factories.h"
 #include "persistence/player_data_manager.h"
@@ -131,9 +132,20 @@ TEST_F(ReviveTest, BuyingWithTwoLivesClearsTheBlocksAndStartsAFreshSnakeBelowThe
 TEST_F(ReviveTest, BuyingWithNoLivesPlaysAVideoForAPackOfThreeThenRevivesWithOne) {
   Lives() = 0;
   Die();
+  // The click's burst (white, 0.7 s), then the pack's four when the video has granted it.
+  auto bursts = [this] {
+    int n = 0;
+    for (GameObject* child : loop().Camera_CellebrationVFX->transform().children())
+      n += child->activeSelf() && child->name().starts_with(loop().CellebrationVFX->name());
+    return n;
+  };
   Buy().ReviveClicked();
+  EXPECT_EQ(bursts(), 1);
+  EXPECT_EQ(loop().Camera_CellebrationVFX->transform().children().back()->GetComponent<ParticleSystem>()->main.duration,
+            0.7f);
   EXPECT_TRUE(Shown(Buy()));  // it stays while the video plays
   Seconds(1);
+  EXPECT_EQ(bursts(), 4) << "the click's burst has gone, the pack's four play";
   EXPECT_EQ(Lives(), 3);
   EXPECT_EQ(Buy().counter->text(), "3");
   EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
@@ -181,7 +193,7 @@ TEST_F(ReviveTest, WithNoVideoReadyTheWatchButtonSaysSoAndStays) {
   Watch().ReviveClicked();
   Seconds(1);
   EXPECT_TRUE(Shown(Watch()));
-  EXPECT_EQ(Watch().subText->text(), ReviveButton::kNoVideoText);
+  EXPECT_EQ(Watch().subText->text(), LocalizedText::GetLocalizedText(ReviveButton::kNoVideoText));
   EXPECT_EQ(loop().GetGameState(), GameState::GameOver);
 }
 

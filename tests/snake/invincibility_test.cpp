@@ -5,7 +5,6 @@
 #include <string>
 
 #include "level/bonus.h"
-#include "level/session_link.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/tween/tweens.h"
 #include "scene/scene_fixture.h"
@@ -20,8 +19,8 @@ namespace {
 constexpr Color kOrange{1, 152.0f / 255.0f, 0, 1};
 constexpr Color kBlue{0, 0, 1, 1};
 
-std::string CycleId(const Ball& ball) { return "InvAnim" + std::to_string(ball.GetInstanceID()); }
-bool Cycles(const Ball& ball) { return Tweens::IsTweening(CycleId(ball)); }
+InvincibleCycles& SharedCycles() { return BallManager::Instance()->cycles; }
+bool Cycles(const Ball& ball) { return SharedCycles().IsRunning(ball.invinsibleCycle); }
 Color Entry(int i) { return InvincibleColors::kColors[((i % 7) + 7) % 7]; }
 
 void ExpectColor(Color actual, Color expected, const std::string& what) {
@@ -90,13 +89,14 @@ TEST_F(InvincibilityTest, TheCycleStartsBlackAndStepsThroughTheColoursFromItsEnt
 
 TEST_F(InvincibilityTest, TheLookPutsTheStarMaterialOnAndStartingItAgainLeavesOneCycle) {
   Ball& body = ball(2);
+  const int32_t before = SharedCycles().running();
   body.doInvinsibleAnim(0);
   EXPECT_TRUE(body.invinsibleAnimInProgress);
   EXPECT_EQ(body.img->material.Get(), starMaterial());
   body.doInvinsibleAnim(3);
   Frame(1, 0.03f);
   ExpectColor(body.img->color, Entry(3), "the second cycle's entry");
-  EXPECT_EQ(Tweens::Kill(CycleId(body)), 1) << "exactly one cycle under the ball's id";
+  EXPECT_EQ(SharedCycles().running(), before + 1) << "exactly one cycle for the ball";
 }
 
 // Stopping dresses a head or body ball for its role again, material included; a fire ball
@@ -208,13 +208,13 @@ TEST_F(InvincibilityTest, TheStarLastsEightSecondsInTheStarsLookAndASecondStarCh
   paddle().Give(2);
   BallMovement& mover = *head().movementController;
   const int speed = mover.VerticalSpeed;
-  LevelSession::StartBonusStar();
+  loop().startBonusStar();
   EXPECT_TRUE(loop().invincible);
   EXPECT_GT(mover.VerticalSpeed, speed);
   for (int i = 0; i < paddle().BallCount(); ++i) EXPECT_TRUE(Cycles(ball(i))) << i;
-  Frame(240);  // 4 s
-  LevelSession::StartBonusStar();
-  Frame(235);
+  Frame(180);  // 3 s
+  loop().startBonusStar();
+  Frame(295);
   EXPECT_TRUE(loop().invincible) << "just before the 8 s";
   Frame(10);
   EXPECT_FALSE(loop().invincible) << "the second star did not lengthen the first";

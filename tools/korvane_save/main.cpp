@@ -1,5 +1,6 @@
 // korvane-save profile DIR           the profile stored in data directory DIR, as JSON
 // korvane-save nrbf [--base64] FILE  the records of an MS-NRBF message, as JSON
+// korvane-save leaderboard DIR       the local leaderboard of data directory DIR, as JSON
 //
 // Exit 0 with JSON on standard output; 1 with one line saying why nothing loads; 2 for a bad
 // command line.
@@ -22,12 +23,14 @@
 #include "platform/core/app_info.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/prefs.h"
+#include "services/local_game_service.h"
 
 namespace {
 
 using namespace korvane;
 
-constexpr const char* kUsage = "usage: korvane-save profile DIR | korvane-save nrbf [--base64] FILE";
+constexpr const char* kUsage =
+    "usage: korvane-save profile DIR | korvane-save nrbf [--base64] FILE | korvane-save leaderboard DIR";
 
 int Fail(const std::string& line) {
   std::cout << line << "\n";
@@ -74,12 +77,26 @@ int Records(const std::filesystem::path& file, bool base64) {
   return 0;
 }
 
+// Every finished run kept on this machine, best first per board, and the player's name.
+int Leaderboard(const std::filesystem::path& dir) {
+  std::string error;
+  std::optional<LocalLeaderboardContents> contents = ReadLocalLeaderboard(dir / kLocalLeaderboardFile, error);
+  if (!contents) return Fail(error);
+  nlohmann::ordered_json j;
+  j["player"] = contents->player ? nlohmann::ordered_json(*contents->player) : nlohmann::ordered_json();
+  j["runs"] = nlohmann::ordered_json::array();
+  for (const LocalRun& run : contents->runs) j["runs"].push_back({{"board", run.board}, {"name", run.name}, {"score", run.score}});
+  std::cout << j.dump(2) << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   try {
     if (args.size() == 2 && args[0] == "profile") return Profile(args[1]);
+    if (args.size() == 2 && args[0] == "leaderboard") return Leaderboard(args[1]);
     if (args.size() == 2 && args[0] == "nrbf" && args[1] != "--base64") return Records(args[1], false);
     if (args.size() == 3 && args[0] == "nrbf" && args[1] == "--base64") return Records(args[2], true);
   } catch (const std::exception& e) {

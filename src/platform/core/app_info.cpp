@@ -112,6 +112,13 @@ void SetSystemLanguageOverride(const std::string& language) { S().language = lan
 
 std::string SystemLanguage() {
   if (!S().language.empty()) return S().language;
+  // The system's first preference; SDL asks the platform (and on Linux reads LANGUAGE and the
+  // locale variables itself). The variables below are for an SDL that reports nothing.
+  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+    std::string first = locales[0].language ? locales[0].language : "";
+    SDL_free(locales);
+    if (!first.empty() && first != "C" && first != "POSIX") return LanguageNameFromLocale(first);
+  }
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
     if (v && *v && std::string_view(v) != "C" && std::string_view(v) != "POSIX") return LanguageNameFromLocale(v);

@@ -26,7 +26,7 @@ class Object {
   Object& operator=(const Object&) = delete;
   virtual ~Object();
 
-  // Process-unique and never reused, so tween ids such as "InvAnim" + id stay distinct.
+  // Process-unique and never reused, so tween ids such as "BonusSpin" + id stay distinct.
   int GetInstanceID() const { return id_; }
   ObjectHandle Handle() const { return handle_; }
 

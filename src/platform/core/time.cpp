@@ -29,6 +29,7 @@ int Time::frameCount() { return Clock().frameCount; }
 double Time::timeAsDouble() { return Clock().inFixedTimeStep ? Clock().fixedTime : Clock().time; }
 double Time::unscaledTimeAsDouble() { return Clock().unscaledTime; }
 double Time::fixedTimeAsDouble() { return Clock().fixedTime; }
+double Time::frameTimeAsDouble() { return Clock().time; }
 bool Time::inFixedTimeStep() { return Clock().inFixedTimeStep; }
 int Time::targetFrameRate() { return Clock().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { Clock().targetFrameRate = fps; }

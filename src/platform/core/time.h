@@ -21,6 +21,8 @@ class Time {
   static float unscaledTime() { return static_cast<float>(unscaledTimeAsDouble()); }
   static double unscaledTimeAsDouble();
   static double fixedTimeAsDouble();
+  // The frame's game time, also inside a physics step: the clock that normal tweens run on.
+  static double frameTimeAsDouble();
   static float realtimeSinceStartup() { return unscaledTime(); }
   static bool inFixedTimeStep();
 

@@ -78,8 +78,14 @@ b2Filter FilterFor(int layer, bool detectCollisions) {
 }  // namespace
 
 PlanePose PoseOf(const Transform& t) {
+  float z;
+  return PoseOf(t, z);
+}
+
+PlanePose PoseOf(const Transform& t, float& z) {
   Vector3 p = t.position();
   Vector3 xAxis = t.rotation() * Vector3{1, 0, 0};
+  z = p.z;
   return {p.x, p.y, std::atan2(xAxis.y, xAxis.x)};
 }
 
@@ -224,13 +230,14 @@ void PhysicsWorld::EnableBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Arrive(BodySlot& s, Rigidbody& rb) {
-  PlanePose pose = PoseOf(rb.transform());
+  float z;
+  PlanePose pose = PoseOf(rb.transform(), z);
   s.body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
   // A body comes back at rest, unless a velocity was given while it was away.
   s.body->SetLinearVelocity(b2Vec2(rb.pendingVelocity_.x, rb.pendingVelocity_.y));
   s.body->SetAngularVelocity(0);
   rb.pendingVelocity_ = {};
-  s.Match(pose, pose);
+  s.Match(pose, z, pose);
   MarkCollidersBelow(rb);
 }
 
@@ -315,7 +322,9 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
   if (!s) return;
   float angle = s->body->GetAngle();
   s->body->SetTransform(b2Vec2(world.x, world.y), angle);
-  s->Match(PoseOf(t), {world.x, world.y, angle});
+  float z;
+  PlanePose pose = PoseOf(t, z);
+  s->Match(pose, z, {world.x, world.y, angle});
 }
 
 uint32_t PhysicsWorld::NextSerial() {
@@ -443,14 +452,15 @@ void PhysicsWorld::RemoveFixture(ColliderSlot& s) {
 
 uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
   Collider& c = *colliders_[colliderIndex].collider;
-  PlanePose pose = PoseOf(c.transform());
+  float z;
+  PlanePose pose = PoseOf(c.transform(), z);
   if (uint32_t own = colliders_[colliderIndex].ownBody) {
     BodySlot& b = bodies_[own];
     if (!b.body->IsEnabled()) {
       b.body->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
       b.body->SetEnabled(true);
       RenewSerials(b.body);
-      b.Match(pose, pose);
+      b.Match(pose, z, pose);
     }
     return own;
   }
@@ -463,7 +473,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
   BodySlot& b = bodies_[i];
   b.body = world_->CreateBody(&def);
   b.owner = &c;
-  b.Match(pose, pose);
+  b.Match(pose, z, pose);
   colliders_[colliderIndex].ownBody = i;
   return i;
 }
@@ -637,8 +647,10 @@ void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
   bool kinematic = b->GetType() == b2_kinematicBody;
   // Most objects are not moved between two steps; their pose is not worked out again.
   const bool unchanged = t.WorldStamp() <= s.matchedStamp;
-  PlanePose pose = unchanged ? s.matchedTransform : PoseOf(t);
+  float z = s.matchedZ;
+  PlanePose pose = unchanged ? s.matchedTransform : PoseOf(t, z);
   if (pose == s.matchedTransform) {
+    s.matchedZ = z;
     s.matchedStamp = Transform::Stamp();
     if (kinematic) {
       b->SetLinearVelocity(b2Vec2(0, 0));
@@ -653,14 +665,14 @@ void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
     if (dx * dx + dy * dy <= kKinematicSweepUnits * kKinematicSweepUnits && std::fabs(turn) <= kKinematicSweepRadians) {
       b->SetLinearVelocity(b2Vec2(dx / seconds, dy / seconds));
       b->SetAngularVelocity(turn / seconds);
-      s.Match(pose, {pose.x, pose.y, b->GetAngle() + turn});
+      s.Match(pose, z, {pose.x, pose.y, b->GetAngle() + turn});
       return;
     }
     b->SetLinearVelocity(b2Vec2(0, 0));
     b->SetAngularVelocity(0);
   }
   b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
-  s.Match(pose, pose);
+  s.Match(pose, z, pose);
 }
 
 bool PhysicsWorld::AtRest(const b2Body& b) const {
@@ -678,17 +690,21 @@ void PhysicsWorld::WriteBack() {
     b2Vec2 p = b->GetPosition();
     float angle = b->GetAngle();
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
+    // The step began with body and object matched and no game code ran since, so the object's
+    // depth is the one matched, not read again.
     Transform& t = s.owner->transform();
-    t.SetPosition({p.x, p.y, t.position().z});
+    t.SetPosition({p.x, p.y, s.matchedZ});
     if (angle != s.matchedBody.angle) {
       t.SetRotation(Quaternion::AngleAxis(angle * kRad2Deg, {0, 0, 1}));
-      s.Match(PoseOf(t), {p.x, p.y, angle});
+      float z;
+      PlanePose pose = PoseOf(t, z);
+      s.Match(pose, z, {p.x, p.y, angle});
       continue;
     }
-    // The rotation is the one matched (nothing else ran since): only the position is read back,
-    // through the parents as the next match reads it, and the turn is not worked out again.
+    // The rotation is the one matched: only the position is read back, through the parents as
+    // the next match reads it, and the turn is not worked out again.
     Vector3 at = t.position();
-    s.Match({at.x, at.y, s.matchedTransform.angle}, {p.x, p.y, angle});
+    s.Match({at.x, at.y, s.matchedTransform.angle}, at.z, {p.x, p.y, angle});
   }
 }
 

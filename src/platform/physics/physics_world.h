@@ -33,6 +33,8 @@ struct PlanePose {
   bool operator==(const PlanePose&) const = default;
 };
 PlanePose PoseOf(const Transform& t);
+// The same, and the object's world z, which the plane leaves as it is.
+PlanePose PoseOf(const Transform& t, float& z);
 
 class PhysicsWorld final : b2ContactFilter, b2ContactListener {
  public:
@@ -89,9 +91,12 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     PlanePose matchedTransform;      // the object's pose when body and object last agreed
     PlanePose matchedBody;           // the body's pose at that moment
     uint64_t matchedStamp = 0;       // Transform::Stamp() at that moment
-    // Body and object agree now, the object at `objectPose` and the body at `bodyPose`.
-    void Match(PlanePose objectPose, PlanePose bodyPose) {
+    float matchedZ = 0;              // the object's world z then, which the write-back keeps
+    // Body and object agree now, the object at `objectPose` and world depth `z`, and the body
+    // at `bodyPose`.
+    void Match(PlanePose objectPose, float z, PlanePose bodyPose) {
       matchedTransform = objectPose;
+      matchedZ = z;
       matchedBody = bodyPose;
       matchedStamp = Transform::Stamp();
     }

@@ -225,12 +225,16 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
     textKey.outlineRgb = textKey.outlinePixels > 0 ? packed(outline) : 0xFFFFFF;
     fill.r = fill.g = fill.b = outline.r = outline.g = outline.b = 255;
   }
-  const RenderedText* rt = texts->Get(textKey, frame);
+  const Rect& r = item.rect;
+  const bool fit = text.shrinkToFit && r.width > 0 && r.height > 0;
+  const RenderedText* rt =
+      fit ? texts->GetFitting(textKey, std::max(1, static_cast<int>(r.width * scale)),
+                              std::max(1, static_cast<int>(r.height * scale)), frame)
+          : texts->Get(textKey, frame);
   if (!rt) return;
 
   // The string's box in the element's plane, placed in the rectangle by the alignment.
   float w = static_cast<float>(rt->width) / scale, h = static_cast<float>(rt->height) / scale;
-  const Rect& r = item.rect;
   // y grows upwards here, so the part below the text is what AlignmentDown leaves above it.
   Rect box{r.x + (r.width - w) * hx, r.y + (r.height - h) * (1 - AlignmentDown(text.alignment)), w, h};
   if (rt->outline) {
@@ -239,6 +243,7 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
          BlendMode::Alpha);
   }
   Quad(rt->fill, m, box, Rect{0, 0, 1, 1}, fill, BlendOf(mat));
+  textPlacements.push_back({&text, r, box, m});
 }
 
 void Renderer::Backend::DrawTrail(const DrawItem& item) {

@@ -99,6 +99,8 @@ void Renderer::Trim() {
   backend_->tiles.clear();
 }
 
+const std::vector<TextPlacement>& Renderer::textPlacements() const { return backend_->textPlacements; }
+
 RenderStats Renderer::stats() const {
   return {static_cast<int>(drawList_.items().size()), backend_->texts->renders(), backend_->pictureWidth,
           backend_->outputHeight};
@@ -120,6 +122,7 @@ void Renderer::RenderFrame() {
   b.pictureWidth = static_cast<int>(size.x);
   b.outputHeight = static_cast<int>(size.y);
   drawList_.Build(size);
+  b.textPlacements.clear();
 
   // The sky is opaque and full-screen: nothing to clear under it.
   if (RenderSettings::clearColor || !RenderSettings::skybox || !b.DrawSky()) {

@@ -30,6 +30,17 @@ struct RenderStats {
   int pictureWidth = 0, pictureHeight = 0;  // pixels the last frame was drawn in, before stretching
 };
 
+class Text;
+
+// Where a text was drawn: its rectangle and the box of its glyphs (outline aside), both in the
+// element's plane, and that plane's map to screen pixels.
+struct TextPlacement {
+  const Text* text;
+  Rect rect;
+  Rect box;
+  Affine2 toScreen;
+};
+
 class Renderer {
  public:
   // Memory of width × height pixels. Null, with the reason in `error`, when SDL refuses.
@@ -53,6 +64,8 @@ class Renderer {
   bool SavePng(const std::filesystem::path& path, std::string& error) const;
 
   const DrawList& drawList() const { return drawList_; }
+  // The texts of the last frame, for tests of the layout.
+  const std::vector<TextPlacement>& textPlacements() const;
   RenderStats stats() const;
 
  private:

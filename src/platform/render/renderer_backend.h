@@ -70,6 +70,7 @@ struct Renderer::Backend {
   std::vector<SDL_Vertex> vertices;  // scratch for geometry
   std::vector<int> indices;
   TextKey textKey;                   // scratch, so lookups reuse its string
+  std::vector<TextPlacement> textPlacements;  // this frame's, in drawing order
   std::string richScratch;
 
   ~Backend();

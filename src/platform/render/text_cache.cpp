@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/core/app_info.h"
@@ -65,7 +66,50 @@ TTF_Font* TextCache::Font(int pixelSize) {
   return font;
 }
 
-const RenderedText* TextCache::Get(const TextKey& key, int frame) {
+const RenderedText* TextCache::Get(const TextKey& key, int frame) { return Entry(key, frame); }
+
+const RenderedText* TextCache::GetFitting(TextKey& key, int maxWidth, int maxHeight, int frame) {
+  RenderedText* whole = Entry(key, frame);
+  auto fits = [&](const RenderedText* r) { return r->width <= maxWidth && r->height <= maxHeight; };
+  if (!whole || fits(whole)) return whole;
+  const int fullSize = key.pixelSize, fullOutline = key.outlinePixels;
+  if (fullSize <= 1) return whole;  // nothing smaller to draw it at
+  auto resize = [&](int size) {
+    key.pixelSize = size;
+    if (fullOutline > 0) key.outlinePixels = std::max(1, fullOutline * size / fullSize);
+  };
+  if (whole->fitWidth == maxWidth && whole->fitHeight == maxHeight) {
+    resize(whole->fitPixelSize);
+    return Entry(key, frame);
+  }
+  // The largest size that fits, by bisection. The first guess is the ratio of the boxes: for
+  // one line the answer or next to it; a wrapped string loses lines as it shrinks, so its
+  // answer may lie above the guess.
+  const float ratio = std::min(static_cast<float>(maxWidth) / static_cast<float>(whole->width),
+                               static_cast<float>(maxHeight) / static_cast<float>(whole->height));
+  int low = 1, high = fullSize - 1, size = 1;
+  int probe = std::clamp(static_cast<int>(static_cast<float>(fullSize) * ratio), low, high);
+  for (bool first = true; low <= high; first = false) {
+    resize(probe);
+    const RenderedText* r = Entry(key, frame);
+    const bool fit = r && fits(r);
+    if (fit) {
+      size = probe;
+      low = probe + 1;
+    } else {
+      high = probe - 1;
+    }
+    // A first guess that fits is most often the answer: one size up tells.
+    probe = first && fit ? low : low + (high - low) / 2;
+  }
+  whole->fitWidth = maxWidth;
+  whole->fitHeight = maxHeight;
+  whole->fitPixelSize = size;
+  resize(size);
+  return Entry(key, frame);
+}
+
+RenderedText* TextCache::Entry(const TextKey& key, int frame) {
   if (auto it = entries_.find(key); it != entries_.end()) {
     it->second.lastUsedFrame = frame;
     return it->second.fill ? &it->second : nullptr;

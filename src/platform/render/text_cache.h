@@ -32,6 +32,8 @@ struct RenderedText {
   SDL_Texture* outline = nullptr;  // larger by the outline on every side
   int width = 0, height = 0;        // of the fill
   int lastUsedFrame = 0;
+  // For a string too big for its box: the box it was last fitted to and the size chosen.
+  int fitWidth = 0, fitHeight = 0, fitPixelSize = 0;
 };
 
 class TextCache {
@@ -46,6 +48,10 @@ class TextCache {
   // The rendered string, rendering it on a miss; null when it cannot be drawn (no font, an
   // empty string). `frame` marks it as used.
   const RenderedText* Get(const TextKey& key, int frame);
+  // The same, no wider than maxWidth and no taller than maxHeight pixels: a string too big is
+  // rendered at the largest size that fits (the outline shrinks with it), and `key` is left
+  // with the size drawn. The search runs once per string and box.
+  const RenderedText* GetFitting(TextKey& key, int maxWidth, int maxHeight, int frame);
   // Drops strings unused for a while once there are many; Clear drops all (and the fonts).
   void Evict(int frame);
   void Clear();
@@ -57,6 +63,7 @@ class TextCache {
     size_t operator()(const TextKey& k) const;
   };
   TTF_Font* Font(int pixelSize);
+  RenderedText* Entry(const TextKey& key, int frame);
 
   SDL_Renderer* renderer_;
   bool bakeColours_;

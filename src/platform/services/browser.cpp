@@ -13,7 +13,7 @@ std::string& Last() {
 }
 
 bool IsWebAddress(std::string_view url) {
-  for (std::string_view scheme : {"https://", "http://"})
+  for (std::string_view scheme : {"https://", "http://", "market://details?id="})
     if (url.size() > scheme.size() && url.substr(0, scheme.size()) == scheme) return true;
   return false;
 }

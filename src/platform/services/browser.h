@@ -1,6 +1,7 @@
 #pragma once
-// Opens a web address in the system's browser. Only http and https addresses are opened, so
-// that a setting can never start a program or open a local file. Without a window (headless,
+// Opens a web address in the system's browser. Only http and https addresses are opened, and
+// the store's page of an application ("market://details?id="), so that a setting can never
+// start a program or open a local file. Without a window (headless,
 // tests) the address is logged instead and kept as the last one asked for.
 #include <string>
 #include <string_view>

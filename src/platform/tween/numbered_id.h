@@ -1,5 +1,5 @@
 #pragma once
-// A tween id made of a name and a number, most often an object's instance id ("InvAnim1234"),
+// A tween id made of a name and a number, most often an object's instance id ("BonusSpin1234"),
 // built in place: such ids are made at every placement or role change, and a std::string of
 // that length would be a heap allocation each time.
 #include <charconv>

@@ -46,6 +46,9 @@ class Text : public Graphic {
   // with richText off the tags are drawn as they stand.
   bool richText = true;
   bool wrap = false;         // break lines at the rectangle's width (line breaks always count)
+  // A text too big for its rectangle (a longer language, a bigger number) is drawn at the
+  // largest size that fits, never past the rectangle. A text without a rectangle keeps its size.
+  bool shrinkToFit = true;
   float outlineWidth = 0;    // canvas units; block numbers use an outline to stay readable
   Color outlineColor = Color::Black();
 

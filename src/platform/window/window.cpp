@@ -8,6 +8,7 @@
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
+#include "platform/input/text_input.h"
 #include "platform/ui/event_system.h"
 
 namespace korvane {
@@ -63,6 +64,9 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w, 90, 160);
+  // SDL starts with text input on; the system's input method and on-screen keyboard belong to
+  // a name field only while it listens (TextInput).
+  SDL_StopTextInput();
   return std::unique_ptr<Window>(new Window(w));
 }
 
@@ -125,7 +129,13 @@ void Window::PollEvents(Engine& engine) {
                         px.y - e.tfinger.y * px.y);
         break;
       }
+      case SDL_TEXTINPUT:
+        TextInput::FeedText(e.text.text);
+        break;
       case SDL_KEYDOWN:
+        // A name field takes backspace (repeats too) and its own spaces.
+        if (TextInput::Active() && e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE) TextInput::FeedBackspace();
+        if (TextInput::Active() && e.key.keysym.scancode == SDL_SCANCODE_SPACE) break;
         if (e.key.repeat) break;
         switch (e.key.keysym.scancode) {
           case SDL_SCANCODE_F11: ToggleFullscreen(); break;

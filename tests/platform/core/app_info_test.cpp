@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_data_dir.h"
 
@@ -39,6 +41,49 @@ TEST(AppInfoShareDir, AFileNamedLikeTheFolderIsPassedOver) {
   std::filesystem::create_directories(scratch.dir / "prefix/bin/share");
   std::ofstream(scratch.dir / "prefix/bin/share/korvane") << "not a folder";
   EXPECT_EQ(AppInfo::ShareDirFor(scratch.dir / "prefix/bin"), scratch.dir / "prefix/share/korvane");
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The system's language from the locale variables, through SDL and without it alike.
+TEST(AppInfoSystemLanguage, ComesFromTheLocaleAndAnOverrideWins) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    saved.push_back({var, v ? v : "", v != nullptr});
+    ::unsetenv(var);
+  }
+  struct Case {
+    const char* var;
+    const char* value;
+    const char* language;
+  } cases[] = {
+      {"LANG", "de_DE.UTF-8", "German"}, {"LC_ALL", "fr_FR", "French"}, {"LANG", "es", "Spanish"},
+      {"LANG", "it_IT@euro", "Italian"}, {"LANG", "C", "English"},      {"LANG", "C.UTF-8", "English"},
+      {"LANG", "xx_YY", "English"},     {"LANGUAGE", "it:en", "Italian"},
+  };
+  for (const Case& c : cases) {
+    ::setenv(c.var, c.value, 1);
+    EXPECT_EQ(AppInfo::SystemLanguage(), c.language) << c.var << "=" << c.value;
+    ::unsetenv(c.var);
+  }
+  ::setenv("LANG", "de_DE.UTF-8", 1);
+  AppInfo::SetSystemLanguageOverride("Spanish");
+  EXPECT_EQ(AppInfo::SystemLanguage(), "Spanish");
+  AppInfo::SetSystemLanguageOverride("");
+  EXPECT_EQ(AppInfo::SystemLanguage(), "German");
+  ::unsetenv("LANG");
+  for (const Saved& s : saved)
+    if (s.set) ::setenv(s.name, s.value.c_str(), 1);
 }
 
 }  // namespace

@@ -127,6 +127,27 @@ TEST(Bodies, ATransformWriteMovesTheBodyAtTheNextStepAndAPhysicalWriteAtOnce) {
   EXPECT_NEAR(rb->position().x, -4 + 12 * kStep, 1e-4);
 }
 
+// The plane leaves the depth alone: a moving body's write-back keeps the depth its object was
+// given last, also when only the depth changed (its own, or its parent's).
+TEST(Bodies, TheWriteBackKeepsADepthChangedBetweenSteps) {
+  PhysicsScene scene;
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* ball = scene.Ball("ball", {0, 0});
+  ball->transform().SetParent(&parent->transform(), false);
+  auto* rb = ball->GetComponent<Rigidbody>();
+  rb->SetVelocity({6, 0, 0});
+  scene.Frames(2);
+  Vector3 at = ball->transform().localPosition();
+  ball->transform().SetLocalPosition({at.x, at.y, 2});
+  scene.Frames(1);
+  EXPECT_EQ(ball->transform().position().z, 2);
+  EXPECT_GT(ball->transform().position().x, at.x);
+  parent->transform().SetPosition({0, 0, -5});
+  scene.Frames(1);
+  EXPECT_EQ(ball->transform().position().z, -3);
+  EXPECT_EQ(ball->transform().localPosition().z, 2);
+}
+
 TEST(Bodies, ABodyFollowsEveryChangeAboveItsObject) {
   struct Case {
     const char* name;

@@ -92,6 +92,48 @@ TEST_F(CanvasRenderTest, UnchangedTextIsNotRenderedAgain) {
   EXPECT_EQ(renderer->stats().textRenders, renders + 1);
 }
 
+// A longer language's words in a place made for shorter ones: drawn at the largest size that
+// fits, found once.
+TEST_F(CanvasRenderTest, ATextTooBigForItsRectangleShrinksToFitIt) {
+  auto* text = Element({0, 0}, {200, 60})->AddComponent<Text>();
+  text->SetText("TIPPEN ZUM SPIELEN");
+  text->fontSize = 40;
+  text->outlineWidth = 4;
+  auto drawn = [&] {
+    Render();
+    EXPECT_EQ(renderer->textPlacements().size(), 1u);
+    return renderer->textPlacements().at(0).box;
+  };
+  text->shrinkToFit = false;
+  const Rect full = drawn();
+  EXPECT_GT(full.width, 300) << "too wide as it stands";
+  text->shrinkToFit = true;
+  const Rect fitted = drawn();
+  EXPECT_LE(fitted.width, 200);
+  EXPECT_GT(fitted.width, 180) << "the largest size that fits, not just any";
+  EXPECT_LT(fitted.height, full.height);
+  EXPECT_GE(fitted.x, -100);
+  const int renders = renderer->stats().textRenders;
+  drawn();
+  drawn();
+  EXPECT_EQ(renderer->stats().textRenders, renders) << "the size is found once";
+
+  // Wrapped, it takes lines until it would run out of the bottom, then shrinks.
+  text->wrap = true;
+  text->SetText("your coins kept piling up while you were away from the game");
+  const Rect wrapped = drawn();
+  EXPECT_LE(wrapped.width, 200);
+  EXPECT_LE(wrapped.height, 60);
+  EXPECT_GT(wrapped.height, 40) << "two lines at least";
+
+  // A text that fits keeps its size.
+  text->wrap = false;
+  text->SetText("OK");
+  const Rect small = drawn();
+  text->shrinkToFit = false;
+  EXPECT_EQ(drawn().height, small.height);
+}
+
 TEST_F(CanvasRenderTest, RichTextTagsAreLeftOutUnlessRichTextIsOff) {
   auto* text = Element({0, 0}, {260, 100})->AddComponent<Text>();
   text->fontSize = 40;

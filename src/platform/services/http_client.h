@@ -1,0 +1,30 @@
+#pragma once
+// Plain HTTP(S) requests with JSON bodies, for the game's client of the leaderboard service.
+// Blocking: callers run them off the main thread. Short timeouts, so that a dead server costs
+// a few seconds of a worker, never a frame.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane::Http {
+
+struct Response {
+  int status = 0;       // 0: no answer (the reason is in `error`)
+  std::string body;
+  std::string error;    // why no answer came; empty when one did
+};
+
+struct Header {
+  std::string name, value;
+};
+
+// `baseUrl` is "http://host[:port]" or "https://host[:port]", without a path. A malformed
+// address gives status 0 and a reason.
+Response Get(std::string_view baseUrl, const std::string& path, const std::vector<Header>& headers = {});
+Response PostJson(std::string_view baseUrl, const std::string& path, const std::string& json,
+                  const std::vector<Header>& headers = {});
+
+// Whether `url` has the form Get and PostJson take; `why` says what is wrong otherwise.
+bool IsBaseUrl(std::string_view url, std::string* why = nullptr);
+
+}  // namespace korvane::Http

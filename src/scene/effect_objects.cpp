@@ -1,0 +1,128 @@
+#include "scene/effect_objects.h"
+
+#include "platform/render/sprite_library.h"
+#include "session/main_loop.h"
+#include "ui/ui_particule_vfx.h"
+
+namespace korvane {
+namespace {
+
+// The camera sits 10 units in front of the play field; effects lie in the field's plane.
+constexpr float kFieldDepth = 10;
+// Above the field's sprites: a celebration is seen over the blocks and the snake.
+constexpr int kEffectSortingOrder = 50;
+
+ParticleSystem& AddDots(GameObject& o) {
+  auto* ps = o.AddComponent<ParticleSystem>();
+  ps->sprite = SpriteLibrary::Get("Dot");
+  ps->sortingOrder = kEffectSortingOrder;
+  ps->main.simulationSpace = SimulationSpace::Local;  // moves with the camera
+  return *ps;
+}
+
+// A template's copies go once their particles are gone.
+GameObject* SelfRemovingTemplate(const char* name, Transform& parent) {
+  GameObject* o = GameObject::Create(name);
+  o->SetActive(false);
+  o->transform().SetParent(&parent, false);
+  return o;
+}
+
+void RemovesItself(GameObject& o, ParticleSystem& ps) { o.AddComponent<UIParticuleVFX>()->particleSystemComponent = &ps; }
+
+// A round burst in gold and white with a slower ring of sparks, gone in about 1.4 s.
+GameObject* MakeCelebration(Transform& parent) {
+  GameObject* o = SelfRemovingTemplate("CellebrationVFX", parent);
+  ParticleSystem& burst = AddDots(*o);
+  burst.main.duration = 0.2f;
+  burst.main.startLifetime = {0.6f, 1.2f};
+  burst.main.startSpeed = {4, 9};
+  burst.main.startSize = {0.12f, 0.3f};
+  burst.main.startColor = MinMaxColor(Color(1, 0.84f, 0.2f, 1), Color::White());
+  burst.main.gravityModifier = 0.4f;
+  burst.main.maxParticles = 60;
+  burst.emission.bursts[0] = {0, 50};
+  burst.endSizeFactor = 0.3f;
+  GameObject* ring = GameObject::Create("Sparks");
+  ring->transform().SetParent(&o->transform(), false);
+  ParticleSystem& sparks = AddDots(*ring);
+  sparks.main.duration = 0.2f;
+  sparks.main.startLifetime = {0.9f, 1.4f};
+  sparks.main.startSpeed = {1.5f, 3};
+  sparks.main.startSize = {0.06f, 0.14f};
+  sparks.main.startColor = MinMaxColor(Color(1, 0.6f, 0.1f, 1), Color(1, 1, 0.7f, 1));
+  sparks.main.maxParticles = 30;
+  sparks.emission.bursts[0] = {0.05f, 24};
+  RemovesItself(*o, burst);  // the whole effect: IsAlive counts the child's sparks too
+  return o;
+}
+
+// A fountain rising from the bottom edge across the whole width, gone in about 2.5 s.
+GameObject* MakeBottomFountain(Transform& parent, float viewWidth) {
+  GameObject* o = SelfRemovingTemplate("BottomVFX", parent);
+  ParticleSystem& ps = AddDots(*o);
+  ps.main.duration = 0.8f;
+  ps.main.startLifetime = {1.2f, 1.8f};
+  ps.main.startSpeed = {8, 13};
+  ps.main.startSize = {0.1f, 0.25f};
+  ps.main.startColor = MinMaxColor(Color(0.3f, 0.8f, 1, 1), Color(1, 0.4f, 0.8f, 1));
+  ps.main.gravityModifier = 0.8f;
+  ps.main.maxParticles = 160;
+  ps.emission.rateOverTime = 160;
+  ps.emission.burstCount = 0;
+  ps.shape.radius = viewWidth * 0.5f;
+  ps.shape.spreadDegrees = 30;
+  RemovesItself(*o, ps);
+  return o;
+}
+
+// Confetti falling from above the view for as long as it plays.
+ParticleSystem* MakeConfetti(Transform& parent, float viewWidth, float viewHeight) {
+  GameObject* o = GameObject::Create("Confetti");
+  o->SetActive(false);  // switched on once set up: it must not start by itself
+  o->transform().SetParent(&parent, false);
+  o->transform().SetLocalPosition({0, viewHeight * 0.5f + 0.5f, kFieldDepth});
+  ParticleSystem& ps = AddDots(*o);
+  ps.main.loop = true;
+  ps.main.playOnAwake = false;
+  ps.main.duration = 2;
+  ps.main.startLifetime = {3.5f, 5};
+  ps.main.startSpeed = {0.5f, 2};
+  ps.main.startSize = {0.12f, 0.22f};
+  ps.main.angularVelocity = {-360, 360};
+  ps.main.startColor = MinMaxColor(Color(1, 0.3f, 0.4f, 1), Color(0.3f, 0.9f, 1, 1));
+  ps.main.gravityModifier = 0.12f;
+  ps.main.maxParticles = 240;
+  ps.emission.rateOverTime = 45;
+  ps.emission.burstCount = 0;
+  ps.shape.radius = viewWidth * 0.5f;
+  ps.shape.directionDegrees = -90;
+  ps.shape.spreadDegrees = 60;
+  ps.fadeOut = false;
+  o->SetActive(true);
+  return &ps;
+}
+
+}  // namespace
+
+EffectObjects BuildEffectObjects(GameObject& camera, float viewWidth, float viewHeight) {
+  EffectObjects out;
+  Transform& view = camera.transform();
+  out.celebration = MakeCelebration(view);
+  out.bottomParent = GameObject::Create("Parent_BottomVFX");
+  out.bottomParent->transform().SetParent(&view, false);
+  out.bottomParent->transform().SetLocalPosition({0, -viewHeight * 0.5f, kFieldDepth});
+  out.bottom = MakeBottomFountain(view, viewWidth);
+  out.confetti = MakeConfetti(view, viewWidth, viewHeight);
+  return out;
+}
+
+void ConnectEffects(MainLoop& loop, GameObject& camera, const EffectObjects& effects) {
+  loop.CellebrationVFX = effects.celebration;
+  loop.Camera_CellebrationVFX = &camera;
+  loop.BottomVFX = effects.bottom;
+  loop.Parent_BottomVFX = effects.bottomParent;
+  loop.Confetti = effects.confetti;
+}
+
+}  // namespace korvane

@@ -1,0 +1,25 @@
+#pragma once
+// The celebration particles of the session controller: the celebration burst and the bottom
+// fountain (templates, switched off, whose copies remove themselves once played) and the
+// confetti of the game-over screen and the options page. They hang under the main camera, so
+// that they stay on the screen while the camera climbs.
+#include "platform/core/game_object.h"
+#include "platform/render/particle_system.h"
+
+namespace korvane {
+
+class MainLoop;
+
+struct EffectObjects {
+  GameObject* celebration = nullptr;
+  GameObject* bottom = nullptr;
+  GameObject* bottomParent = nullptr;  // at the bottom edge of the view
+  ParticleSystem* confetti = nullptr;
+};
+
+// `viewWidth` and `viewHeight`: the camera's view in world units.
+EffectObjects BuildEffectObjects(GameObject& camera, float viewWidth, float viewHeight);
+// Hands the controller its effect references.
+void ConnectEffects(MainLoop& loop, GameObject& camera, const EffectObjects& effects);
+
+}  // namespace korvane

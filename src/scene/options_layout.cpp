@@ -1,0 +1,226 @@
+#include "scene/options_layout.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "audio/audio_manager.h"
+#include "audio/korvane_audio_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/shape_raster.h"
+#include "platform/render/sprite_library.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas_group.h"
+#include "scene/ui_elements.h"
+#include "session/main_loop.h"
+#include "session/options_ui.h"
+#include "ui/leaderboard_view.h"
+#include "ui/on_off_button.h"
+#include "ui/sign_in_view.h"
+
+namespace korvane {
+using namespace ui;
+namespace {
+
+constexpr Color kRate{0.95f, 0.55f, 0.20f, 1};
+constexpr Color kBoard{0.20f, 0.52f, 0.92f, 1};
+constexpr Color kField{0.03f, 0.02f, 0.10f, 0.8f};
+constexpr Color kFaint{1, 1, 1, 0.7f};
+constexpr int kRowsPerColumn = 25;
+
+// The studio's mark: a mountain lake in a ring, the peak mirrored in the water.
+float StudioMark(Vector2 p, Vector2) {
+  using namespace sdf;
+  static constexpr std::array<Vector2, 5> peaks{{{-0.78f, 0.0f}, {-0.28f, 0.62f}, {0.02f, 0.3f}, {0.3f, 0.7f}, {0.78f, 0.0f}}};
+  static constexpr std::array<Vector2, 3> mirror{{{-0.5f, -0.14f}, {0.3f, -0.5f}, {0.5f, -0.14f}}};
+  float mountains = Polygon(p, peaks);
+  float water = Union(Box(p - Vector2{0, -0.12f}, {0.72f, 0.03f}, 0.02f), Polygon(p, mirror) + 0.0f);
+  float ring = Ring(p, 0.92f, 0.1f);
+  return Union(ring, Union(mountains, Subtract(water, Box(p - Vector2{0, -0.3f}, {0.8f, 0.02f}, 0))));
+}
+
+constexpr SpriteLibrary::Painter kOptionPainters[] = {
+    {"TarnhollowLogo", SpriteLibrary::Space::Ui, {256, 256}, 0, &StudioMark},
+};
+
+constexpr Color kOpaqueCard{kCard.r, kCard.g, kCard.b, 1};
+
+// A round icon button.
+Button* IconButton(Transform& parent, const char* name, const char* icon, Color color, Vector2 anchor, Vector2 at,
+                   float size) {
+  GameObject* o = Element(parent, name, anchor, at, {size, size});
+  auto* face = o->AddComponent<Image>();
+  face->sprite = SpriteLibrary::Get("Circle");
+  face->color = color;
+  Picture(o->transform(), "Icon", icon, kInk, kCentre, {0, 0}, {size * 0.55f, size * 0.55f})->raycastTarget = false;
+  return o->AddComponent<Button>();
+}
+
+// A row of the switch list: icon, caption, and the switch at the right.
+Button* SwitchRow(Transform& list, const char* name, const char* icon, const char* caption, float y) {
+  GameObject* row = Element(list, name, kTop, {0, y}, {760, 130});
+  Transform& r = row->transform();
+  Picture(r, "Icon", icon, kInk, {0, 0.5f}, {60, 0}, {90, 90})->raycastTarget = false;
+  Text* label = Label(r, "Caption", caption, 56, {0, 0.5f}, {330, 0}, {400, 90}, kInk, 4);
+  label->alignment = TextAnchor::MiddleLeft;
+  GameObject* sw = Element(r, "Switch", {1, 0.5f}, {-120, 0}, {220, 110});
+  auto* track = sw->AddComponent<Image>();
+  track->sprite = SpriteLibrary::Get("RoundedRect");
+  track->type = Image::Type::Sliced;
+  auto* button = sw->AddComponent<Button>();
+  auto* onOff = sw->AddComponent<OnOffButton>();
+  onOff->track = track;
+  Image* knob = Picture(sw->transform(), "Knob", "Circle", kInk, kCentre, {0, 0}, {90, 90});
+  knob->raycastTarget = false;
+  onOff->knob = knob;
+  onOff->knobTravel = 52;
+  Text* state = Label(sw->transform(), "State", "ON", 36, kCentre, {0, 0}, {100, 60}, kInk, 3);
+  state->gameObject()->transform().SetParent(&knob->gameObject()->transform(), false);
+  onOff->caption = state;
+  onOff->Bind(*button);
+  return button;
+}
+
+template <typename Call>
+void OnClick(Button* button, Ref<OptionsUI> options, Call call) {
+  button->onClick.AddListener([options, call] {
+    if (OptionsUI* o = options.Get()) call(*o);
+  });
+}
+
+SignInView* BuildSignInPage(Transform& root) {
+  Transform* card = nullptr;
+  GameObject* page = PanelPage(root, "SignInUI", {900, 820}, card, kOpaqueCard);
+  Label(*card, "Title", "SIGN IN", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
+  Text* message = Label(*card, "Message", "", 40, kTop, {0, -220}, {820, 70}, kFaint, 3);
+  Picture(*card, "FieldBox", "RoundedRect", kField, kCentre, {0, 20}, {760, 140});
+  Text* field = Label(*card, "Field", "", 60, kCentre, {0, 20}, {720, 120}, kInk, 3);
+  field->richText = false;  // a name is shown as typed
+  Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {180, 130}, {320, 140});
+  Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-180, 130}, {320, 140});
+  auto* view = FinishPanel<SignInView>(page);
+  view->field = field;
+  view->message = message;
+  Ref<SignInView> self = view;
+  ok->onClick.AddListener([self] {
+    if (SignInView* v = self.Get()) v->Submit();
+  });
+  cancel->onClick.AddListener([self] {
+    if (SignInView* v = self.Get()) v->Cancel();
+  });
+  return view;
+}
+
+LeaderboardView* BuildLeaderboardPage(Transform& root) {
+  Transform* card = nullptr;
+  GameObject* page = PanelPage(root, "LeaderboardUI", {1040, 1800}, card, kOpaqueCard);
+  Label(*card, "Title", "LEADERBOARD", 84, kTop, {0, -100}, {900, 110}, kGold, 5);
+  Text* board = Label(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
+  auto* view = FinishPanel<LeaderboardView>(page);
+  view->boardLine = board;
+  for (int column = 0; column < 2; ++column) {
+    const float x = column == 0 ? -255.f : 255.f;
+    for (int i = 0; i < kRowsPerColumn; ++i) {
+      const float y = -260 - 52.f * static_cast<float>(i);
+      Text* rank = Label(*card, "Rank", "", 32, kTop, {x - 180, y}, {110, 50}, kInk, 2);
+      rank->alignment = TextAnchor::MiddleLeft;
+      Text* name = Label(*card, "Name", "", 32, kTop, {x - 10, y}, {250, 50}, kInk, 2);
+      name->alignment = TextAnchor::MiddleLeft;
+      name->richText = false;  // players' names are shown as they chose them
+      Text* score = Label(*card, "Score", "", 32, kTop, {x + 180, y}, {120, 50}, kInk, 2);
+      score->alignment = TextAnchor::MiddleRight;
+      view->rankTexts.emplace_back(rank);
+      view->nameTexts.emplace_back(name);
+      view->scoreTexts.emplace_back(score);
+    }
+  }
+  Text* empty = Label(*card, "Empty", "No scores yet", 52, kCentre, {0, 100}, {800, 80}, kFaint, 3);
+  view->emptyLine = empty;
+  Picture(*card, "OwnBacking", "RoundedRect", kBadge, kBottom, {0, 200}, {900, 100});
+  Text* own = Label(*card, "Own", "", 44, kBottom, {0, 200}, {880, 90}, kGold, 4);
+  own->richText = false;
+  view->ownLine = own;
+  Ref<LeaderboardView> self = view;
+  PillButton(*card, "Back", "BACK", kQuiet, kBottom, {0, 80}, {420, 110})->onClick.AddListener([self] {
+    if (LeaderboardView* v = self.Get()) v->DeactivatePanel();
+  });
+  return view;
+}
+
+}  // namespace
+
+OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
+  SpriteLibrary::Register(kOptionPainters);
+  Transform* card = nullptr;
+  GameObject* page = PanelPage(root, "OptionsUI", {920, 1700}, card, kOpaqueCard);
+  Label(*card, "Title", "OPTIONS", 96, kTop, {0, -110}, {800, 120}, kInk, 6);
+  Button* back = IconButton(*card, "BackButton", "IconBack", kQuiet, {0, 1}, {100, -100}, 120);
+
+  GameObject* list = Element(*card, "OptionList", kCentre, {0, 0}, {800, 1000});
+  Transform& l = list->transform();
+  Button* sound = SwitchRow(l, "Sound", "IconSoundOn", "SOUND", -80);
+  Button* music = SwitchRow(l, "Music", "IconMusicOn", "MUSIC", -220);
+  Button* vibration = SwitchRow(l, "Vibration", "IconVibration", "VIBRATION", -360);
+  Button* rate = PillButton(l, "RateUs", "RATE US", kRate, kTop, {0, -530}, {660, 130});
+  Button* like = PillButton(l, "LikeUs", "LIKE US", kStop, kTop, {0, -690}, {660, 130});
+  Button* board = PillButton(l, "Leaderboard", "LEADERBOARD", kBoard, kTop, {0, -850}, {660, 130});
+
+  GameObject* logo = Element(*card, "TarnhollowLogo", kBottom, {0, 150}, {600, 150});
+  Picture(logo->transform(), "Mark", "TarnhollowLogo", kGold, {0, 0.5f}, {75, 0}, {130, 130})->raycastTarget = false;
+  Label(logo->transform(), "Name", "TARNHOLLOW", 52, {0, 0.5f}, {375, 0}, {430, 80}, kGold, 4)->raycastTarget = false;
+  auto* logoTarget = logo->AddComponent<Image>();
+  logoTarget->color = Color{1, 1, 1, 0};  // takes the click over the whole mark and name
+  Button* logoButton = logo->AddComponent<Button>();
+
+  auto* options = FinishPanel<OptionsUI>(page);
+  options->SoundButton = sound;
+  options->MusicButton = music;
+  options->VibrationButton = vibration;
+  options->BackButton = back;
+  options->OptionList = list;
+  options->tarnhollowLogo = logo;
+  options->signInView = BuildSignInPage(root);
+  options->leaderboardView = BuildLeaderboardPage(root);
+
+  Ref<OptionsUI> self = options;
+  sound->gameObject()->GetComponent<OnOffButton>()->onValueChanged = [self](bool on) {
+    if (OptionsUI* o = self.Get()) o->OnToggleSound(on);
+  };
+  music->gameObject()->GetComponent<OnOffButton>()->onValueChanged = [self](bool on) {
+    if (OptionsUI* o = self.Get()) o->OnToggleMusic(on);
+  };
+  vibration->gameObject()->GetComponent<OnOffButton>()->onValueChanged = [self](bool on) {
+    if (OptionsUI* o = self.Get()) o->OnToggleVibration(on);
+  };
+  OnClick(rate, self, [](OptionsUI& o) { o.OnClickRateUs(); });
+  OnClick(like, self, [](OptionsUI& o) { o.OnClickLikeUs(); });
+  OnClick(board, self, [](OptionsUI& o) { o.OnClickLeaderboard(); });
+  OnClick(logoButton, self, [](OptionsUI& o) { o.OnClickTarnhollowLogo(); });
+  Ref<MainLoop> session = &loop;
+  back->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get()) m->closeOptionPage();
+  });
+  loop.OptionsPage = options;
+  return options;
+}
+
+void BuildOptionsButton(Transform& startPage, MainLoop& loop) {
+  Ref<MainLoop> session = &loop;
+  IconButton(startPage, "OptionsButton", "IconSettings", kBadge, {1, 1}, {-110, -110}, 150)->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showOptionPage();
+  });
+}
+
+void ConnectOptionsAudio(OptionsUI& options) {
+  options.audioLayerSwitched = [](EAudioLayer layer, bool isOn) {
+    std::vector<GameObject*> roots;
+    Engine::Current().RootObjects(roots);
+    for (GameObject* o : roots)
+      if (auto* controller = o->GetComponent<KorvaneAudioController>()) controller->UpdateAudioSettings();
+    if (layer == EAudioLayer::Sound && isOn)
+      if (AudioManager* notes = AudioManager::Instance()) notes->playSetSoundOn();
+  };
+}
+
+}  // namespace korvane

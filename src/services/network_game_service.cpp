@@ -1,0 +1,244 @@
+#include "services/network_game_service.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <utility>
+
+#include "platform/core/atomic_file.h"
+#include "platform/services/http_client.h"
+#include "services/player_name.h"
+
+namespace korvane {
+namespace {
+
+using json = nlohmann::json;
+using Player = NetworkGameService::Player;
+
+constexpr size_t kMaxTokenFileBytes = 64 * 1024;
+constexpr size_t kMaxErrorCharacters = 160;
+
+// A bad answer, in one line: the status and the service's own reason when it gave one. Only
+// the "error" field of the body is quoted, cut short; nothing of what was sent.
+std::string AnswerError(const Http::Response& r) {
+  if (r.status == 0) return r.error;
+  std::string reason;
+  json body = json::parse(r.body, nullptr, false);
+  if (body.is_object() && body.contains("error") && body["error"].is_string()) reason = body["error"].get<std::string>();
+  if (reason.size() > kMaxErrorCharacters) reason = reason.substr(0, kMaxErrorCharacters) + "...";
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return "the leaderboard service answered " + std::to_string(r.status) + (reason.empty() ? "" : ": " + reason);
+}
+
+std::string Malformed(const std::string& what) { return "the leaderboard service sent a malformed answer to " + what; }
+
+// The answer's body as a JSON object, or none.
+std::optional<json> Object(const Http::Response& r) {
+  json body = json::parse(r.body, nullptr, false);
+  if (!body.is_object()) return std::nullopt;
+  return body;
+}
+
+std::vector<Http::Header> Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }
+
+// Both go into request paths: a board is a setting, a player id comes from a file and an answer.
+bool IsBoard(const std::string& board) {
+  if (board.empty() || board.size() > 64) return false;
+  for (char c : board)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') return false;
+  return true;
+}
+
+bool IsPlayerId(const std::string& id) {
+  if (id.size() != 32) return false;
+  for (char c : id)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && !(c >= 'a' && c <= 'f')) return false;
+  return true;
+}
+
+// The token file: {"players": {"<server>": {"player_id", "name", "token"}}}.
+json ReadTokens(const std::filesystem::path& file) {
+  std::string text;
+  if (ReadRegularFile(file, text, kMaxTokenFileBytes).status != ReadStatus::Ok) return json::object();
+  json all = json::parse(text, nullptr, false);
+  if (!all.is_object() || !all.contains("players") || !all["players"].is_object()) return json::object();
+  return all;
+}
+
+std::optional<Player> StoredPlayer(const std::filesystem::path& file, const std::string& server) {
+  json all = ReadTokens(file);
+  if (!all.contains("players") || !all["players"].contains(server)) return std::nullopt;
+  const json& p = all["players"][server];
+  if (!p.is_object()) return std::nullopt;
+  for (const char* key : {"player_id", "name", "token"})
+    if (!p.contains(key) || !p[key].is_string()) return std::nullopt;
+  Player player{p["player_id"].get<std::string>(), p["name"].get<std::string>(), p["token"].get<std::string>()};
+  if (!IsPlayerId(player.id)) return std::nullopt;
+  return player;
+}
+
+// Written beside the file and renamed over it, created readable and writable by its owner
+// only, whatever the process's umask.
+bool WriteSecretFile(const std::filesystem::path& file, const std::string& content, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path tmp = file.string() + ".tmp";
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot write " + tmp.string();
+    return false;
+  }
+  bool ok = ::fchmod(fd, 0600) == 0;
+  for (size_t done = 0; ok && done < content.size();) {
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+bool StorePlayer(const std::filesystem::path& file, const std::string& server, const Player& p, std::string& error) {
+  json all = ReadTokens(file);
+  if (!all.contains("players")) all["players"] = json::object();
+  all["players"][server] = {{"player_id", p.id}, {"name", p.name}, {"token", p.token}};
+  return WriteSecretFile(file, all.dump(2) + "\n", error);
+}
+
+ServiceResult Fail(std::string error) { return ServiceResult{false, std::move(error)}; }
+
+}  // namespace
+
+NetworkGameService::NetworkGameService(std::string server, std::filesystem::path tokenFile)
+    : server_(std::move(server)), tokenFile_(std::move(tokenFile)), worker_(std::make_unique<ServiceWorker>()) {
+  while (!server_.empty() && server_.back() == '/') server_.pop_back();
+}
+
+NetworkGameService::~NetworkGameService() { worker_.reset(); }
+
+void NetworkGameService::SignIn(std::string name, Done done) {
+  std::optional<std::string> chosen;
+  if (!name.empty()) {
+    std::string why;
+    chosen = CheckPlayerName(name, &why);
+    if (!chosen) {
+      worker_->Post([done, why] { return [done, why] { if (done) done(Fail(why)); }; });
+      return;
+    }
+  }
+  worker_->Post([this, done, chosen, server = server_, file = tokenFile_]() -> ServiceWorker::Answer {
+    ServiceResult result{true, ""};
+    Player player;
+    if (!chosen) {
+      // The player chosen before: signed in once the service answers.
+      if (std::optional<Player> stored = StoredPlayer(file, server)) {
+        player = *stored;
+        Http::Response r = Http::Get(server, "/v1/health");
+        if (r.status != 200) result = Fail(AnswerError(r));
+      } else {
+        result = ServiceResult{false, "no player name chosen yet for " + server, true};
+      }
+    } else {
+      Http::Response r = Http::PostJson(server, "/v1/players", json{{"name", *chosen}}.dump());
+      std::optional<json> body = r.status == 201 ? Object(r) : std::nullopt;
+      if (r.status != 201) {
+        result = Fail(AnswerError(r));
+      } else if (!body || !(*body).contains("player_id") || !(*body)["player_id"].is_string() ||
+                 !IsPlayerId((*body)["player_id"].get<std::string>()) || !(*body).contains("token") ||
+                 !(*body)["token"].is_string()) {
+        result = Fail(Malformed("the sign-in"));
+      } else {
+        player = Player{(*body)["player_id"].get<std::string>(), *chosen, (*body)["token"].get<std::string>()};
+        std::string error;
+        if (!StorePlayer(file, server, player, error)) result = Fail("signed in, but " + error);
+      }
+    }
+    return [this, done, result, player] {
+      if (result.ok) {
+        player_ = player;
+        signedIn_ = true;
+      }
+      if (done) done(result);
+    };
+  });
+}
+
+void NetworkGameService::SubmitScore(std::string board, int64_t score, int64_t context, Done done) {
+  if (!signedIn_) {
+    worker_->Post([done] { return [done] { if (done) done(Fail("not signed in")); }; });
+    return;
+  }
+  if (!IsBoard(board)) {
+    worker_->Post([done, board] { return [done, board] { if (done) done(Fail("not a leaderboard name: " + board)); }; });
+    return;
+  }
+  worker_->Post([this, done, board, score, context, server = server_, token = player_.token]() -> ServiceWorker::Answer {
+    Http::Response r = Http::PostJson(server, "/v1/leaderboards/" + board + "/scores",
+                                      json{{"score", score}, {"context", context}}.dump(), Bearer(token));
+    ServiceResult result{true, ""};
+    if (r.status != 200) result = Fail(AnswerError(r));
+    else if (std::optional<json> body = Object(r); !body || !(*body).contains("best")) result = Fail(Malformed("a score"));
+    const bool unknownPlayer = r.status == 401;
+    return [this, done, result, unknownPlayer] {
+      if (unknownPlayer) signedIn_ = false;  // the service no longer knows the token
+      if (done) done(result);
+    };
+  });
+}
+
+void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone done) {
+  if (!IsBoard(board)) {
+    worker_->Post([done, board] {
+      return [done, board] { if (done) done(Fail("not a leaderboard name: " + board), LeaderboardPage{}); };
+    });
+    return;
+  }
+  worker_->Post([done, board, limit, server = server_, player = signedIn_ ? player_ : Player{}]() -> ServiceWorker::Answer {
+    ServiceResult result{true, ""};
+    LeaderboardPage page;
+    page.playerName = player.name;
+    Http::Response top = Http::Get(server, "/v1/leaderboards/" + board + "/top?limit=" + std::to_string(limit));
+    std::optional<json> body = top.status == 200 ? Object(top) : std::nullopt;
+    if (top.status != 200) {
+      result = Fail(AnswerError(top));
+    } else if (!body || !(*body).contains("entries") || !(*body)["entries"].is_array()) {
+      result = Fail(Malformed("the top list"));
+    } else {
+      for (const json& e : (*body)["entries"]) {
+        if (!e.is_object() || !e.contains("rank") || !e["rank"].is_number_integer() || !e.contains("name") ||
+            !e["name"].is_string() || !e.contains("score") || !e["score"].is_number_integer()) {
+          result = Fail(Malformed("the top list"));
+          break;
+        }
+        page.top.push_back({e["rank"].get<int64_t>(), e["name"].get<std::string>(), e["score"].get<int64_t>()});
+      }
+    }
+    if (result.ok && !player.id.empty()) {
+      Http::Response own = Http::Get(server, "/v1/leaderboards/" + board + "/players/" + player.id);
+      std::optional<json> mine = own.status == 200 ? Object(own) : std::nullopt;
+      if (own.status == 200 && mine && (*mine).contains("rank") && (*mine)["rank"].is_number_integer() &&
+          (*mine).contains("best") && (*mine)["best"].is_number_integer()) {
+        page.ownRank = (*mine)["rank"].get<int64_t>();
+        page.ownBest = (*mine)["best"].get<int64_t>();
+      } else if (own.status != 404) {
+        result = Fail(own.status == 200 ? Malformed("the player's rank") : AnswerError(own));
+      }
+    }
+    if (!result.ok) page = LeaderboardPage{};
+    return [done, result, page] { if (done) done(result, page); };
+  });
+}
+
+}  // namespace korvane

@@ -1,0 +1,44 @@
+#pragma once
+// The client of the korvane-leaderboard service. Requests run on a worker thread; answers come
+// back from Poll on the main thread. The player's token is a secret: it lives in the data
+// directory ("leaderboard_token.json", readable by its owner only), per server address, and is
+// never logged, shown or put into an error message.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "services/game_service.h"
+#include "services/service_worker.h"
+
+namespace korvane {
+
+inline constexpr const char* kLeaderboardTokenFile = "leaderboard_token.json";
+
+class NetworkGameService : public GameService {
+ public:
+  // `server` must pass Http::IsBaseUrl; `tokenFile` is where the player's token is kept.
+  NetworkGameService(std::string server, std::filesystem::path tokenFile);
+  ~NetworkGameService() override;
+
+  std::string Describe() const override { return server_; }
+  bool IsSignedIn() const override { return signedIn_; }
+  std::string PlayerName() const override { return signedIn_ ? player_.name : std::string(); }
+  void SignIn(std::string name, Done done) override;
+  void SubmitScore(std::string board, int64_t score, int64_t context, Done done) override;
+  void LoadLeaderboard(std::string board, int limit, PageDone done) override;
+  void Poll() override { worker_->Poll(); }
+  void Drain() override { worker_->Drain(); }
+
+  struct Player {
+    std::string id, name, token;
+  };
+
+ private:
+  std::string server_;
+  std::filesystem::path tokenFile_;
+  bool signedIn_ = false;  // main thread
+  Player player_;          // main thread; set at sign-in
+  std::unique_ptr<ServiceWorker> worker_;
+};
+
+}  // namespace korvane

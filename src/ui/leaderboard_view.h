@@ -1,0 +1,35 @@
+#pragma once
+// The leaderboard page: a title, the best players in rows (rank, name, score) and a line with
+// the player's own rank and best. It only shows what it is given; the options page loads it.
+#include <string>
+#include <vector>
+
+#include "platform/ui/text.h"
+#include "ui/ui_panel.h"
+
+namespace korvane {
+
+class LeaderboardView : public UIPanel {
+  KORVANE_COMPONENT(LeaderboardView)
+ public:
+  struct Row {
+    std::string rank, name, score;
+    bool own = false;  // the player's own row, marked
+  };
+
+  // Row texts, top to bottom, as the scene laid them out: rank, name and score of each.
+  std::vector<Ref<Text>> rankTexts, nameTexts, scoreTexts;
+  Ref<Text> ownLine, emptyLine, boardLine;
+  Color rowColor = Color::White();
+  Color ownColor{1.0f, 0.80f, 0.26f, 1};
+
+  // Fills the rows (those beyond the list stay empty) and the player's line.
+  void Fill(const std::vector<Row>& rows, const std::string& own, const std::string& board);
+  // Rows shown now (tests).
+  int RowsShown() const { return rowsShown_; }
+
+ private:
+  int rowsShown_ = 0;
+};
+
+}  // namespace korvane

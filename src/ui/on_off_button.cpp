@@ -1,0 +1,32 @@
+#include "ui/on_off_button.h"
+
+#include "platform/core/game_object.h"
+
+namespace korvane {
+
+void OnOffButton::Bind(Button& button) {
+  Ref<OnOffButton> self = this;
+  button.onClick.AddListener([self] {
+    if (OnOffButton* b = self.Get()) b->Flip();
+  });
+  Show();
+}
+
+void OnOffButton::Flip() {
+  isOn = !isOn;
+  Show();
+  if (onValueChanged) onValueChanged(isOn);
+}
+
+void OnOffButton::Show() {
+  if (Image* t = track.Get()) t->color = isOn ? onColor : offColor;
+  if (Image* k = knob.Get()) {
+    Transform& at = k->gameObject()->transform();
+    Vector3 p = at.localPosition();
+    p.x = isOn ? knobTravel : -knobTravel;
+    at.SetLocalPosition(p);
+  }
+  if (Text* c = caption.Get()) c->SetText(isOn ? "ON" : "OFF");
+}
+
+}  // namespace korvane
