@@ -15,12 +15,14 @@
 #include "scene/level_objects.h"
 #include "scene/physics_layers.h"
 #include "scene/session_wiring.h"
+#include "scene/shop_layout.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "session/game_loader.h"
 #include "session/main_loop.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
+#include "shop/skin_catalog.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
@@ -28,7 +30,8 @@ namespace korvane {
 SceneTuning SceneTuning::Load(const std::filesystem::path& dataDir) {
   return SceneTuning{TuningFile::Load(dataDir / "game_config.json"), TuningFile::Load(dataDir / "session.json"),
                      TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json"),
-                     TuningFile::Load(dataDir / "audio.json"), nullptr};
+                     TuningFile::Load(dataDir / "audio.json"), TuningFile::Load(dataDir / "skins.json"), nullptr,
+                     nullptr};
 }
 
 void SceneTuning::Finish(SceneParts parts) {
@@ -37,6 +40,7 @@ void SceneTuning::Finish(SceneParts parts) {
   snake.Finish();
   if (parts.level) spawn.Finish();
   audio.Finish();
+  skins.Finish();
 }
 
 std::filesystem::path DefaultDataDir() { return AppInfo::ShareDir() / "data"; }
@@ -83,6 +87,9 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   SetUpSky(loop->initExponent);
   const UiLayout ui = BuildUiLayout(*loop, *score);
   camera.adapt->UICanevas = ui.canvas;
+  TuningRecord& shop = tuning.skins.Record("ShopManager");
+  if (!tuning.skinCatalog) tuning.skinCatalog = std::make_shared<SkinCatalog>(SkinCatalog::Load(shop));
+  BuildShopLayout(ui.canvas->transform(), *loop, *tuning.skinCatalog, shop);
   BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);
   tuning.Finish(parts);
 }

@@ -3,11 +3,16 @@
 #include <vector>
 
 #include "level/block.h"
+#include "level/item_skin_link.h"
+#include "level/spawner.h"
 #include "level/spawn_manager.h"
 #include "session/main_loop.h"
 #include "session/session_links.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"
+#include "snake/skin_links.h"
+#include "shop/shop_manager.h"
+#include "shop/skin.h"
 
 namespace korvane {
 namespace {
@@ -50,6 +55,27 @@ void ConnectSession() {
   SessionLinks::reviveSnake = &ReviveSnake;
   SessionLinks::stopAutoFire = [] {
     if (Paddle* snake = Paddle::Instance()) snake->stopAutoFire();
+  };
+  SessionLinks::setMoversPaused = [](bool paused) { BallMovement::paused = paused; };
+  SessionLinks::holdRecycling = [](bool hold) {
+    if (Spawner* spawner = Spawner::Instance())
+      spawner->windowBottomOffset = hold ? -10000.0f : spawner->windowBottomOffsetInitial;
+  };
+  SessionLinks::updateShopWallet = [] {
+    if (ShopManager* shop = ShopManager::Instance()) shop->updateWalletMoneyDisplayed();
+  };
+  SessionLinks::newItemPurchasable = [] {
+    const ShopManager* shop = ShopManager::Instance();
+    return shop && shop->newItemPurchasable();
+  };
+  SkinLinks::applySkin = [](Ball& ball) {
+    if (Skin* skin = MainLoop::currentSkin) skin->applySkin(ball);
+  };
+  SkinLinks::setUpPaddle = [](Paddle& snake) {
+    if (const Skin* skin = MainLoop::currentSkin) skin->setUpPaddle(snake);
+  };
+  SkinLinks::applySkinToBallItem = [](BallItem& item) {
+    if (const Skin* skin = MainLoop::currentSkin) skin->applySkinToBallItem(item);
   };
 }
 

@@ -65,6 +65,7 @@ constexpr float kIntroSeconds = 1.3f;
 void MainLoop::ResetStatics() {
   backFromPage = false;
   LoadShopOnOpen = false;
+  currentSkin = nullptr;
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
@@ -171,7 +172,10 @@ void MainLoop::SplashAdCall() {
         .AppendCallback([this] { programNotificationAnim(); });
   }
   Haptics::Play(HapticKind::Selection);
-  if (LoadShopOnOpen) Tweens::Kill("StartAnim");
+  if (LoadShopOnOpen) {
+    Tweens::Kill("StartAnim");
+    showSkinPage();
+  }
   pauseFireOnLowFrameRate = gameConfig.pauseFireOnLowFrameRate;
   lowerTargetOnLowFrameRate = gameConfig.lowerTargetOnLowFrameRate;
 }

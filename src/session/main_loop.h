@@ -18,6 +18,7 @@
 
 namespace korvane {
 
+class Skin;
 class TuningRecord;
 
 class MainLoop : public Component, public SceneSingleton<MainLoop> {
@@ -53,7 +54,25 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void startSkyboxAnim() {}
   void forceRestartSkyboxAnimIfNeeded() {}
   void playBottomVFX() {}
-  void programNotificationAnim() {}
+  void playCelebrationFx(Vector2 /*screenPosition*/, Color /*color*/, float /*forcedDuration*/) {}
+  void playCelebrationFxOnTapPosition(Color /*color*/) {}
+  void playConfetti() {}
+  void stopConfetti() {}
+
+  // The menu pages (session/main_loop_pages.cpp). Opening one pauses the world and fades the
+  // start screen and the play field out; leaving it, or opening the shop from the badge,
+  // reloads the scene so that the menu starts clean.
+  void showSkinPage();
+  void showOptionPage();
+  void showPage();
+  void closeCurrentPage();
+  void openDirectToShop();
+  bool IsShopManagerOpen() const;
+  // Shows and shakes the menu's badge when the wallet pays for a new skin ("NotificationsAnim").
+  void programNotificationAnim();
+  // The banner area.
+  void OnBannerShow();
+  void OnBannerFail();
   // Counts the run's score up on the game-over screen ("GameOverCountDown").
   void programScoreAnim();
   // The count-up's step: 1, or enough that it lasts at most TotalMaxDuration.
@@ -78,6 +97,11 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // Scene references; a missing one is skipped.
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications;
+  // The menu pages: the backdrop behind any page, the skin page and the options panel; the
+  // banner area and its placeholder.
+  Ref<GameObject> pageBackground, pageSkins;
+  Ref<UIPanel> pageOptions;
+  Ref<GameObject> AdsPanel, AdsPanelDummy;
   Ref<UIPanel> MinerUI;
   Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
   // The game-over screen's coins paid into the wallet by this loss ("+N"), and its "new best"
@@ -113,6 +137,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // Class-wide values (they survive scene loads).
   static inline bool backFromPage = false;
   static inline bool LoadShopOnOpen = false;
+  // The skin in use, one of the shop's; none is the plain look.
+  static inline Skin* currentSkin = nullptr;
   // For the run figures: runs started and runs ended on the game-over screen, this process.
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;

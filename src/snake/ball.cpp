@@ -9,6 +9,7 @@
 #include "snake/ball_factory.h"
 #include "snake/ball_manager.h"
 #include "snake/invincible_colors.h"
+#include "snake/skin_links.h"
 
 namespace korvane {
 
@@ -33,6 +34,7 @@ void Ball::setAsDefaultBall() {
     image->material = defaultMaterial;
   }
   transform().SetLocalRotation(Quaternion::Identity());
+  DressInSkin();
   ReturnFromPool();
 }
 
@@ -51,7 +53,12 @@ void Ball::setAsMainBall() {
     image->material = defaultMaterial;
   }
   transform().SetLocalRotation(Quaternion::Identity());
+  DressInSkin();
   ReturnFromPool();
+}
+
+void Ball::DressInSkin() {
+  if (SkinLinks::applySkin) SkinLinks::applySkin(*this);
 }
 
 void Ball::setAsFireBall(int /*order*/) {
@@ -61,6 +68,7 @@ void Ball::setAsFireBall(int /*order*/) {
   if (BallManager* manager = BallManager::Instance()) setBallColor(manager->currentFireColor);
   // A ball that cycled during an earlier star comes back from the pool with the star's material.
   if (Image* image = img.Get()) image->material = defaultMaterial;
+  DressInSkin();
   gameObject()->SetLayer(MainLoop::fireLayer);
   if (Rigidbody* body = rb.Get()) body->SetUseGravity(true);
   ReturnFromPool();
