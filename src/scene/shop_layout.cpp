@@ -162,7 +162,9 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   shop->unlockedBlockSprite = SpriteLibrary::Get("RoundedRect");
   shop->unlockedColor = kUnlocked;
 
+  // Built switched off: the cells wake when the page first shows, with the shop awake.
   GameObject* page = Page(root, "ShopPage");
+  page->SetActive(false);
   Transform& p = page->transform();
   // The grid under the bars: the bars draw over the cells that scroll beneath them.
   GameObject* viewport = Stretch(p, "Viewport");
@@ -200,7 +202,6 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
       ->onClick.AddListener([session] {
         if (MainLoop* m = session.Get()) m->closeCurrentPage();
       });
-  page->SetActive(false);
   loop.pageSkins = page;
 
   OptionsPage(root, loop);
