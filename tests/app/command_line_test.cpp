@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
                                     "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
-                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip"});
+                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip", "--open-shop"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -23,6 +23,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.frameRate, 144);
   EXPECT_EQ(o.audioOut, "a.wav");
   EXPECT_EQ(o.ads, "skip");
+  EXPECT_TRUE(o.openShop);
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
 }
 
@@ -107,6 +108,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--force"}, "--force only applies to --replay"},
       {{"--replay", "r.krec", "--seed", "3"}, "--seed cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--bot"}, "--bot cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--open-shop"}, "--open-shop cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--set", "A.b=1"}, "--set cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--record", "s.krec"}, "--record cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--data-dir", "/tmp/k"}, "--data-dir cannot be given with --replay: the replay brings its own"},
