@@ -4,10 +4,12 @@
 #include <string>
 
 #include "foundation/tuning_file.h"
+#include "platform/core/app_info.h"
 #include "platform/core/game_object.h"
 #include "platform/render/sprite_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "scene/ui_elements.h"
 #include "session/main_loop.h"
@@ -23,8 +25,11 @@ namespace korvane {
 using namespace ui;
 namespace {
 
-constexpr int kColumns = 4;
-constexpr float kCell = 220, kGap = 26;
+// The page is laid out on a frame at least 1080 × 1920 units, scaled to fit the canvas: a
+// phone shows it as it is, a wider screen gets more columns.
+constexpr Vector2 kFrame{1080, 1920};
+constexpr int kMinColumns = 4, kMaxColumns = 6;
+constexpr float kCell = 220, kGap = 26, kSide = 64;
 constexpr float kTopBar = 330, kBottomBar = 260;
 constexpr Color kUnlocked{0.16f, 0.10f, 0.36f, 1};
 constexpr Color kBar{0.07f, 0.04f, 0.19f, 0.97f};
@@ -46,9 +51,9 @@ BallDemo* DemoBall(Transform& parent, const char* name, BallType role, Vector2 p
 
 // One cell: a rounded block with its cost, the skin's chain of demo balls (shown unlocked),
 // and the video badge of a rewarded skin.
-void Cell(Transform& grid, int i) {
-  const int row = i / kColumns, column = i % kColumns;
-  const float width = kColumns * kCell + (kColumns - 1) * kGap;
+void Cell(Transform& grid, int i, int columns) {
+  const int row = i / columns, column = i % columns;
+  const float width = static_cast<float>(columns) * kCell + static_cast<float>(columns - 1) * kGap;
   const Vector2 at{-width / 2 + kCell / 2 + static_cast<float>(column) * (kCell + kGap),
                    -kCell / 2 - static_cast<float>(row) * (kCell + kGap)};
   GameObject* o = Element(grid, "Cell", kTop, at, {kCell, kCell});
@@ -165,18 +170,30 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   // Built switched off: the cells wake when the page first shows, with the shop awake.
   GameObject* page = Page(root, "ShopPage");
   page->SetActive(false);
-  Transform& p = page->transform();
+  // The canvas in its own units, and the frame that fits it.
+  Vector2 canvas = kFrame;
+  if (const CanvasScaler* scaler = root.gameObject()->GetComponent<CanvasScaler>()) {
+    const Vector2 screen{static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
+    if (const float f = scaler->ScaleFactorFor(screen); f > 0 && screen.x > 0 && screen.y > 0) canvas = screen / f;
+  }
+  const float fit = std::min(canvas.x / kFrame.x, canvas.y / kFrame.y);
+  const Vector2 frameSize = canvas / fit;
+  GameObject* frameObject = Element(page->transform(), "Frame", kCentre, {0, 0}, frameSize);
+  frameObject->transform().SetLocalScale({fit, fit, 1});
+  Transform& p = frameObject->transform();
   // The grid under the bars: the bars draw over the cells that scroll beneath them.
   GameObject* viewport = Stretch(p, "Viewport");
   viewport->AddComponent<Image>()->color = Color::Clear();
   auto* scroll = viewport->AddComponent<DragScroll>();
   const int n = static_cast<int>(shop->skins.size());
-  const int rows = (n + kColumns - 1) / kColumns;
-  GameObject* grid = Element(viewport->transform(), "Grid", kTop, {0, -kTopBar - 20}, {1080, 0});
-  for (int i = 0; i < n; ++i) Cell(grid->transform(), i);
+  const int columns =
+      std::clamp(static_cast<int>((frameSize.x - 2 * kSide + kGap) / (kCell + kGap)), kMinColumns, kMaxColumns);
+  const int rows = (n + columns - 1) / columns;
+  GameObject* grid = Element(viewport->transform(), "Grid", kTop, {0, -kTopBar - 20}, {frameSize.x, 0});
+  for (int i = 0; i < n; ++i) Cell(grid->transform(), i, columns);
   scroll->content = grid->GetComponent<RectTransform>();
   scroll->contentHeight = static_cast<float>(rows) * (kCell + kGap) + 40;
-  scroll->viewportHeight = 1920 - kTopBar - kBottomBar;
+  scroll->viewportHeight = frameSize.y - kTopBar - kBottomBar;
 
   GameObject* frame = Element(p, "Selector", kCentre, {0, 0}, {kCell + 28, kCell + 28});
   auto* frameImage = frame->AddComponent<Image>();
@@ -187,7 +204,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   frame->SetActive(false);
   shop->selectorTemplate = frame;
 
-  GameObject* top = Element(p, "TopBar", kTop, {0, -kTopBar / 2}, {1080, kTopBar});
+  GameObject* top = Element(p, "TopBar", kTop, {0, -kTopBar / 2}, {frameSize.x, kTopBar});
   top->AddComponent<Image>()->color = kBar;
   Label(top->transform(), "Title", "SKINS", 96, kCentre, {0, 60}, {800, 120}, kGold, 7);
   GameObject* wallet = Element(top->transform(), "Wallet", kCentre, {0, -70}, {600, 110});
@@ -195,7 +212,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   shop->walletMoney = Label(wallet->transform(), "Money", "0", 80, kCentre, {20, 0}, {300, 110}, kInk, 6);
   shop->walletBallDemo = DemoBall(wallet->transform(), "WalletBall", BallType::MainBall, {210, 0}, 110, false);
 
-  GameObject* bottom = Element(p, "BottomBar", kBottom, {0, kBottomBar / 2}, {1080, kBottomBar});
+  GameObject* bottom = Element(p, "BottomBar", kBottom, {0, kBottomBar / 2}, {frameSize.x, kBottomBar});
   bottom->AddComponent<Image>()->color = kBar;
   Ref<MainLoop> session = &loop;
   PillButton(bottom->transform(), "Close", "BACK", Color{0.30f, 0.24f, 0.52f, 1}, kCentre, {0, 0}, {520, 140})

@@ -9,13 +9,17 @@
 namespace korvane {
 namespace {
 
-// Screen pixels per canvas unit of the canvas above `o`; 1 without a scaler.
-float CanvasScale(const GameObject& o) {
-  for (const Transform* t = &o.transform(); t; t = t->parent())
+// Screen pixels per unit of `o`'s own rectangle: the canvas's scale times the vertical scales
+// of the objects between.
+float PixelsPerUnit(const GameObject& o) {
+  float scale = 1;
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
     if (const CanvasScaler* scaler = t->gameObject()->GetComponent<CanvasScaler>())
-      return scaler->ScaleFactorFor(
-          {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())});
-  return 1;
+      return scale * scaler->ScaleFactorFor(
+                         {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())});
+    scale *= t->localScale().y;
+  }
+  return scale;
 }
 
 }  // namespace
@@ -37,7 +41,7 @@ void DragScroll::ScrollTo(float offset) {
 }
 
 void DragScroll::OnUIEvent(UIEventType type, PointerEventData& data) {
-  const float scale = std::max(0.001f, CanvasScale(*gameObject()));
+  const float scale = std::max(0.001f, PixelsPerUnit(*gameObject()));
   if (type == UIEventType::Drag) ScrollTo(offset_ + data.delta.y / scale);
   else if (type == UIEventType::Scroll) ScrollTo(offset_ - data.scrollDelta.y * 60);
 }
