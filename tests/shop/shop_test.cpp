@@ -14,6 +14,11 @@
 #include "shop/block_skin.h"
 #include "shop/shop_manager.h"
 #include "shop/skin.h"
+#include "shop/skin_catalog.h"
+#include "platform/input/input.h"
+#include "platform/render/sprite_library.h"
+#include "scene/game_sprites.h"
+#include "ui/drag_scroll.h"
 #include "snake/ball.h"
 #include "ui/notification_shake.h"
 
@@ -156,6 +161,41 @@ TEST_F(ShopTest, ABadgeClickReloadsStraightIntoTheSkinPage) {
   EXPECT_TRUE(loop().IsShopManagerOpen());
   EXPECT_FALSE(MainLoop::LoadShopOnOpen);
   EXPECT_FALSE(Tweens::IsTweening("StartAnim"));
+}
+
+// A shop with more skins than a phone's page shows: the shipped ones and plain ones after them.
+TEST_F(ShopTest, AGridTallerThanThePageScrollsWithADragThatTapsNothing) {
+  RegisterGameSprites();
+  tuning.skinCatalog = std::make_shared<SkinCatalog>(SkinCatalog::Load(tuning.skins.Record("ShopManager")));
+  while (tuning.skinCatalog->skins.size() < 40) {
+    auto skin = std::make_unique<Skin>();
+    skin->MainBall = skin->DefaultBall = skin->FireBall = SpriteLibrary::Get("Ball");
+    tuning.skinCatalog->skins.push_back(std::move(skin));
+  }
+  Build();
+  profile().money = 0;
+  OpenShop();
+  DragScroll* scroll = loop().pageSkins->GetComponentInChildren<DragScroll>();
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_GT(scroll->MaxOffset(), 0);
+  // The second row's first cell (locked), on the 1080 × 1920 screen (y up): the grid starts
+  // 350 units below the top, cells are 220 wide, 246 apart.
+  const Vector2 at{540 - (4 * 220 + 3 * 26) / 2.0f + 110, 1920 - 350 - 110 - 246};
+  auto press = [&](bool down, Vector2 p) {
+    Input::SetPointer(down, p.x, p.y);
+    Frame();
+  };
+  press(true, at);
+  for (int step = 1; step <= 10; ++step) press(true, at + Vector2{0, 30.0f * static_cast<float>(step)});
+  press(false, at + Vector2{0, 300});
+  EXPECT_NEAR(scroll->Offset(), 300, 1);
+  EXPECT_EQ(BlockSkin::LastTap.Get(), nullptr);  // the drag was no tap
+
+  // A tap where that cell is now: it scrolled up by 300.
+  press(true, at + Vector2{0, 300});
+  press(false, at + Vector2{0, 300});
+  ASSERT_NE(BlockSkin::LastTap.Get(), nullptr);
+  EXPECT_EQ(BlockSkin::LastTap->index, 4);
 }
 
 TEST_F(ShopTest, TheSnakeWearsTheSelectedSkin) {
