@@ -48,6 +48,11 @@ void BackNavigation::Back() {
     }
   MainLoop* loop = MainLoop::Instance();
   if (!loop) return;
+  // A menu page goes back to the menu, as its own back control does.
+  if (loop->IsShopManagerOpen() || loop->inOptions) {
+    loop->closeCurrentPage();
+    return;
+  }
   switch (loop->GetGameState()) {
     case GameState::Playing: Pause(); break;
     case GameState::GameOver: loop->ContinueGame(); break;

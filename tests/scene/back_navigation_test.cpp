@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "scene/house_video.h"
 #include "scene/scene_fixture.h"
+#include "snake/ball_movement.h"
 
 namespace korvane {
 namespace {
@@ -44,6 +45,21 @@ TEST_F(BackNavigationTest, OnTheMenuItAsksBeforeQuittingAndAgainClosesTheQuestio
   Frame(30);
   EXPECT_FALSE(Open(Back().quitPanel));
   EXPECT_FALSE(engine.quitting());
+}
+
+TEST_F(BackNavigationTest, AMenuPageGoesBackToTheMenu) {
+  for (bool skins : {true, false}) {
+    SCOPED_TRACE(skins ? "skin page" : "options page");
+    skins ? loop().showSkinPage() : loop().showOptionPage();
+    Frame(30);
+    ASSERT_TRUE(skins ? loop().IsShopManagerOpen() : loop().inOptions);
+    Back().Back();
+    Frame(3);
+    EXPECT_FALSE(loop().IsShopManagerOpen());
+    EXPECT_FALSE(loop().inOptions);
+    EXPECT_FALSE(Open(Back().quitPanel));
+    EXPECT_FALSE(BallMovement::paused);
+  }
 }
 
 TEST_F(BackNavigationTest, AnOpenPanelClosesFirst) {
