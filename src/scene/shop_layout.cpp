@@ -211,6 +211,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   Picture(wallet->transform(), "Coin", "IconCoin", kGold, kCentre, {-170, 0}, {84, 84});
   shop->walletMoney = Label(wallet->transform(), "Money", "0", 80, kCentre, {20, 0}, {300, 110}, kInk, 6);
   shop->walletBallDemo = DemoBall(wallet->transform(), "WalletBall", BallType::MainBall, {210, 0}, 110, false);
+  shop->walletBallDemo->img->color = shop->walletBallDemo->mainBallOrange;  // the plain look's head
 
   GameObject* bottom = Element(p, "BottomBar", kBottom, {0, kBottomBar / 2}, {frameSize.x, kBottomBar});
   bottom->AddComponent<Image>()->color = kBar;

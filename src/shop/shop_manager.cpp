@@ -7,6 +7,7 @@
 
 #include "foundation/tuning_file.h"
 #include "persistence/player_data_manager.h"
+#include "platform/core/engine.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/tween/tweens.h"
 #include "platform/tween/value_tweens.h"
@@ -53,7 +54,14 @@ void ShopManager::ReadTuning(TuningRecord& record) {
       .Read("nPrice", nPrice, Range{0, 100000000});
 }
 
+void ShopManager::ResetStatics() {
+  BlockSkin::LastTap.Reset();
+  NotificationShake::shownForIndex = -1;
+}
+
 void ShopManager::Awake() {
+  static const bool registered = (Engine::RegisterStaticReset(&ShopManager::ResetStatics), true);
+  (void)registered;
   if (instance && instance.Get() != this) return;  // another shop is live: this one stays idle
   instance = this;
   calculatePrices();

@@ -44,6 +44,9 @@ class ShopManager : public Component {
   std::string fundWalletTag = "FundWalletAnim";
   std::string fundBlockTag = "FundBlockAnim";
 
+  // The class-wide values of the shop and its widgets (tests).
+  static void ResetStatics();
+
   // The price tuning of data/skins.json.
   void ReadTuning(TuningRecord& record);
 
