@@ -165,9 +165,14 @@ void ShopManager::playNotEnoughFundAnim(BlockSkin* cell) {
     Transform& t = text->transform();
     Tweens::Kill(fundWalletTag);
     Tweens::KillTarget(t);
-    // A shake cut short by the next one starts again from the resting place: no drift.
-    if (fundWalletPosition == Vector3{}) fundWalletPosition = t.localPosition();
-    else t.SetLocalPosition(fundWalletPosition);
+    // A shake cut short by the next one starts again from the resting place: no drift. The
+    // rest is remembered with a flag: (0, 0, 0) is a resting place like any other.
+    if (!fundWalletPositionKnown) {
+      fundWalletPosition = t.localPosition();
+      fundWalletPositionKnown = true;
+    } else {
+      t.SetLocalPosition(fundWalletPosition);
+    }
     Tweens::ShakeLocalPosition(t, 1, {-30, 0, 0}, 50, 0, true).SetId(fundWalletTag);
   }
   if (!cell) return;

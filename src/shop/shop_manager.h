@@ -40,7 +40,8 @@ class ShopManager : public Component {
   int32_t firstPrice = 2500;
   float priceFactor = 1.066f;
   int32_t nPrice = 4000;
-  Vector3 fundWalletPosition;
+  Vector3 fundWalletPosition;  // the wallet text's resting place, once the first shake knows it
+  bool fundWalletPositionKnown = false;
   std::string fundWalletTag = "FundWalletAnim";
   std::string fundBlockTag = "FundBlockAnim";
 

@@ -86,6 +86,23 @@ TEST_F(ShopTest, APaymentTheWalletCannotCoverShakesAndTakesNothing) {
   EXPECT_EQ(shop().getStoredValue(i), level);
   EXPECT_TRUE(Tweens::IsTweening(shop().fundWalletTag));
   EXPECT_TRUE(Tweens::IsTweening(shop().fundBlockTag));
+
+  // A second refusal in the middle of the first shake starts again from the wallet's rest.
+  Transform& wallet = shop().walletMoney->transform();
+  const Vector3 rest = shop().fundWalletPosition;
+  Frame(7);
+  c.OnTap();
+  Frame(120);
+  EXPECT_EQ(wallet.localPosition(), rest);
+  EXPECT_EQ(c.transform().localRotation(), Quaternion::Identity());
+  EXPECT_EQ(shop().walletMoney->color, Color::White());
+}
+
+TEST_F(ShopTest, WithTheUnlockAllSwitchEveryCellStartsUnlocked) {
+  Build();
+  loop().gameConfig.unlockAllShop = true;
+  OpenShop();
+  for (size_t i = 0; i < shop().skins.size(); ++i) EXPECT_TRUE(cell(static_cast<int>(i)).isUnlocked) << i;
 }
 
 TEST_F(ShopTest, PayingACellDownUnlocksAndSelectsItAndTheProfileKeepsIt) {
@@ -155,8 +172,14 @@ TEST_F(ShopTest, ABadgeClickReloadsStraightIntoTheSkinPage) {
   ASSERT_NE(badge, nullptr);
   NotificationShake* shake = badge->GetComponentInChildren<NotificationShake>(true);
   ASSERT_NE(shake, nullptr);
-  NotificationShake::shownForIndex = -1;
+  // The badge names the skin it announces once; the click records it as seen.
+  profile().money = 1000000;
+  ASSERT_TRUE(shop().newItemPurchasableNotNotifiedYet());
+  EXPECT_EQ(NotificationShake::shownForIndex, 1);
   shake->OnClick();
+  EXPECT_EQ(profile().ItemsNotified, (std::vector<int32_t>{1}));
+  EXPECT_FALSE(shop().newItemPurchasableNotNotifiedYet());
+  EXPECT_EQ(NotificationShake::shownForIndex, -1);
   Frame(3);
   EXPECT_TRUE(loop().IsShopManagerOpen());
   EXPECT_FALSE(MainLoop::LoadShopOnOpen);
