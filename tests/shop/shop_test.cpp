@@ -162,6 +162,22 @@ TEST_F(ShopTest, ARewardedCellCountsItsVideosAndUnlocksAfterTheLast) {
   EXPECT_FALSE(c.rewardedVideo->activeSelf());
 }
 
+TEST_F(ShopTest, TheMenuBadgeShowsOnlyWhenTheWalletPaysForANewSkin) {
+  Build();
+  for (bool rich : {false, true}) {
+    SCOPED_TRACE(rich ? "rich" : "poor");
+    profile().money = rich ? shop().getCost(1) : shop().getCost(1) - 1;
+    loop().Notifications->SetActive(false);
+    loop().programNotificationAnim();
+    Frame(30);
+    EXPECT_EQ(loop().Notifications->activeSelf(), rich);
+    EXPECT_EQ(Tweens::IsTweening("NotificationsAnim"), rich);
+  }
+  // Opening the shop stops the badge's shake.
+  loop().showSkinPage();
+  EXPECT_FALSE(Tweens::IsTweening("NotificationsAnim"));
+}
+
 TEST_F(ShopTest, ABadgeClickReloadsStraightIntoTheSkinPage) {
   Build();
   profile().money = 1000000;

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite_library.h"
+#include "platform/tween/tweens.h"
 #include "scene/game_sprites.h"
 #include "shop/skin.h"
 #include "snake/ball.h"
@@ -68,6 +69,15 @@ TEST_F(SkinTest, EachRoleTakesItsPictureTintAndSize) {
   ball->isTail = true;
   skin.applySkin(*ball);
   EXPECT_EQ(ball->img->sprite.Get(), S("SkinSquare"));
+}
+
+TEST_F(SkinTest, OnlyASpinningSkinTurnsItsFireBalls) {
+  ball->type = BallType::FireBall;
+  for (bool spin : {false, true}) {
+    skin.Fire360Rotate = spin;
+    skin.applySkin(*ball);
+    EXPECT_EQ(Tweens::KillTarget(ball->transform()), spin ? 1 : 0);
+  }
 }
 
 TEST_F(SkinTest, BodyPartsComeInTurnFromAFreshSkinAndAtRandomNeverTheLast) {
