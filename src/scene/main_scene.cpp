@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
 #include "scene/audio_objects.h"
@@ -67,6 +68,7 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->gameConfig = GameLoader::CurrentGameConfig;
   loop->ReadTuning(tuning.session.Record("MainLoop"));
   loop->GameCanevas = GameObject::Create("GameCanevas");
+  loop->GameCanevas->AddComponent<CanvasGroup>();  // a menu page fades the play field out
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
   const SnakeObjects snake = BuildSnakeObjects(tuning.snake);

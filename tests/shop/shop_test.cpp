@@ -20,6 +20,7 @@
 #include "scene/game_sprites.h"
 #include "ui/drag_scroll.h"
 #include "snake/ball.h"
+#include "snake/ball_movement.h"
 #include "ui/notification_shake.h"
 
 namespace korvane {
@@ -173,9 +174,12 @@ TEST_F(ShopTest, TheMenuBadgeShowsOnlyWhenTheWalletPaysForANewSkin) {
     EXPECT_EQ(loop().Notifications->activeSelf(), rich);
     EXPECT_EQ(Tweens::IsTweening("NotificationsAnim"), rich);
   }
-  // Opening the shop stops the badge's shake.
+  // Opening the shop stops the badge's shake, and the play field fades out of sight.
   loop().showSkinPage();
   EXPECT_FALSE(Tweens::IsTweening("NotificationsAnim"));
+  Frame(30);
+  EXPECT_FALSE(loop().GameCanevas->activeSelf());
+  EXPECT_TRUE(BallMovement::paused);
 }
 
 TEST_F(ShopTest, ABadgeClickReloadsStraightIntoTheSkinPage) {
