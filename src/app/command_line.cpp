@@ -220,6 +220,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
                                                     {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"},
                                                     {!o.leaderboard.empty(), "--leaderboard"},
+                                                    {!o.backAtFrames.empty(), "--back-at"},
                                                     {o.openShop, "--open-shop"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";

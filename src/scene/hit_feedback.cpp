@@ -114,10 +114,13 @@ void BlockHitLook::LateUpdate() {
   }
   value_ = b->Value();
 
-  if (RectTransform* r = rect.Get()) {
+  // The picture is sized only while it punches, and put back to rest once, after.
+  const bool punching = age_ < kPunchSeconds;
+  if (RectTransform* r = rect.Get(); r && (punching || punching_)) {
     const float side = across * PunchScale(age_);
     r->sizeDelta = {side, side};
   }
+  punching_ = punching;
   Image* f = flash.Get();
   if (!f) return;
   // Lit, it breathes between half and full strength, about twice a second.

@@ -50,6 +50,7 @@ class BlockHitLook : public Component {
   uint64_t placement_ = 0;
   int32_t value_ = 0;
   float age_ = 1e9f;  // seconds since the last hit
+  bool punching_ = false;
   bool lit_ = false;
 };
 

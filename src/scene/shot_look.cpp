@@ -25,7 +25,6 @@ void ShotLook::Attach(Ball& ball, float across) {
   if (!look) look = o.AddComponent<ShotLook>();
   look->ball = &ball;
   look->rect = o.GetComponent<RectTransform>();
-  look->ballAcross = across;
   if (!look->group) look->group = o.AddComponent<CanvasGroup>();
   if (!look->glow) {
     look->glow = AddGlow(o, "ShotGlow", across * kGlowScale, Color::White());
@@ -47,10 +46,18 @@ void ShotLook::LateUpdate() {
       halo->color = {step(c.r), step(c.g), step(c.b), kGlowAlpha};
     }
   }
-  if (RectTransform* r = rect.Get()) {
-    const float across = shot ? ballAcross * kShotScale : ballAcross;
-    r->sizeDelta = {across, across};
+  // The picture's size is its role's (and a skin's): the shot shrinks what it finds and gives
+  // it back on leaving, unless a new role has sized the picture meanwhile.
+  if (RectTransform* r = rect.Get(); r && shot != shot_) {
+    if (shot) {
+      restSize_ = r->sizeDelta;
+      shotSize_ = restSize_ * kShotScale;
+      r->sizeDelta = shotSize_;
+    } else if (r->sizeDelta == shotSize_) {
+      r->sizeDelta = restSize_;
+    }
   }
+  shot_ = shot;
   if (!shot) {
     falling_ = false;
     if (CanvasGroup* g = group.Get()) g->alpha = 1;

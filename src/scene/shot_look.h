@@ -34,19 +34,22 @@ class ShotLook : public Component {
   Ref<RectTransform> rect;
   Ref<CanvasGroup> group;  // the ball's opacity, trail included, without touching its colour
   Ref<Image> glow;
-  float ballAcross = 60;  // the snake ball's picture width, in hundredths of a world unit
 
   // The opacity of a shot that began to fall `secondsFalling` ago (negative: still rising).
   static float FadeAlpha(float secondsFalling);
 
   // Gives a ball (template or copy) its glow, opacity group and this look; `across` is the
-  // snake ball's picture width in hundredths of a world unit.
+  // snake ball's picture width in hundredths of a world unit (the glow's is 1.5 times that).
   static void Attach(Ball& ball, float across);
+  bool shot() const { return shot_; }
 
  protected:
   void LateUpdate() override;
 
  private:
+  bool shot_ = false;       // drawn as a shot: the picture shrunk, the glow on
+  Vector2 restSize_;        // the picture's size before it was shrunk (its role's or skin's)
+  Vector2 shotSize_;        // the size this look gave it
   bool falling_ = false;
   float fallStart_ = 0;
 };

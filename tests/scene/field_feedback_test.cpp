@@ -57,11 +57,13 @@ class ShotLookTest : public SceneFixture {
 TEST_F(ShotLookTest, AShotIsSmallerAndGlowsAndFadesOnceFallingWhileItsBodyFliesOn) {
   Ball* shot = FireBalls::Launch(0, paddle().transform(), &paddle());
   ASSERT_NE(shot, nullptr);
-  Frame(2);
   auto* look = shot->gameObject()->GetComponent<ShotLook>();
   ASSERT_NE(look, nullptr) << "every ball of the pool carries the look";
-  const float ballWidth = look->ballAcross;
-  EXPECT_FLOAT_EQ(shot->gameObject()->GetComponent<RectTransform>()->sizeDelta.x, ballWidth * ShotLook::kShotScale);
+  auto& picture = *shot->gameObject()->GetComponent<RectTransform>();
+  const float ballWidth = picture.sizeDelta.x;  // as its role left it, until it shows
+  Frame(2);
+  EXPECT_TRUE(look->shot());
+  EXPECT_FLOAT_EQ(picture.sizeDelta.x, ballWidth * ShotLook::kShotScale);
   EXPECT_TRUE(look->glow->gameObject()->activeInHierarchy());
   EXPECT_EQ(look->group->alpha, 1) << "rising";
 
@@ -81,9 +83,21 @@ TEST_F(ShotLookTest, AShotIsSmallerAndGlowsAndFadesOnceFallingWhileItsBodyFliesO
   // Dressed as a body ball again, it has the ball's look back.
   shot->setAsDefaultBall();
   Frame();
-  EXPECT_FLOAT_EQ(shot->gameObject()->GetComponent<RectTransform>()->sizeDelta.x, ballWidth);
+  EXPECT_FLOAT_EQ(picture.sizeDelta.x, ballWidth);
   EXPECT_FALSE(look->glow->gameObject()->activeSelf());
   EXPECT_EQ(look->group->alpha, 1);
+}
+
+TEST_F(ShotLookTest, APictureSizedByANewRoleKeepsThatSize) {
+  Ball* shot = FireBalls::Launch(0, paddle().transform(), &paddle());
+  ASSERT_NE(shot, nullptr);
+  Frame(2);
+  ASSERT_TRUE(shot->gameObject()->GetComponent<ShotLook>()->shot());
+  auto& picture = *shot->gameObject()->GetComponent<RectTransform>();
+  shot->setAsDefaultBall();
+  picture.sizeDelta = {75, 75};  // a skin's ball, larger than the plain one
+  Frame();
+  EXPECT_EQ(picture.sizeDelta, Vector2(75, 75));
 }
 
 TEST_F(FieldFeedbackTest, AHitBlockPunchesAndFlashesThenSettlesBack) {

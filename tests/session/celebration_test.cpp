@@ -123,6 +123,7 @@ TEST_F(CelebrationTest, ConfettiFallsOverTheGameOverScreenAndStopsWhenARunStarts
   EXPECT_FALSE(confetti.isPlaying());
   loop().StartGame();
   loop().StartGameOverScreen();
+  Frame(static_cast<int>(loop().deathPauseSeconds * 60) + 1);  // it falls as the screen appears
   EXPECT_TRUE(confetti.isPlaying());
   Frame(60);
   EXPECT_GT(confetti.particleCount(), 0);

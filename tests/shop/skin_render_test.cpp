@@ -55,6 +55,9 @@ TEST_F(SkinRenderTest, TheHeadAndTheBodyShowTheSelectedSkinsTints) {
   const Skin& skin = *ShopManager::Instance()->skins[static_cast<size_t>(index)];
   ASSERT_EQ(MainLoop::currentSkin, &skin);
   ASSERT_GE(paddle().BallCount(), 3);
+  // In a run: the menu shades its demo snake behind the prompt.
+  loop().StartGame();
+  Frame(40);
   // Half-way down each ball: clear of the count above the head.
   EXPECT_TRUE(Near(At(head(), {0, -0.12f, 0}), skin.MainColor, 3.0f / 255));
   EXPECT_TRUE(Near(At(*paddle().balls[2], {0, -0.05f, 0}), skin.DefaultColor, 3.0f / 255));
