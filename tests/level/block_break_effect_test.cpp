@@ -15,6 +15,7 @@
 #include "snake/ball_manager.h"
 #include "snake/block_break_fx_factory.h"
 #include "snake/fire_ball.h"
+#include "support/block_contact.h"
 
 namespace korvane {
 namespace {
@@ -48,15 +49,7 @@ class BlockBreakEffectTest : public SceneFixture {
   }
   Color ColorOf(int value) { return BlockColorManager::Instance()->GetBlockColor(value); }
   // The ball touching the block from below.
-  void Touch(Block& block, Ball& ball) {
-    Collision c;
-    c.gameObject = ball.gameObject();
-    c.collider = ball.col.Get();
-    c.contactCount = 1;
-    c.points[0].normal = {0, 1, 0};
-    c.points[0].point = block.transform().position();
-    block.UpdateCollision(c);
-  }
+  void Touch(Block& block, Ball& ball) { test::TouchFromBelow(block, ball, block.transform().position()); }
 };
 
 TEST_F(BlockBreakEffectTest, ABreakPlaysOneBurstAtTheBlockInTheColourOfItsOriginalValueUntilItsParticlesDie) {
