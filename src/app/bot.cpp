@@ -18,6 +18,9 @@
 #include "services/ad_layer.h"
 #include "session/revive_manager.h"
 #include "session/main_loop.h"
+#include "shop/block_skin.h"
+#include "shop/shop_manager.h"
+#include "shop/skin.h"
 #include "snake/paddle.h"
 
 namespace korvane {
@@ -31,6 +34,28 @@ constexpr float kLookAhead = 14;          // world units above the head
 constexpr int kWedgedFrames = 30;
 constexpr float kWedgedClimb = 0.1f;  // world units
 constexpr int kReviveWaitFrames = 60;     // the revive buttons open, a person reads them
+constexpr int kShopLookFrames = 30;       // the skin page fades in, a person looks at it
+constexpr int kShopTapEveryFrames = 6;
+
+// The cheapest locked skin bought with money that the wallet covers whole: its index, or -1.
+int CheapestAffordableSkin() {
+  const ShopManager* shop = ShopManager::Instance();
+  const auto& profile = PlayerDataManager::playerData;
+  if (!shop || !profile) return -1;
+  int best = -1;
+  int32_t bestCost = 0;
+  for (size_t i = 1; i < shop->skins.size(); ++i) {
+    const auto index = static_cast<int32_t>(i);
+    const int32_t level = shop->getStoredValue(index);
+    if (level <= 0 || shop->skins[i]->RewardedVideoPrice > 0) continue;
+    const int32_t cost = BlockSkin::getCost(level);
+    if (cost <= profile->money && (best < 0 || cost < bestCost)) {
+      best = index;
+      bestCost = cost;
+    }
+  }
+  return best;
+}
 
 Vector2 ScreenSize() {
   return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
@@ -184,6 +209,32 @@ bool Bot::CollectOfflineReward() {
   return true;
 }
 
+bool Bot::Shop() {
+  MainLoop* loop = MainLoop::Instance();
+  if (!loop) return false;
+  if (!loop->IsShopManagerOpen()) {
+    framesInShop_ = 0;
+    if (CheapestAffordableSkin() < 0) return false;
+    loop->showSkinPage();
+    return true;
+  }
+  ++framesInShop_;
+  if (framesInShop_ < kShopLookFrames || framesInShop_ % kShopTapEveryFrames != 0) return true;
+  const int target = CheapestAffordableSkin();
+  const GameObject* page = loop->pageSkins.Get();
+  std::vector<BlockSkin*> cells;
+  if (page) page->GetComponentsInChildren<BlockSkin>(cells);
+  for (BlockSkin* cell : cells)
+    if (cell->index == target && !cell->isUnlocked)
+      if (Button* button = cell->gameObject()->GetComponent<Button>()) {
+        button->onClick.Invoke();
+        return true;
+      }
+  // Nothing more to buy: the last tap unlocked and selected the skin.
+  loop->closeCurrentPage();
+  return true;
+}
+
 void Bot::AfterFrame() {
   const GameState state = MainLoop::CurrentState();
   if (state != lastState_) {
@@ -192,7 +243,7 @@ void Bot::AfterFrame() {
     if (state == GameState::GameOver) triedWatch_ = triedPack_ = false;
   }
   lastState_ = state;
-  if (state == GameState::Menu && CollectOfflineReward()) {
+  if (state == GameState::Menu && (CollectOfflineReward() || Shop())) {
     ++framesInState_;
     return;
   }

@@ -3,7 +3,7 @@
 // the finger down and steers the head towards the cheapest way through the next block line
 // (a gap, or the lowest block it can reach), takes ball pickups on its way, and continues on
 // the game-over screen, after it has used the revives offered there: the video first, then a
-// life (a life pack by video when it has none). It reads the game through the game's own
+// life (a life pack by video when it has none). Between runs it buys skins. It reads the game through the game's own
 // objects and presses the revive buttons through their click action.
 #include "platform/core/math.h"
 #include "session/game_state.h"
@@ -27,6 +27,10 @@ class Bot {
   bool Revive();
   // The offline reward panel takes the menu's taps: its button collects and starts a run.
   bool CollectOfflineReward();
+  // Between runs the money goes on skins, as a player's would: the skin page opens when the
+  // wallet covers the cheapest locked skin, its cell is tapped until it unlocks (which also
+  // selects it), and the page closes. True while the bot is shopping.
+  bool Shop();
 
   bool down_ = false;
   int framesInState_ = 0;
@@ -41,6 +45,7 @@ class Bot {
   float backOffStep_ = 0;
   bool triedWatch_ = false;
   bool triedPack_ = false;
+  int framesInShop_ = 0;
 };
 
 }  // namespace korvane

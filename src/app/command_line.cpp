@@ -101,6 +101,7 @@ const char* LanguageOfCode(const std::string& code) {
 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
+         "               [--open-shop]\n"
          "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
@@ -136,6 +137,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     bool ok = true;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--open-shop") {
+      o.openShop = true;
     } else if (a == "--bot") {
       o.bot = true;
     } else if (a == "--help" || a == "-h") {
@@ -211,7 +214,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.tuningOverrides.empty(), "--set"},
                                                     {o.frames >= 0, "--frames"},     {o.seconds >= 0, "--seconds"},
                                                     {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"},
-                                                    {!o.leaderboard.empty(), "--leaderboard"}};
+                                                    {!o.leaderboard.empty(), "--leaderboard"},
+                                                    {o.openShop, "--open-shop"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
   } else if (o.speed || o.force) {

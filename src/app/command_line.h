@@ -13,6 +13,7 @@ struct CommandLine {
   std::optional<unsigned long long> seed;
   std::optional<int> frameRate;  // frames a second; headless runs use 60 when not given
   bool bot = false;
+  bool openShop = false;  // --open-shop: the first scene opens on the skin page
   std::string dataDir;
   int width = 540;
   int height = 960;

@@ -35,6 +35,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/data_directory.h"
+#include "session/main_loop.h"
 #include "platform/runtime/headless_runner.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
@@ -217,6 +218,7 @@ int Run(int argc, char** argv) {
   }
   for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
     return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
+  if (cl.openShop) MainLoop::LoadShopOnOpen = true;  // as the menu's badge does
   engine.LoadScene("main");
 
   // The window keeps the last run's replay in the data directory, for a bug report.

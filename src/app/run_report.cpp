@@ -10,6 +10,8 @@
 #include "platform/core/engine.h"
 #include "services/ad_layer.h"
 #include "session/best_score.h"
+#include "shop/shop_manager.h"
+#include "shop/skin.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "snake/fire_ball.h"
@@ -39,6 +41,11 @@ void CollectGameFigures(RunFigures& f) {
   f.revives = MainLoop::revives;
   f.videosCompleted = AdLayer::videosCompleted;
   f.videosSkipped = AdLayer::videosSkipped;
+  f.skinsUnlocked = 0;
+  if (const ShopManager* shop = ShopManager::Instance())
+    for (size_t i = 1; i < shop->skins.size(); ++i)
+      if (shop->getStoredValue(static_cast<int32_t>(i)) <= 0) ++f.skinsUnlocked;
+  f.skin = MainLoop::currentSkin ? MainLoop::currentSkin->name : "plain";
   f.pools.clear();
   std::vector<PoolBase*> pools;
   for (GameObject* root : Engine::Current().RootObjects()) root->GetComponentsInChildren(pools, true);
@@ -76,6 +83,8 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"lives", f.lives},
       {"videos_completed", f.videosCompleted},
       {"videos_skipped", f.videosSkipped},
+      {"skins_unlocked", f.skinsUnlocked},
+      {"skin", f.skin},
       {"pools", pools},
       {"max_frame_ms", f.maxFrameMs},
       {"mean_frame_ms", f.meanFrameMs},

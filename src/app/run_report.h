@@ -58,6 +58,8 @@ struct RunFigures {
   int lives = 0;            // the profile's lives at the end
   int videosCompleted = 0;  // rewarded videos played to their end
   int videosSkipped = 0;    // rewarded videos closed early
+  int skinsUnlocked = 0;    // skins of the shop unlocked in the profile, the plain one left out
+  std::string skin = "plain";  // the name of the skin in use
   std::vector<PoolFigures> pools;
 
   // For the balance lab (run_timeline.h).

@@ -37,6 +37,11 @@ void AudioManager::Awake() {
   onStar_ = GameEvents::OnStarCollected.Add(with([](AudioManager& m) { m.playCollectStar(); }));
   onCountStep_ = GameEvents::OnScoreCountStep.Add(with([](AudioManager& m, int32_t i) { m.playScoreNote(i); }));
   onCounted_ = GameEvents::OnScoreCounted.Add(with([](AudioManager& m) { m.playCollectStar(); }));
+  onShop_ = GameEvents::OnShopSound.Add(with([](AudioManager& m, ShopSound sound) {
+    if (sound == ShopSound::Tap) m.playBlockHitSound(0);
+    else if (sound == ShopSound::Unlock) m.playBlockKillSound(0);
+    else m.playCollectStar();
+  }));
 }
 
 void AudioManager::OnDestroy() {
@@ -47,6 +52,7 @@ void AudioManager::OnDestroy() {
   GameEvents::OnStarCollected.Remove(onStar_);
   GameEvents::OnScoreCountStep.Remove(onCountStep_);
   GameEvents::OnScoreCounted.Remove(onCounted_);
+  GameEvents::OnShopSound.Remove(onShop_);
   registered.Reset();
 }
 

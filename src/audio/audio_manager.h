@@ -49,7 +49,7 @@ class AudioManager : public Component {
   void Note(int32_t note, float velocity, float lengthSeconds) const;
 
   Ref<Synthesizer> synthesizer_;
-  int32_t onHit_ = 0, onBreak_ = 0, onPickup_ = 0, onStar_ = 0, onCountStep_ = 0, onCounted_ = 0;
+  int32_t onHit_ = 0, onBreak_ = 0, onPickup_ = 0, onStar_ = 0, onCountStep_ = 0, onCounted_ = 0, onShop_ = 0;
 };
 
 }  // namespace korvane

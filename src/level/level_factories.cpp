@@ -1,5 +1,6 @@
 #include "level/level_factories.h"
 
+#include "level/item_skin_link.h"
 #include "platform/tween/tweens.h"
 
 namespace korvane {
@@ -27,7 +28,9 @@ BallItem* BallItemFactory::CreateBallItem() {
   BallItem* item = Take();
   if (Text* text = item->valueTextComponent.Get()) text->SetEnabled(true);
   item->given = false;
-  return SwitchOn(item);
+  SwitchOn(item);
+  if (SkinLinks::applySkinToBallItem) SkinLinks::applySkinToBallItem(*item);
+  return item;
 }
 
 Bonus* BonusFactory::CreateBonus(BonusType type) {

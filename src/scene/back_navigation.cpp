@@ -59,10 +59,11 @@ void BackNavigation::Back() {
       board->DeactivatePanel();
       return;
     }
-    if (IsOpen(options)) {
-      loop->closeOptionPage();
-      return;
-    }
+  }
+  // A menu page goes back to the menu, as its own back control does.
+  if (loop->IsShopManagerOpen() || loop->inOptions) {
+    loop->closeCurrentPage();
+    return;
   }
   switch (loop->GetGameState()) {
     case GameState::Playing: Pause(); break;

@@ -7,6 +7,7 @@
 #include "platform/core/app_info.h"
 #include "platform/render/shape_raster.h"
 #include "platform/render/sprite_library.h"
+#include "scene/skin_sprites.h"
 
 namespace korvane {
 namespace {
@@ -178,7 +179,10 @@ constexpr SpriteLibrary::Painter kPainters[] = {
 
 }  // namespace
 
-void RegisterGameSprites() { SpriteLibrary::Register(kPainters); }
+void RegisterGameSprites() {
+  SpriteLibrary::Register(kPainters);
+  RegisterSkinSprites();
+}
 
 void SharpArt::LateUpdate() {
   SpriteLibrary::Generate(AppInfo::ScreenWidth(), AppInfo::ScreenHeight());

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
 #include "scene/audio_objects.h"
@@ -17,6 +18,7 @@
 #include "scene/options_layout.h"
 #include "scene/physics_layers.h"
 #include "scene/session_wiring.h"
+#include "scene/shop_layout.h"
 #include "scene/snake_objects.h"
 #include "scene/ui_layout.h"
 #include "services/local_notification_manager.h"
@@ -26,6 +28,7 @@
 #include "session/options_ui.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
+#include "shop/skin_catalog.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
@@ -33,7 +36,8 @@ namespace korvane {
 SceneTuning SceneTuning::Load(const std::filesystem::path& dataDir) {
   return SceneTuning{TuningFile::Load(dataDir / "game_config.json"), TuningFile::Load(dataDir / "session.json"),
                      TuningFile::Load(dataDir / "snake.json"), TuningFile::Load(dataDir / "spawn.json"),
-                     TuningFile::Load(dataDir / "audio.json"), nullptr};
+                     TuningFile::Load(dataDir / "audio.json"), TuningFile::Load(dataDir / "skins.json"), nullptr,
+                     nullptr};
 }
 
 void SceneTuning::Finish(SceneParts parts) {
@@ -42,6 +46,7 @@ void SceneTuning::Finish(SceneParts parts) {
   snake.Finish();
   if (parts.level) spawn.Finish();
   audio.Finish();
+  skins.Finish();
 }
 
 std::filesystem::path DefaultDataDir() { return AppInfo::ShareDir() / "data"; }
@@ -71,6 +76,7 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   loop->GameCanevas = GameObject::Create("GameCanevas");
   // Before it wakes: its creation starts the sky's animation.
   loop->skyboxMat = SetUpSky(loop->InitColor1, loop->InitColor2, loop->initExponent);
+  loop->GameCanevas->AddComponent<CanvasGroup>();  // a menu page fades the play field out
   session->SetActive(true);
   // The snake before the camera: the camera takes its offset from the head at its start.
   const SnakeObjects snake = BuildSnakeObjects(tuning.snake);
@@ -93,6 +99,9 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   // The pages, before the controller's first frame plays the intro on them.
   const UiLayout ui = BuildUiLayout(*loop, *score);
   camera.adapt->UICanevas = ui.canvas;
+  TuningRecord& shop = tuning.skins.Record("ShopManager");
+  if (!tuning.skinCatalog) tuning.skinCatalog = std::make_shared<SkinCatalog>(SkinCatalog::Load(shop));
+  BuildShopLayout(ui.canvas->transform(), *loop, *tuning.skinCatalog, shop);
   BuildAudioObjects(tuning.audio, tuning.clips, *camera.camera, *ui.canvas);
   if (OptionsUI* options = loop->OptionsPage.Get()) ConnectOptionsAudio(*options);
   tuning.Finish(parts);

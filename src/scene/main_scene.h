@@ -9,6 +9,7 @@ namespace korvane {
 
 class AudioClips;
 class Engine;
+struct SkinCatalog;
 
 // What to leave out of the scene: scenario tests of the session and the snake run without
 // the level, so that no block ends their demo snake.
@@ -23,7 +24,11 @@ struct SceneTuning {
   TuningFile snake;       // snake.json
   TuningFile spawn;       // spawn.json: the level generator and its pools
   TuningFile audio;       // audio.json: clips, notes and audio events
+  TuningFile skins;       // skins.json: the shop's skins and prices
   std::shared_ptr<AudioClips> clips;  // rendered at the first build
+  // Read at the first build, once the sprites they name are registered; shared by every
+  // later build, as the skins' state outlives scene loads.
+  std::shared_ptr<SkinCatalog> skinCatalog;
 
   // Throws TuningError for a missing or malformed file.
   static SceneTuning Load(const std::filesystem::path& dataDir);

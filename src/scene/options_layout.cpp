@@ -200,17 +200,10 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   OnClick(logoButton, self, [](OptionsUI& o) { o.OnClickTarnhollowLogo(); });
   Ref<MainLoop> session = &loop;
   back->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get()) m->closeOptionPage();
+    if (MainLoop* m = session.Get()) m->closeCurrentPage();
   });
   loop.OptionsPage = options;
   return options;
-}
-
-void BuildOptionsButton(Transform& startPage, MainLoop& loop) {
-  Ref<MainLoop> session = &loop;
-  IconButton(startPage, "OptionsButton", "IconSettings", kBadge, {1, 1}, {-110, -110}, 150)->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showOptionPage();
-  });
 }
 
 void ConnectOptionsAudio(OptionsUI& options) {

@@ -12,7 +12,6 @@ class Transform;
 // Builds the three pages, hidden, and hands the controller the options page.
 OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop);
 // The round settings button in the start screen's top corner.
-void BuildOptionsButton(Transform& startPage, MainLoop& loop);
 // What the sound and music switches change in the audio: the layers' mute and the chime.
 void ConnectOptionsAudio(OptionsUI& options);
 

@@ -3,12 +3,17 @@
 #include <vector>
 
 #include "level/block.h"
+#include "level/item_skin_link.h"
+#include "level/spawner.h"
 #include "level/spawn_manager.h"
 #include "session/main_loop.h"
 #include "session/session_links.h"
 #include "snake/ball.h"
 #include "snake/ball_movement.h"
 #include "snake/paddle.h"
+#include "snake/skin_links.h"
+#include "shop/shop_manager.h"
+#include "shop/skin.h"
 
 namespace korvane {
 namespace {
@@ -66,6 +71,27 @@ void ConnectSession() {
   };
   SessionLinks::fastestSpeed = [](bool on) {
     if (BallMovement* mover = HeadMover()) mover->fastestSpeed(on);
+  };
+  SessionLinks::setMoversPaused = [](bool paused) { BallMovement::paused = paused; };
+  SessionLinks::holdRecycling = [](bool hold) {
+    if (Spawner* spawner = Spawner::Instance())
+      spawner->windowBottomOffset = hold ? -10000.0f : spawner->windowBottomOffsetInitial;
+  };
+  SessionLinks::updateShopWallet = [] {
+    if (ShopManager* shop = ShopManager::Instance()) shop->updateWalletMoneyDisplayed();
+  };
+  SessionLinks::newItemPurchasable = [] {
+    const ShopManager* shop = ShopManager::Instance();
+    return shop && shop->newItemPurchasable();
+  };
+  SkinLinks::applySkin = [](Ball& ball) {
+    if (Skin* skin = MainLoop::currentSkin) skin->applySkin(ball);
+  };
+  SkinLinks::setUpPaddle = [](Paddle& snake) {
+    if (const Skin* skin = MainLoop::currentSkin) skin->setUpPaddle(snake);
+  };
+  SkinLinks::applySkinToBallItem = [](BallItem& item) {
+    if (const Skin* skin = MainLoop::currentSkin) skin->applySkinToBallItem(item);
   };
 }
 

@@ -116,7 +116,6 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
     if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->StartGame();
   });
   out.tapToPlay = tap;
-  BuildOptionsButton(start->transform(), loop);  // over the tap area, so that it takes its own clicks
   loop.StartGameUI = start;
 
   GameObject* over = Page(root, "GameOverUI");

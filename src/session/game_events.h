@@ -68,6 +68,9 @@ class EventList {
   int firing_ = 0;
 };
 
+// What a shop cell sounds: a paid tap, an unlock, a tap the wallet cannot cover.
+enum class ShopSound : uint8_t { Tap, Unlock, Refused };
+
 // Class-wide: listeners that belong to a scene object remove themselves when it goes.
 struct GameEvents {
   // A block took a hit and survived: its value now, where it is.
@@ -87,9 +90,10 @@ struct GameEvents {
   // The game-over count-up: one step (the step's note index), then the end of the count.
   static inline EventList<int32_t> OnScoreCountStep;
   static inline EventList<> OnScoreCounted;
-  // The skin in use changed: its index in the shop's list. The shop fires it when it changes
-  // the skin; nothing does yet.
+  // The skin in use changed: its index in the shop's list.
   static inline EventList<int32_t> OnSkinChanged;
+  // A shop cell's feedback note.
+  static inline EventList<ShopSound> OnShopSound;
 
   // Removes every listener of every event (tests).
   static void Clear() {
@@ -99,6 +103,7 @@ struct GameEvents {
     OnRunEnded.Clear();
     OnWalletChanged.Clear();
     OnSkinChanged.Clear();
+    OnShopSound.Clear();
     OnBallPickupCollected.Clear();
     OnStarCollected.Clear();
     OnScoreCountStep.Clear();

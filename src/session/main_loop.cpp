@@ -67,6 +67,7 @@ constexpr float kIntroSeconds = 1.3f;
 void MainLoop::ResetStatics() {
   backFromPage = false;
   LoadShopOnOpen = false;
+  currentSkin = nullptr;
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
@@ -150,19 +151,6 @@ void MainLoop::Start() {
   }
 }
 
-void MainLoop::showOptionPage() {
-  if (!inMenu) return;
-  if (OptionsUI* options = OptionsPage.Get()) {
-    inOptions = true;
-    options->ActivatePanel();
-  }
-}
-
-void MainLoop::closeOptionPage() {
-  inOptions = false;
-  if (OptionsUI* options = OptionsPage.Get()) options->DeactivatePanel();
-}
-
 bool MainLoop::isSignedIn() { return GameServices::Current().IsSignedIn(); }
 
 void MainLoop::SplashAdCall() {
@@ -205,7 +193,10 @@ void MainLoop::SplashAdCall() {
         .AppendCallback([this] { programNotificationAnim(); });
   }
   Haptics::Play(HapticKind::Selection);
-  if (LoadShopOnOpen) Tweens::Kill("StartAnim");
+  if (LoadShopOnOpen) {
+    Tweens::Kill("StartAnim");
+    showSkinPage();
+  }
   pauseFireOnLowFrameRate = gameConfig.pauseFireOnLowFrameRate;
   lowerTargetOnLowFrameRate = gameConfig.lowerTargetOnLowFrameRate;
 }
@@ -245,7 +236,7 @@ void MainLoop::StartGame() {
   fadeCanvas(InGameUI.Get(), 0, 1, 2);
   if (ScoreManager* score = ScoreManager::Instance()) score->showScore(true);
   invincible = false;
-  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop();
+  stopConfetti();
   Haptics::Play(HapticKind::Selection);
   if (gameConfig.lotsOfInvincibility && SessionLinks::bonusEverywhere) SessionLinks::bonusEverywhere();
   runsStarted = SaturatingAdd(runsStarted, 1);
@@ -260,7 +251,7 @@ void MainLoop::StartGameOverScreen() {
   fadeCanvas(GameOverUI.Get(), 0, 1, 0.5f);
   Show(ContinueGameUI, true);
   continueUIState = true;
-  if (ParticleSystem* confetti = Confetti.Get()) confetti->Play();
+  playConfetti();
   HapticImpactThisFrame = HapticKind::Failure;
   ComponentExtensions::SetText(GameOverBestScore.Get(), BestScore::Read());
   const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;

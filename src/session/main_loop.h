@@ -22,6 +22,7 @@
 namespace korvane {
 
 class OptionsUI;
+class Skin;
 class TuningRecord;
 
 class MainLoop : public Component, public SceneSingleton<MainLoop> {
@@ -75,8 +76,24 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // White, white, orange and yellow at one place.
   void playMegaCelebrationFx(Vector2 position);
   void playBottomVFX();
-  // The menu badge's animation comes with the skin page; until then it does nothing.
-  void programNotificationAnim() {}
+  // Confetti over the game-over screen and the options page.
+  void playConfetti();
+  void stopConfetti();
+
+  // The menu pages (session/main_loop_pages.cpp). Opening one pauses the world and fades the
+  // start screen and the play field out; leaving it, or opening the shop from the badge,
+  // reloads the scene so that the menu starts clean.
+  void showSkinPage();
+  void showOptionPage();
+  void showPage();
+  void closeCurrentPage();
+  void openDirectToShop();
+  bool IsShopManagerOpen() const;
+  // Shows and shakes the menu's badge when the wallet pays for a new skin ("NotificationsAnim").
+  void programNotificationAnim();
+  // The banner area.
+  void OnBannerShow();
+  void OnBannerFail();
   // Counts the run's score up on the game-over screen ("GameOverCountDown").
   void programScoreAnim();
   // The count-up's step: 1, or enough that it lasts at most TotalMaxDuration.
@@ -98,9 +115,6 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void CheckMiner();
   void closeMinerAndStartGame();
 
-  // The options page over the menu; closing it returns to the menu.
-  void showOptionPage();
-  void closeOptionPage();
   // The game service has a signed-in player.
   static bool isSignedIn();
 
@@ -108,6 +122,10 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Ref<OptionsUI> OptionsPage;
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications;
+  // The menu pages: the backdrop behind any page and the skin page (the options page is
+  // OptionsPage); the banner area and its placeholder.
+  Ref<GameObject> pageBackground, pageSkins;
+  Ref<GameObject> AdsPanel, AdsPanelDummy;
   Ref<UIPanel> MinerUI;
   Ref<Text> BestScoreUI, GameOverScore, GameOverBestScore, MinerText;
   // The game-over screen's coins paid into the wallet by this loss ("+N"), and its "new best"
@@ -164,6 +182,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // Class-wide values (they survive scene loads).
   static inline bool backFromPage = false;
   static inline bool LoadShopOnOpen = false;
+  // The skin in use, one of the shop's; none is the plain look.
+  static inline Skin* currentSkin = nullptr;
   // For the run figures: runs started and runs ended on the game-over screen, this process.
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;

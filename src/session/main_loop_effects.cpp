@@ -57,4 +57,12 @@ void MainLoop::playBottomVFX() {
   Instantiate(*effect, &parent->transform())->SetActive(true);
 }
 
+void MainLoop::playConfetti() {
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Play();
+}
+
+void MainLoop::stopConfetti() {
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop();
+}
+
 }  // namespace korvane

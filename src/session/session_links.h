@@ -49,4 +49,14 @@ inline void (*stopAutoFire)() = nullptr;
 inline void (*invincibleLook)(bool on) = nullptr;
 inline void (*fastestSpeed)(bool on) = nullptr;
 
+// The menu pages. While one is shown the movers stand still and the generator recycles
+// nothing (the shop's cells are blocks too).
+inline void (*setMoversPaused)(bool paused) = nullptr;
+inline void (*holdRecycling)(bool hold) = nullptr;
+
+// The shop, which builds on the whole game: the wallet shown on its page, and whether the
+// money now pays for the next locked skin (the menu's badge).
+inline void (*updateShopWallet)() = nullptr;
+inline bool (*newItemPurchasable)() = nullptr;
+
 }  // namespace korvane::SessionLinks

@@ -7,6 +7,7 @@
 #include "session/main_loop.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_manager.h"
+#include "snake/skin_links.h"
 
 namespace korvane {
 
@@ -31,6 +32,7 @@ void Ball::setAsDefaultBall() {
     image->material = defaultMaterial;
   }
   transform().SetLocalRotation(Quaternion::Identity());
+  DressInSkin();
   ReturnFromPool();
 }
 
@@ -49,7 +51,12 @@ void Ball::setAsMainBall() {
     image->material = defaultMaterial;
   }
   transform().SetLocalRotation(Quaternion::Identity());
+  DressInSkin();
   ReturnFromPool();
+}
+
+void Ball::DressInSkin() {
+  if (SkinLinks::applySkin) SkinLinks::applySkin(*this);
 }
 
 void Ball::setAsFireBall(int /*order*/) {
@@ -59,6 +66,7 @@ void Ball::setAsFireBall(int /*order*/) {
   if (BallManager* manager = BallManager::Instance()) setBallColor(manager->currentFireColor);
   // A ball that cycled during an earlier star comes back from the pool with the star's material.
   if (Image* image = img.Get()) image->material = defaultMaterial;
+  DressInSkin();
   gameObject()->SetLayer(MainLoop::fireLayer);
   if (Rigidbody* body = rb.Get()) body->SetUseGravity(true);
   ReturnFromPool();

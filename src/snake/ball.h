@@ -54,6 +54,8 @@ class Ball : public PoolInstance {
   void setAsDefaultBall();
   void setAsMainBall();
   void setAsFireBall(int order);
+  // The skin in use dresses the ball for its role; nothing without one.
+  void DressInSkin();
 
   // Fire-ball flight (snake/fire_ball.cpp). `fire` launches the ball one unit above `from`
   // after order × 0.015 s; until then it is hidden and falls. A launch whose `from` has gone

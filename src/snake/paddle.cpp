@@ -12,6 +12,7 @@
 #include "snake/ball_manager.h"
 #include "snake/ball_movement.h"
 #include "snake/fire_ball.h"
+#include "snake/skin_links.h"
 
 namespace korvane {
 
@@ -58,6 +59,7 @@ void Paddle::LaunchSnake(Vector3 position, bool ifrecord) {
   // Only the lists: at the start of a scene and after the last ball is lost they are empty.
   points.clear();
   balls.clear();
+  if (SkinLinks::setUpPaddle) SkinLinks::setUpPaddle(*this);
   CreateBalls(ifrecord);
   if (balls.empty()) return;  // a record of 0 balls launches nothing rather than a headless snake
   SetMainBall();

@@ -8,7 +8,8 @@ namespace {
 TEST(CommandLine, ReadsEveryOption) {
   ParseResult r = ParseCommandLine({"--headless", "--seconds", "2.5", "--seed", "7", "--bot", "--data-dir", "/tmp/k",
                                     "--size", "1080x1920", "--screenshot", "s.png", "--report", "r.json",
-                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip", "--lang", "de"});
+                                    "--frame-rate", "144", "--audio-out", "a.wav", "--ads", "skip", "--lang", "de",
+                                    "--open-shop"});
   ASSERT_EQ(r.error, "");
   const CommandLine& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -25,6 +26,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.ads, "skip");
   EXPECT_EQ(o.language, "German");
   EXPECT_EQ(ParseCommandLine({}).options.language, "") << "the system's language";
+  EXPECT_TRUE(o.openShop);
   EXPECT_FALSE(ParseCommandLine({}).options.frameRate.has_value());
 
   ParseResult board = ParseCommandLine({"--leaderboard", "http://127.0.0.1:8787", "--page", "leaderboard",
@@ -117,6 +119,7 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--force"}, "--force only applies to --replay"},
       {{"--replay", "r.krec", "--seed", "3"}, "--seed cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--bot"}, "--bot cannot be given with --replay: the replay brings its own"},
+      {{"--replay", "r.krec", "--open-shop"}, "--open-shop cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--set", "A.b=1"}, "--set cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--record", "s.krec"}, "--record cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--data-dir", "/tmp/k"}, "--data-dir cannot be given with --replay: the replay brings its own"},

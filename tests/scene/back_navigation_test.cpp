@@ -7,6 +7,7 @@
 #include "scene/house_video.h"
 #include "scene/scene_fixture.h"
 #include "session/options_ui.h"
+#include "snake/ball_movement.h"
 
 namespace korvane {
 namespace {
@@ -47,6 +48,21 @@ TEST_F(BackNavigationTest, OnTheMenuItAsksBeforeQuittingAndAgainClosesTheQuestio
   EXPECT_FALSE(engine.quitting());
 }
 
+TEST_F(BackNavigationTest, AMenuPageGoesBackToTheMenu) {
+  for (bool skins : {true, false}) {
+    SCOPED_TRACE(skins ? "skin page" : "options page");
+    skins ? loop().showSkinPage() : loop().showOptionPage();
+    Frame(30);
+    ASSERT_TRUE(skins ? loop().IsShopManagerOpen() : loop().inOptions);
+    Back().Back();
+    Frame(3);
+    EXPECT_FALSE(loop().IsShopManagerOpen());
+    EXPECT_FALSE(loop().inOptions);
+    EXPECT_FALSE(Open(Back().quitPanel));
+    EXPECT_FALSE(BallMovement::paused);
+  }
+}
+
 TEST_F(BackNavigationTest, AnOpenPanelClosesFirst) {
   for (UIPanel* panel : {loop().MinerUI.Get(), Back().consentPanel.Get()}) {
     SCOPED_TRACE(panel->gameObject()->name());
@@ -65,14 +81,17 @@ TEST_F(BackNavigationTest, TheOptionPagesCloseOneAtATimeTheLastOpenedFirst) {
   options.leaderboardView->ActivatePanel();
   options.signInView->Open("name?");
   Frame(30);
-  for (UIPanel* closes : {static_cast<UIPanel*>(options.signInView.Get()), static_cast<UIPanel*>(options.leaderboardView.Get()),
-                          static_cast<UIPanel*>(&options)}) {
+  for (UIPanel* closes : {static_cast<UIPanel*>(options.signInView.Get()), static_cast<UIPanel*>(options.leaderboardView.Get())}) {
     ASSERT_TRUE(IsOpen(closes)) << closes->gameObject()->name();
     Back().Back();
     Frame(30);
     EXPECT_FALSE(IsOpen(closes)) << closes->gameObject()->name();
   }
+  ASSERT_TRUE(IsOpen(&options));
+  Back().Back();  // the options page itself goes back to the menu, which reloads the scene
+  Frame(30);
   EXPECT_FALSE(loop().inOptions);
+  EXPECT_FALSE(IsOpen(loop().OptionsPage.Get()));
   EXPECT_FALSE(Open(Back().quitPanel));
 }
 

@@ -169,12 +169,14 @@ TEST_F(OptionsPageTest, TheLinksOpenTheirAddressesAndTheLogoMovesOncePerOpening)
   options().moveLogoToWithBannerPosition();
   EXPECT_FLOAT_EQ(logo.position().y, at.y + 84);
   EXPECT_FLOAT_EQ(logo.localScale().x, scale.x * 0.8f) << "moved and scaled once";
-  loop().closeOptionPage();
+  loop().closeCurrentPage();  // leaving a page reloads the scene: the next opening has a new logo
   Frame(30);
   loop().showOptionPage();
   Frame(30);
+  Transform& fresh = options().tarnhollowLogo->transform();
+  EXPECT_FLOAT_EQ(fresh.position().y, at.y);
   options().moveLogoToWithBannerPosition();
-  EXPECT_FLOAT_EQ(logo.position().y, at.y + 2 * 84) << "a new opening allows one more move";
+  EXPECT_FLOAT_EQ(fresh.position().y, at.y + 84) << "a new opening allows one more move";
 }
 
 TEST_F(OptionsPageTest, APlayerWhoNeverOpenedTheLeaderboardNeverSignsInNorSubmits) {

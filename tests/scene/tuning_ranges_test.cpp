@@ -13,7 +13,7 @@
 namespace korvane {
 namespace {
 
-const char* const kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json", "audio.json"};
+const char* const kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json", "audio.json", "skins.json"};
 
 class TuningRangesTest : public SceneFixture {
  protected:
@@ -101,6 +101,12 @@ TEST_F(TuningRangesTest, AValueOutsideItsRangeNamesFileFieldValueAndRange) {
        "GameLoader.GameConfigs[0].ForcedFrameRate: expected a whole number from 1 to 1000, got 0"},
       {"game_config.json", "/GameLoader/Low/ProcessorCount", "-1",
        "GameLoader.Low.ProcessorCount: expected a whole number from 0 to 1024, got -1"},
+      // A price factor below 1 makes later skins cheaper; a negative spacing folds the chain.
+      {"skins.json", "/ShopManager/priceFactor", "0.5", "ShopManager.priceFactor: expected a number from 1 to 3, got 0.5"},
+      {"skins.json", "/ShopManager/skins/3/DefaultBallSpacing", "-1",
+       "ShopManager.skins[3].DefaultBallSpacing: expected a number from 0 to 5, got -1"},
+      {"skins.json", "/ShopManager/skins/2/MainBall", "\"Nope\"",
+       "ShopManager.skins[2].MainBall: expected the name of a sprite the game draws, got \"Nope\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.pointer + " = " + c.value);

@@ -115,6 +115,11 @@ Sprite* Get(std::string_view name) {
   return nullptr;
 }
 
+Vector2 NominalSize(std::string_view name) {
+  const Entry* e = Find(name);
+  return e ? e->painter.size : Vector2{};
+}
+
 std::span<const std::string_view> Names() { return Lib().names; }
 
 }  // namespace korvane::SpriteLibrary

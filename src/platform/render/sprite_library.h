@@ -45,6 +45,9 @@ float UiPixelsPerUnit();
 // A sprite by name, drawn or to be drawn by the next Generate; null, with one warning per
 // name, when no painter has the name.
 Sprite* Get(std::string_view name);
+// The nominal size a painter was registered with (world or canvas units); zero for an unknown
+// name.
+Vector2 NominalSize(std::string_view name);
 // The registered names, in order of registration.
 std::span<const std::string_view> Names();
 
