@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/localized_text.h"
+#include "persistence/player_data_manager.h"
 #include "platform/render/renderer.h"
 #include "platform/services/dialog.h"
 #include "platform/ui/text.h"
@@ -20,6 +22,8 @@
 #include "session/revive_manager.h"
 #include "session/options_ui.h"
 #include "session/score_manager.h"
+#include "shop/block_skin.h"
+#include "shop/shop_manager.h"
 #include "ui/leaderboard_view.h"
 #include "ui/sign_in_view.h"
 
@@ -190,6 +194,29 @@ TEST_P(LocalisedScreensTest, TheOptionPagesAreTranslatedAndFitTheirPlaces) {
   ExpectDrawn("leaderboard", "Ada  #3  " + LocalizedText::GetLocalizedText("best") + " " +
                                  ScoreManager::KiloFormat(7300));
   ExpectScreen("leaderboard", "BACK");
+  ExpectNothingUntranslated();
+}
+
+// The menu's badge for a skin the wallet now pays for, and the skin page: its cells show
+// costs and videos left as figures, its title and button in the language.
+TEST_P(LocalisedScreensTest, TheSkinPageAndItsBadgeAreTranslatedAndFit) {
+  Build();
+  Frame(180);
+  PlayerDataManager::playerData->money = ShopManager::Instance()->getCost(1);
+  loop().programNotificationAnim();
+  Frame(60);
+  ExpectScreen("menu with a new skin", "NEW");
+  loop().showSkinPage();
+  Frame(30);
+  ExpectScreen("skin page", "SKINS");
+  ExpectScreen("skin page", "BACK");
+  std::vector<BlockSkin*> cells;
+  loop().pageSkins->GetComponentsInChildren<BlockSkin>(cells);
+  const BlockSkin* locked = nullptr;
+  for (const BlockSkin* c : cells)
+    if (!locked && !c->isUnlocked && !c->valueTextComponent->text().empty()) locked = c;
+  ASSERT_NE(locked, nullptr);
+  ExpectDrawn("skin page", locked->valueTextComponent->text());  // a cost, as it stands
   ExpectNothingUntranslated();
 }
 
