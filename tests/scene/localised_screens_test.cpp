@@ -18,9 +18,9 @@
 #include "services/game_services.h"
 #include "services/local_game_service.h"
 #include "services/scripted_ad_provider.h"
+#include "session/options_ui.h"
 #include "session/revive_button.h"
 #include "session/revive_manager.h"
-#include "session/options_ui.h"
 #include "session/score_manager.h"
 #include "shop/block_skin.h"
 #include "shop/shop_manager.h"
@@ -159,8 +159,8 @@ TEST_P(LocalisedScreensTest, TheOptionPagesAreTranslatedAndFitTheirPlaces) {
     signIn.Submit();
     ExpectScreen("sign-in refusing a name", why);
   }
-  // The local service does not fail a sign-in by itself: the page shows the longest of its
-  // messages as it would.
+  // The local service does not fail a sign-in by itself: the page is given its failure
+  // message as the sign-in would give it.
   signIn.ShowMessage(LocalizedText::GetLocalizedText("Could not sign in. Try again later."));
   ExpectScreen("sign-in failed", "Could not sign in. Try again later.");
   signIn.SetName("Ada");
