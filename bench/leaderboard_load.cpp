@@ -184,6 +184,17 @@ int main(int argc, char** argv) {
               clientThreads, seconds);
   std::printf("| store   | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
   std::printf("|---------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
+  {
+    // The ceiling the HTTP round trip alone sets: the same clients on /v1/health, which reads
+    // nothing but a pooled connection's "SELECT 1".
+    TempDir dir;
+    LeaderboardProcess server("sqlite:" + (dir.path() / "lb.db").string());
+    const Figures health = Load(server.port(), seconds, [](Client& c, int, uint64_t, std::mt19937_64&) {
+      return c.Get("/v1/health").status == 200;
+    });
+    std::printf("| health  |        |           | %13.0f | %7.2f | %7.2f |                | %8ld |\n", health.perSecond,
+                health.p50Ms, health.p99Ms, health.failures);
+  }
   const bool redisInstalled = RedisProcess::Installed();
   for (int preloaded : {0, 1000000}) {
     for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 10, 100}) {
