@@ -177,18 +177,18 @@ SqliteStore::~SqliteStore() {
   writerThread_.join();
 }
 
-void SqliteStore::Commit(Write& write) {
+void SqliteStore::Commit(const WritePtr& write) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(&write);
+    queue_.push_back(write);
   }
   queued_.notify_one();
-  write.done.wait(false, std::memory_order_acquire);
-  if (write.error) std::rethrow_exception(write.error);
+  write->done.wait(0, std::memory_order_acquire);
+  if (write->error) std::rethrow_exception(write->error);
 }
 
 void SqliteStore::WriterLoop() {
-  std::vector<Write*> batch;
+  std::vector<WritePtr> batch;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -199,7 +199,7 @@ void SqliteStore::WriterLoop() {
     std::exception_ptr batchError;
     try {
       writer_->Execute("BEGIN IMMEDIATE");
-      for (Write* w : batch) {
+      for (const WritePtr& w : batch) {
         try {
           w->work(*writer_);
         } catch (...) {
@@ -207,7 +207,7 @@ void SqliteStore::WriterLoop() {
         }
       }
       writer_->Execute("COMMIT");
-      for (Write* w : batch)
+      for (const WritePtr& w : batch)
         if (!w->error && w->afterCommit) w->afterCommit();
     } catch (...) {
       batchError = std::current_exception();
@@ -219,9 +219,9 @@ void SqliteStore::WriterLoop() {
       }
     }
     // Each waiter is woken on its own: none of them wakes for another's answer.
-    for (Write* w : batch) {
+    for (const WritePtr& w : batch) {
       if (batchError) w->error = batchError;
-      w->done.store(true, std::memory_order_release);
+      w->done.store(1, std::memory_order_release);
       w->done.notify_one();
     }
     batch.clear();
@@ -229,9 +229,10 @@ void SqliteStore::WriterLoop() {
 }
 
 void SqliteStore::AddPlayer(const Player& player) {
-  Write w{[&](Connection& c) {
+  auto w = std::make_shared<Write>();
+  w->work = [&](Connection& c) {
     Statement(c, kAddPlayer).Bind(1, player.id).Bind(2, player.name).Bind(3, player.tokenHash).Step();
-  }, {}, nullptr, {}};
+  };
   Commit(w);
 }
 
@@ -263,14 +264,15 @@ Standing SqliteStore::Submit(const std::string& board, const Player& player, uin
     }
   }
   std::optional<uint64_t> previous;
-  Write w{[&](Connection& c) {
-            // Looked up again: another submission of the same player may have committed since.
-            previous = Best(c, board, player.id);
-            standing.best = previous ? std::max(*previous, score) : score;
-            if (previous && *previous >= score) return;
-            Statement(c, kSubmit).Bind(1, board).Bind(2, player.id).Bind(3, score).Step();
-          },
-          [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); }, nullptr, {}};
+  auto w = std::make_shared<Write>();
+  w->work = [&](Connection& c) {
+    // Looked up again: another submission of the same player may have committed since.
+    previous = Best(c, board, player.id);
+    standing.best = previous ? std::max(*previous, score) : score;
+    if (previous && *previous >= score) return;
+    Statement(c, kSubmit).Bind(1, board).Bind(2, player.id).Bind(3, score).Step();
+  };
+  w->afterCommit = [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); };
   Commit(w);
   standing.rank = 1 + ranks_.Better(board, standing.best);
   return standing;

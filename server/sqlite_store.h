@@ -38,11 +38,15 @@ class SqliteStore final : public Store {
     std::function<void(Connection&)> work;
     std::function<void()> afterCommit;  // may be empty
     std::exception_ptr error;
-    std::atomic<bool> done{false};  // set, and its waiter woken, once committed or failed
+    // Set to 1, and its waiter woken, once committed or failed; an int, which waits on the
+    // futex of its own address.
+    std::atomic<int> done{0};
   };
+  // Shared with the writer, which still wakes the waiter after it has seen `done`.
+  using WritePtr = std::shared_ptr<Write>;
   class Reader;
 
-  void Commit(Write& write);
+  void Commit(const WritePtr& write);
   static std::optional<uint64_t> Best(Connection& c, const std::string& board, const std::string& playerId);
   void WriterLoop();
 
@@ -50,7 +54,7 @@ class SqliteStore final : public Store {
   std::unique_ptr<Connection> writer_;
   std::mutex mutex_;
   std::condition_variable queued_;
-  std::vector<Write*> queue_;
+  std::vector<WritePtr> queue_;
   RankIndex ranks_;  // kept in step with what is committed
   bool stopping_ = false;
   std::thread writerThread_;
