@@ -4,7 +4,8 @@
 // process survives but a power cut may not (the last second). For 1, 10 and 100 boards and for one board of 10^6 players it measures acknowledged
 // submissions per second with their p50/p99 latency, then top-50 reads per second.
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
-//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8]]
+//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8
+//                                       [sqlite|redis: one store only]]]
 #include <hiredis/hiredis.h>
 #include <sqlite3.h>
 
@@ -176,18 +177,30 @@ void Scenario(const char* storeName, const std::string& db, int boards, int prel
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
   if (argc > 2) clientThreads = std::atoi(argv[2]);
-  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60) {
-    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60]]\n");
+  const std::string only = argc > 3 ? argv[3] : "";
+  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis")) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis]]]\n");
     return 2;
   }
   std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
               clientThreads, seconds);
   std::printf("| store   | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
   std::printf("|---------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
-  const bool redisInstalled = RedisProcess::Installed();
+  {
+    // The ceiling the HTTP round trip alone sets: the same clients on /v1/health, which reads
+    // nothing but a pooled connection's "SELECT 1".
+    TempDir dir;
+    LeaderboardProcess server("sqlite:" + (dir.path() / "lb.db").string());
+    const Figures health = Load(server.port(), seconds, [](Client& c, int, uint64_t, std::mt19937_64&) {
+      return c.Get("/v1/health").status == 200;
+    });
+    std::printf("| health  |        |           | %13.0f | %7.2f | %7.2f |                | %8ld |\n", health.perSecond,
+                health.p50Ms, health.p99Ms, health.failures);
+  }
+  const bool redisInstalled = only != "sqlite" && RedisProcess::Installed();
   for (int preloaded : {0, 1000000}) {
     for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 10, 100}) {
-      {
+      if (only != "redis") {
         TempDir dir;
         Scenario("SQLite", "sqlite:" + (dir.path() / "lb.db").string(), boards, preloaded, seconds);
       }
@@ -198,6 +211,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (!redisInstalled) std::printf("\nredis-server is not installed: Redis not measured\n");
+  if (!redisInstalled && only != "sqlite") std::printf("\nredis-server is not installed: Redis not measured\n");
   return 0;
 }

@@ -12,11 +12,15 @@ namespace korvane::leaderboard {
 namespace {
 
 // KEYS: best, names. ARGV: score, player id, name. Keeps the better score; returns the best
-// and the number of players above it.
+// and the number of players above it. Most runs are no new best: those cost ZADD, ZSCORE and
+// ZCOUNT, and only a change (a player's first score included) writes the name.
 constexpr const char* kSubmitScript = R"(
-redis.call('ZADD', KEYS[1], 'GT', ARGV[1], ARGV[2])
-redis.call('HSETNX', KEYS[2], ARGV[2], ARGV[3])
-local best = redis.call('ZSCORE', KEYS[1], ARGV[2])
+local best = ARGV[1]
+if redis.call('ZADD', KEYS[1], 'GT', 'CH', best, ARGV[2]) == 1 then
+  redis.call('HSETNX', KEYS[2], ARGV[2], ARGV[3])
+else
+  best = redis.call('ZSCORE', KEYS[1], ARGV[2])
+end
 return {best, redis.call('ZCOUNT', KEYS[1], '(' .. best, '+inf')}
 )";
 

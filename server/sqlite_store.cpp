@@ -177,16 +177,18 @@ SqliteStore::~SqliteStore() {
   writerThread_.join();
 }
 
-void SqliteStore::Commit(Write& write) {
-  std::unique_lock lock(mutex_);
-  queue_.push_back(&write);
+void SqliteStore::Commit(const WritePtr& write) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(write);
+  }
   queued_.notify_one();
-  committed_.wait(lock, [&] { return write.done; });
-  if (write.error) std::rethrow_exception(write.error);
+  write->done.wait(0, std::memory_order_acquire);
+  if (write->error) std::rethrow_exception(write->error);
 }
 
 void SqliteStore::WriterLoop() {
-  std::vector<Write*> batch;
+  std::vector<WritePtr> batch;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -197,7 +199,7 @@ void SqliteStore::WriterLoop() {
     std::exception_ptr batchError;
     try {
       writer_->Execute("BEGIN IMMEDIATE");
-      for (Write* w : batch) {
+      for (const WritePtr& w : batch) {
         try {
           w->work(*writer_);
         } catch (...) {
@@ -205,7 +207,7 @@ void SqliteStore::WriterLoop() {
         }
       }
       writer_->Execute("COMMIT");
-      for (Write* w : batch)
+      for (const WritePtr& w : batch)
         if (!w->error && w->afterCommit) w->afterCommit();
     } catch (...) {
       batchError = std::current_exception();
@@ -216,22 +218,21 @@ void SqliteStore::WriterLoop() {
         }
       }
     }
-    {
-      std::lock_guard lock(mutex_);
-      for (Write* w : batch) {
-        if (batchError) w->error = batchError;
-        w->done = true;
-      }
+    // Each waiter is woken on its own: none of them wakes for another's answer.
+    for (const WritePtr& w : batch) {
+      if (batchError) w->error = batchError;
+      w->done.store(1, std::memory_order_release);
+      w->done.notify_one();
     }
-    committed_.notify_all();
     batch.clear();
   }
 }
 
 void SqliteStore::AddPlayer(const Player& player) {
-  Write w{[&](Connection& c) {
+  auto w = std::make_shared<Write>();
+  w->work = [&](Connection& c) {
     Statement(c, kAddPlayer).Bind(1, player.id).Bind(2, player.name).Bind(3, player.tokenHash).Step();
-  }, {}, nullptr, false};
+  };
   Commit(w);
 }
 
@@ -243,22 +244,35 @@ std::optional<Player> SqliteStore::FindPlayer(const TokenHash& tokenHash) {
   return Player{s.Text(0), s.Text(1), s.Hash(2)};
 }
 
+std::optional<uint64_t> SqliteStore::Best(Connection& c, const std::string& board, const std::string& playerId) {
+  Statement s(c, kBest);
+  s.Bind(1, board).Bind(2, playerId);
+  if (!s.Step()) return std::nullopt;
+  return s.Number(0);
+}
+
 Standing SqliteStore::Submit(const std::string& board, const Player& player, uint64_t score) {
   Standing standing;
+  {
+    // Most runs are no new best. A reader sees only synced commits, so a best it finds is
+    // already durable and such a submission needs neither the writer nor a flush.
+    Reader r(*this);
+    if (std::optional<uint64_t> stored = Best(*r, board, player.id); stored && *stored >= score) {
+      standing.best = *stored;
+      standing.rank = 1 + ranks_.Better(board, standing.best);
+      return standing;
+    }
+  }
   std::optional<uint64_t> previous;
-  Write w{[&](Connection& c) {
-            {
-              Statement s(c, kBest);
-              s.Bind(1, board).Bind(2, player.id);
-              if (s.Step()) previous = s.Number(0);
-            }
-            // Most runs are no new best: those write nothing, and a batch of only those commits
-            // without a flush.
-            standing.best = previous ? std::max(*previous, score) : score;
-            if (previous && *previous >= score) return;
-            Statement(c, kSubmit).Bind(1, board).Bind(2, player.id).Bind(3, score).Step();
-          },
-          [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); }, nullptr, false};
+  auto w = std::make_shared<Write>();
+  w->work = [&](Connection& c) {
+    // Looked up again: another submission of the same player may have committed since.
+    previous = Best(c, board, player.id);
+    standing.best = previous ? std::max(*previous, score) : score;
+    if (previous && *previous >= score) return;
+    Statement(c, kSubmit).Bind(1, board).Bind(2, player.id).Bind(3, score).Step();
+  };
+  w->afterCommit = [&] { ranks_.Update(board, !previous, previous.value_or(0), standing.best); };
   Commit(w);
   standing.rank = 1 + ranks_.Better(board, standing.best);
   return standing;

@@ -2,8 +2,10 @@
 // The embedded store: one SQLite file in WAL mode. All writes go through one writer thread that
 // commits whatever has queued up in one transaction (synchronous=FULL, so a commit is on disk)
 // before it answers any of them: many clients share each disk flush. Reads use a pool of
-// read-only connections, which WAL lets run beside the writer. Ranks come from an index in
-// memory, so one server owns the file.
+// read-only connections, which WAL lets run beside the writer; a reader sees a commit only once
+// it is synced, so a submission that is no new best is answered from a reader alone. Ranks come
+// from an index in memory, so one server owns the file.
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -36,19 +38,23 @@ class SqliteStore final : public Store {
     std::function<void(Connection&)> work;
     std::function<void()> afterCommit;  // may be empty
     std::exception_ptr error;
-    bool done = false;
+    // Set to 1, and its waiter woken, once committed or failed; an int, which waits on the
+    // futex of its own address.
+    std::atomic<int> done{0};
   };
+  // Shared with the writer, which still wakes the waiter after it has seen `done`.
+  using WritePtr = std::shared_ptr<Write>;
   class Reader;
 
-  void Commit(Write& write);
+  void Commit(const WritePtr& write);
+  static std::optional<uint64_t> Best(Connection& c, const std::string& board, const std::string& playerId);
   void WriterLoop();
 
   std::string path_;
   std::unique_ptr<Connection> writer_;
   std::mutex mutex_;
   std::condition_variable queued_;
-  std::condition_variable committed_;
-  std::vector<Write*> queue_;
+  std::vector<WritePtr> queue_;
   RankIndex ranks_;  // kept in step with what is committed
   bool stopping_ = false;
   std::thread writerThread_;

@@ -75,7 +75,7 @@ Button* SwitchRow(Transform& list, const char* name, const char* icon, const cha
   knob->raycastTarget = false;
   onOff->knob = knob;
   onOff->knobTravel = 52;
-  Text* state = Label(sw->transform(), "State", "ON", 36, kCentre, {0, 0}, {100, 60}, kInk, 3);
+  Text* state = Figure(sw->transform(), "State", "", 36, kCentre, {0, 0}, {100, 60}, kInk, 3);
   state->gameObject()->transform().SetParent(&knob->gameObject()->transform(), false);
   onOff->caption = state;
   onOff->Bind(*button);
@@ -93,9 +93,10 @@ SignInView* BuildSignInPage(Transform& root) {
   Transform* card = nullptr;
   GameObject* page = PanelPage(root, "SignInUI", {900, 820}, card, kOpaqueCard);
   Label(*card, "Title", "SIGN IN", 84, kTop, {0, -110}, {800, 110}, kGold, 5);
-  Text* message = Label(*card, "Message", "", 40, kTop, {0, -220}, {820, 70}, kFaint, 3);
+  Text* message = Figure(*card, "Message", "", 40, kTop, {0, -235}, {820, 120}, kFaint, 3);
+  message->wrap = true;  // a refusal runs long in some languages
   Picture(*card, "FieldBox", "RoundedRect", kField, kCentre, {0, 20}, {760, 140});
-  Text* field = Label(*card, "Field", "", 60, kCentre, {0, 20}, {720, 120}, kInk, 3);
+  Text* field = Figure(*card, "Field", "", 60, kCentre, {0, 20}, {720, 120}, kInk, 3);
   field->richText = false;  // a name is shown as typed
   Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {180, 130}, {320, 140});
   Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-180, 130}, {320, 140});
@@ -116,19 +117,19 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   Transform* card = nullptr;
   GameObject* page = PanelPage(root, "LeaderboardUI", {1040, 1800}, card, kOpaqueCard);
   Label(*card, "Title", "LEADERBOARD", 84, kTop, {0, -100}, {900, 110}, kGold, 5);
-  Text* board = Label(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
+  Text* board = Figure(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
   auto* view = FinishPanel<LeaderboardView>(page);
   view->boardLine = board;
   for (int column = 0; column < 2; ++column) {
     const float x = column == 0 ? -255.f : 255.f;
     for (int i = 0; i < kRowsPerColumn; ++i) {
       const float y = -260 - 52.f * static_cast<float>(i);
-      Text* rank = Label(*card, "Rank", "", 32, kTop, {x - 180, y}, {110, 50}, kInk, 2);
+      Text* rank = Figure(*card, "Rank", "", 32, kTop, {x - 180, y}, {110, 50}, kInk, 2);
       rank->alignment = TextAnchor::MiddleLeft;
-      Text* name = Label(*card, "Name", "", 32, kTop, {x - 10, y}, {250, 50}, kInk, 2);
+      Text* name = Figure(*card, "Name", "", 32, kTop, {x - 10, y}, {250, 50}, kInk, 2);
       name->alignment = TextAnchor::MiddleLeft;
       name->richText = false;  // players' names are shown as they chose them
-      Text* score = Label(*card, "Score", "", 32, kTop, {x + 180, y}, {120, 50}, kInk, 2);
+      Text* score = Figure(*card, "Score", "", 32, kTop, {x + 180, y}, {120, 50}, kInk, 2);
       score->alignment = TextAnchor::MiddleRight;
       view->rankTexts.emplace_back(rank);
       view->nameTexts.emplace_back(name);
@@ -138,7 +139,7 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   Text* empty = Label(*card, "Empty", "No scores yet", 52, kCentre, {0, 100}, {800, 80}, kFaint, 3);
   view->emptyLine = empty;
   Picture(*card, "OwnBacking", "RoundedRect", kBadge, kBottom, {0, 200}, {900, 100});
-  Text* own = Label(*card, "Own", "", 44, kBottom, {0, 200}, {880, 90}, kGold, 4);
+  Text* own = Figure(*card, "Own", "", 44, kBottom, {0, 200}, {880, 90}, kGold, 4);
   own->richText = false;
   view->ownLine = own;
   Ref<LeaderboardView> self = view;
@@ -168,7 +169,7 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
 
   GameObject* logo = Element(*card, "TarnhollowLogo", kBottom, {0, 150}, {600, 150});
   Picture(logo->transform(), "Mark", "TarnhollowLogo", kGold, {0, 0.5f}, {75, 0}, {130, 130})->raycastTarget = false;
-  Label(logo->transform(), "Name", "TARNHOLLOW", 52, {0, 0.5f}, {375, 0}, {430, 80}, kGold, 4)->raycastTarget = false;
+  Figure(logo->transform(), "Name", "TARNHOLLOW", 52, {0, 0.5f}, {375, 0}, {430, 80}, kGold, 4)->raycastTarget = false;
   auto* logoTarget = logo->AddComponent<Image>();
   logoTarget->color = Color{1, 1, 1, 0};  // takes the click over the whole mark and name
   Button* logoButton = logo->AddComponent<Button>();

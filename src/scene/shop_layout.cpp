@@ -62,7 +62,7 @@ void Cell(Transform& grid, int i, int columns) {
   face->sprite = SpriteLibrary::Get("RoundedRect");
   face->type = Image::Type::Sliced;
   auto* button = o->AddComponent<Button>();
-  Text* cost = Label(o->transform(), "Value", "", 58, kCentre, {0, 0}, {kCell, 90}, kInk, 6);
+  Text* cost = Figure(o->transform(), "Value", "", 58, kCentre, {0, 0}, {kCell, 90}, kInk, 6);
 
   GameObject* preview = Element(o->transform(), "Preview", kCentre, {0, 0}, {kCell, kCell});
   static constexpr int kChain = 4;
@@ -73,7 +73,7 @@ void Cell(Transform& grid, int i, int columns) {
   }
   GameObject* video = Element(o->transform(), "Video", kCentre, {0, 0}, {kCell, kCell});
   Picture(video->transform(), "Icon", "IconVideo", kInk, kCentre, {0, 22}, {110, 110});
-  Label(video->transform(), "Count", "", 50, kCentre, {0, -62}, {kCell, 70}, kGold, 5);
+  Figure(video->transform(), "Count", "", 50, kCentre, {0, -62}, {kCell, 70}, kGold, 5);
   video->SetActive(false);
 
   auto* cell = o->AddComponent<BlockSkin>();
@@ -194,7 +194,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   Label(top->transform(), "Title", "SKINS", 96, kCentre, {0, 60}, {800, 120}, kGold, 7);
   GameObject* wallet = Element(top->transform(), "Wallet", kCentre, {0, -70}, {600, 110});
   Picture(wallet->transform(), "Coin", "IconCoin", kGold, kCentre, {-170, 0}, {84, 84});
-  shop->walletMoney = Label(wallet->transform(), "Money", "0", 80, kCentre, {20, 0}, {300, 110}, kInk, 6);
+  shop->walletMoney = Figure(wallet->transform(), "Money", "0", 80, kCentre, {20, 0}, {300, 110}, kInk, 6);
   shop->walletBallDemo = DemoBall(wallet->transform(), "WalletBall", BallType::MainBall, {210, 0}, 110, false);
   shop->walletBallDemo->img->color = shop->walletBallDemo->mainBallOrange;  // the plain look's head
 

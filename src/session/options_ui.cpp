@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/delegates_extensions.h"
+#include "foundation/localized_text.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/app_info.h"
 #include "platform/core/log.h"
@@ -38,6 +39,9 @@ std::string Board() {
 }
 
 std::string Formatted(int64_t n) { return ScoreManager::KiloFormat(static_cast<float>(n)); }
+
+// What the pages show is written here in English and shown in the player's language.
+std::string Shown(std::string_view english) { return LocalizedText::GetLocalizedText(english); }
 
 }  // namespace
 
@@ -96,9 +100,9 @@ void OptionsUI::OnClickRateUs() {
   if (profile && profile->IsRated && !IsPanelActive) return;
   const std::string store = StoreAddress();
   Dialog::Question q;
-  q.message = "Do you like " + AppInfo::ProductName() + " ?";
-  q.yes = "Yes";
-  q.no = "No";
+  q.message = LocalizedText::GetLocalizedText("Do you like {0} ?", AppInfo::ProductName());
+  q.yes = Shown("Yes");
+  q.no = Shown("No");
   Dialog::Ask(q, [store](bool yes) {
     if (!yes || !SupportRating()) return;
     if (auto& p = PlayerDataManager::playerData) p->IsRated = true;
@@ -166,19 +170,19 @@ void OptionsUI::AskName(std::function<void()> action) {
     std::optional<std::string> name = CheckPlayerName(typed, &why);
     SignInView* v = page.Get();
     if (!name) {
-      if (v) v->ShowMessage(why);
+      if (v) v->ShowMessage(Shown(why));
       return;
     }
-    if (v) v->ShowMessage("Signing in...");
+    if (v) v->ShowMessage(Shown("Signing in..."));
     GameServices::Current().SignIn(*name, [self, page, action](const ServiceResult& r) {
       if (SignInView* p = page.Get()) {
         if (r.ok) p->Close();
-        else p->ShowMessage("Could not sign in. Try again later.");
+        else p->ShowMessage(Shown("Could not sign in. Try again later."));
       }
       if (OptionsUI* o = self.Get()) o->FinishSignIn(r.ok, r.error, action);
     });
   };
-  view->Open("Choose a name for the leaderboard");
+  view->Open(Shown("Choose a name for the leaderboard"));
 }
 
 void OptionsUI::FinishSignIn(bool ok, const std::string& error, const std::function<void()>& action) {
@@ -205,10 +209,10 @@ void OptionsUI::LeaderboardSignIn() {
       rows.push_back({"#" + std::to_string(e.rank), e.name, Formatted(e.score), e.name == page.playerName});
     std::string own = page.playerName;
     if (page.ownRank && page.ownBest)
-      own += "  #" + std::to_string(*page.ownRank) + "  best " + Formatted(*page.ownBest);
+      own += "  #" + std::to_string(*page.ownRank) + "  " + Shown("best") + " " + Formatted(*page.ownBest);
     else
-      own += "  no score yet";
-    view->Fill(rows, own, GameServices::Current().Describe() == "local" ? "ON THIS DEVICE" : "ONLINE");
+      own += "  " + Shown("no score yet");
+    view->Fill(rows, own, Shown(GameServices::Current().Describe() == "local" ? "ON THIS DEVICE" : "ONLINE"));
     view->ActivatePanel();
     Log::Info("User opened Leaderboards native view");
     // Written by the next periodic save.

@@ -1,5 +1,6 @@
 #include "ui/on_off_button.h"
 
+#include "foundation/localized_text.h"
 #include "platform/core/game_object.h"
 
 namespace korvane {
@@ -26,7 +27,7 @@ void OnOffButton::Show() {
     p.x = isOn ? knobTravel : -knobTravel;
     at.SetLocalPosition(p);
   }
-  if (Text* c = caption.Get()) c->SetText(isOn ? "ON" : "OFF");
+  if (Text* c = caption.Get()) c->SetText(LocalizedText::GetLocalizedText(isOn ? "ON" : "OFF"));
 }
 
 }  // namespace korvane

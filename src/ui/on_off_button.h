@@ -17,7 +17,8 @@ class OnOffButton : public Component {
   bool isOn = true;
   std::function<void(bool isOn)> onValueChanged;
 
-  // What shows the state: a knob that slides and changes colour, a caption.
+  // What shows the state: a knob that slides and changes colour, a caption ("ON" or "OFF", in
+  // the player's language).
   Ref<Image> knob, track;
   Ref<Text> caption;
   Color onColor{0.18f, 0.72f, 0.45f, 1};

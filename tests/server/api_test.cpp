@@ -60,6 +60,8 @@ TEST_P(Api, TopIsBestFirstAndEqualBestsShareARank) {
   // A new best moves a player up past the others, and the answer says where.
   EXPECT_EQ(client().Submit("ranks", ids[0].token, 31).body, (json{{"best", 31}, {"rank", 1}}));
   EXPECT_EQ(client().Player("ranks", ids[1].id).body["rank"], 2);
+  // A score that is no new best is answered with the kept best and its rank among the others.
+  EXPECT_EQ(client().Submit("ranks", ids[3].token, 5).body, (json{{"best", 20}, {"rank", 4}}));
 }
 
 TEST_P(Api, BoardsAreSeparate) {

@@ -24,12 +24,15 @@ TEST_P(Durability, EveryAcknowledgedScoreSurvivesAKill) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       Client c("127.0.0.1", server_->port());
+      // New bests alternate with a score that is none: the best answered to either must survive.
       for (uint64_t score = 1;; ++score) {
         sent[t] = score;
-        Reply r = c.Submit("crash", players[t].token, score);
-        if (r.status != 200) return;  // the server is gone
-        acknowledged[t] = score;
-        ++answered;
+        for (uint64_t posted : {score, uint64_t{0}}) {
+          Reply r = c.Submit("crash", players[t].token, posted);
+          if (r.status != 200) return;  // the server is gone
+          acknowledged[t] = std::max<uint64_t>(acknowledged[t], r.body["best"]);
+          ++answered;
+        }
       }
     });
   // Under load, and well into it, before the kill.
