@@ -109,7 +109,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   loop.BestUI = best;
   GameObject* prompt = Element(start->transform(), "TapToPlay", kBottom, {0, 330}, {900, 220});
   // On a pill, as the score is: a block passing behind never runs into the words.
-  Picture(prompt->transform(), "Backing", "RoundedRect", kPromptBacking, kCentre, {0, 0}, {860, 230});
+  Picture(prompt->transform(), "Backing", "RoundedRect", kPromptBacking, kCentre, {0, 0}, {960, 230});
   Label(prompt->transform(), "Prompt", "TAP TO PLAY", 88, kCentre, {0, 30}, {900, 120}, kInk, 7);
   Label(prompt->transform(), "Hint", "hold to steer and fire", 42, kCentre, {0, -60}, {900, 60},
         Color{1, 1, 1, 0.72f}, 4);
