@@ -33,6 +33,18 @@ constexpr float kKinematicSweepRadians = 0.25f * kPi;
 // many equal parts as keep every body under it, with a margin; every other step is one part.
 constexpr float kPartTranslation = 0.9f * b2_maxTranslation;
 constexpr int kMaxParts = 32;
+// Flying: how far around a flying body the tree is searched for shapes it can meet; the gap it
+// keeps to them beyond the margin at which it rejoins before it leaves; and how many steps a
+// body that could not leave waits before it tries again.
+constexpr float kLookAround = 6.0f;
+constexpr float kTakeOffGap = 1.0f;
+constexpr int kTakeOffRetrySteps = 8;
+
+// Box2D pairs two shapes once their fat boxes overlap: each is its shape's box widened by
+// b2_aabbExtension and stretched b2_aabbMultiplier times its last step's travel ahead. A body
+// rejoins before the gap to anything it meets, shrinking by at most `travel` a step (its own and
+// the fastest other body's), can be closed by those boxes within two steps.
+float LandingGap(float travel) { return 2 * b2_aabbExtension + (b2_aabbMultiplier + 2) * travel + 0.5f; }
 
 float WrapPi(float radians) { return std::remainder(radians, 2.0f * kPi); }
 
@@ -48,7 +60,8 @@ float CombineValues(PhysicsMaterial::Combine ca, PhysicsMaterial::Combine cb, fl
   return 0.5f * (a + b);
 }
 
-uint32_t SlotOf(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
+// Box2D 2.4 gives a fixture's or body's user data through non-const calls only.
+uint32_t SlotOf(const b2Fixture* f) { return static_cast<uint32_t>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
 
 // Box2D's own filter bits carry the layer matrix, so that the pair test of the broad phase
 // reads only the two fixtures. There are 16 bits for 32 layers: layers 0..14 have one each and
@@ -156,6 +169,7 @@ uint32_t PhysicsWorld::AddColliderSlot() {
 
 void PhysicsWorld::FreeBody(uint32_t index) {
   BodySlot& s = bodies_[index];
+  if (s.flying) StopFlying(s);
   // The fixtures go with the body; their colliders find a new place at the next step.
   for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
     ColliderSlot& c = colliders_[SlotOf(f)];
@@ -198,9 +212,16 @@ Collider* PhysicsWorld::LiveCollider(uint32_t index, uint32_t generation) const 
 
 // ---- bodies ----
 
-b2Body* PhysicsWorld::Body(PhysicsId id) const {
-  const BodySlot* s = FindBody(id);
-  return s ? s->body : nullptr;
+b2Body* PhysicsWorld::Body(PhysicsId id) {
+  BodySlot* s = FindBody(id);
+  if (!s) return nullptr;
+  if (s->flying) Land(*s);
+  return s->body;
+}
+
+const FlightState* PhysicsWorld::Flight(const b2Body& b) const {
+  const BodySlot& s = bodies_[const_cast<b2Body&>(b).GetUserData().pointer];
+  return s.body == &b && s.flying ? &s.flight : nullptr;
 }
 
 void PhysicsWorld::EnableBody(Rigidbody& rb) {
@@ -238,12 +259,15 @@ void PhysicsWorld::Arrive(BodySlot& s, Rigidbody& rb) {
   s.body->SetAngularVelocity(0);
   rb.pendingVelocity_ = {};
   s.Match(pose, z, pose);
+  NotePlaced(*s.body);
   MarkCollidersBelow(rb);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody& rb) {
   rb.pendingVelocity_ = {};
   if (BodySlot* s = FindBody(rb.body_)) {
+    // It comes back where its object is then (Arrive), so its flight is not kept.
+    if (s->flying) StopFlying(*s);
     s->on = false;
     s->body->SetEnabled(false);
   }
@@ -257,6 +281,7 @@ void PhysicsWorld::DestroyBody(Rigidbody& rb) {
 void PhysicsWorld::ApplySettings(Rigidbody& rb) {
   BodySlot* s = FindBody(rb.body_);
   if (!s) return;
+  if (s->flying) Land(*s);
   b2Body* b = s->body;
   b2BodyType type = rb.type_ == RigidbodyType::Dynamic     ? b2_dynamicBody
                     : rb.type_ == RigidbodyType::Kinematic ? b2_kinematicBody
@@ -320,8 +345,10 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
   t.SetPosition(world);
   BodySlot* s = FindBody(rb.body_);
   if (!s) return;
+  if (s->flying) Land(*s);
   float angle = s->body->GetAngle();
   s->body->SetTransform(b2Vec2(world.x, world.y), angle);
+  NotePlaced(*s->body);
   float z;
   PlanePose pose = PoseOf(t, z);
   s->Match(pose, z, {world.x, world.y, angle});
@@ -363,6 +390,7 @@ void PhysicsWorld::DestroyCollider(Collider& c) {
   ColliderSlot* s = FindCollider(c.slot_);
   c.slot_ = {};
   if (!s) return;
+  if (s->fixture) LandIfFlying(s->body);
   if (s->fixture && s->body != s->ownBody) RemoveFixture(*s);
   if (s->ownBody) FreeBody(s->ownBody);
   uint32_t index = static_cast<uint32_t>(s - colliders_.data());
@@ -440,6 +468,7 @@ void PhysicsWorld::CreateFixture(uint32_t colliderIndex, uint32_t bodyIndex) {
   s.shape = shape;
   s.serial = NextSerial();
   ApplyMass(b);
+  NotePlaced(*b.body);
 }
 
 void PhysicsWorld::RemoveFixture(ColliderSlot& s) {
@@ -461,6 +490,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
       b.body->SetEnabled(true);
       RenewSerials(b.body);
       b.Match(pose, z, pose);
+      NotePlaced(*b.body);
     }
     return own;
   }
@@ -479,6 +509,7 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
 }
 
 void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
+  if (colliders_[index].fixture) LandIfFlying(colliders_[index].body);
   colliders_[index].wanted = wanted;
   colliders_[index].dirty = false;
   if (!wanted) {
@@ -503,6 +534,7 @@ void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
     }
     // A Rigidbody that has never been switched on has no body yet; the collider joins it then.
     if (FindBody(rb->body_)) target = rb->body_.index;
+    LandIfFlying(target);
   } else {
     target = OwnStaticBody(index);
   }
@@ -561,8 +593,10 @@ void PhysicsWorld::Step(float seconds) {
   // A pair that touches in any part of the step touches in the step.
   for (int i = 0; i < parts; ++i) {
     world_->Step(seconds / static_cast<float>(parts), kVelocityIterations, kPositionIterations);
+    Fly(seconds / static_cast<float>(parts));
     CollectTouches();
   }
+  UpdateFlights(seconds);
   WriteBack();
   Deliver();
 }
@@ -580,6 +614,8 @@ void PhysicsWorld::SyncSettings() {
   uint32_t version = LayerCollisionVersion();
   if (version != layerVersion_) {
     layerVersion_ = version;
+    // Who may fly beside whom follows from the matrix.
+    while (!flying_.empty()) Land(bodies_[flying_.back()]);
     for (ColliderSlot& s : colliders_)
       if (s.fixture) ApplyFilter(s);
   }
@@ -599,9 +635,12 @@ void PhysicsWorld::SyncColliders() {
     }
     ColliderSlot& s = colliders_[i];
     if (!wanted || !s.fixture) continue;
-    const BodySlot& b = bodies_[s.body];
-    if (!b.body->IsEnabled()) continue;
-    if (UpdateLayer(s)) ApplyFilter(s);
+    BodySlot& b = bodies_[s.body];
+    if (!b.body->IsEnabled() && !b.flying) continue;
+    if (UpdateLayer(s)) {
+      if (b.flying) Land(b);
+      ApplyFilter(s);
+    }
     // Nothing the shape is made from changed since it was last compared: it would compare equal.
     // On the body's own object that is the collider's settings and the object's scale and
     // rotation; below it, also where it sits relative to the body.
@@ -616,6 +655,7 @@ void PhysicsWorld::SyncColliders() {
         !Near(shape.angle, was.angle) || !Near(shape.halfWidth, was.halfWidth) ||
         !Near(shape.halfHeight, was.halfHeight)) {
       // The same stay goes on in a new shape (a pickup shrinking while a ball is inside).
+      if (b.flying) Land(b);
       uint32_t serial = s.serial, body = s.body;
       RemoveFixture(s);
       CreateFixture(i, body);
@@ -625,10 +665,18 @@ void PhysicsWorld::SyncColliders() {
 }
 
 float PhysicsWorld::SyncBodies(float seconds) {
-  float fastest = 0;
+  float fastest = 0, fastestFlying = 0;
   for (BodySlot& s : bodies_) {
     if (!s.body) continue;
     b2Body* b = s.body;
+    if (s.flying) {
+      // Moved by game code or going away: back into the world, to be matched as any other.
+      if (!s.owner->destroyPending() && s.owner->transform().WorldStamp() <= s.matchedStamp) {
+        fastestFlying = std::max(fastestFlying, s.flight.velocity.LengthSquared());
+        continue;
+      }
+      Land(s);
+    }
     if (!b->IsEnabled()) continue;
     if (s.owner->destroyPending()) {
       b->SetEnabled(false);
@@ -638,7 +686,8 @@ float PhysicsWorld::SyncBodies(float seconds) {
     b->SetAwake(!AtRest(*b));
     if (b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
   }
-  return std::sqrt(fastest);
+  fastestOther_ = std::sqrt(fastest);
+  return std::sqrt(std::max(fastest, fastestFlying));
 }
 
 void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
@@ -673,6 +722,7 @@ void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
   }
   b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
   s.Match(pose, z, pose);
+  NotePlaced(*b);
 }
 
 bool PhysicsWorld::AtRest(const b2Body& b) const {
@@ -686,9 +736,9 @@ void PhysicsWorld::WriteBack() {
   for (BodySlot& s : bodies_) {
     if (!s.body || !s.rigidbody) continue;
     b2Body* b = s.body;
-    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody) continue;
-    b2Vec2 p = b->GetPosition();
-    float angle = b->GetAngle();
+    if (!s.flying && (!b->IsEnabled() || b->GetType() != b2_dynamicBody)) continue;
+    b2Vec2 p = s.flying ? s.flight.position : b->GetPosition();
+    float angle = s.flying ? s.flight.angle : b->GetAngle();
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
     // The step began with body and object matched and no game code ran since, so the object's
     // depth is the one matched, not read again.
@@ -705,6 +755,128 @@ void PhysicsWorld::WriteBack() {
     // the next match reads it, and the turn is not worked out again.
     Vector3 at = t.position();
     s.Match({at.x, at.y, s.matchedTransform.angle}, at.z, {p.x, p.y, angle});
+  }
+}
+
+// ---- flying ----
+
+// The smallest gap from a flying body's box to the fat box of a shape it can meet, within
+// kLookAround of it; negative when they overlap.
+class PhysicsWorld::ClearanceQuery final : public b2QueryCallback {
+ public:
+  ClearanceQuery(PhysicsWorld& world, b2Fixture& flier, const b2AABB& box)
+      : world_(world), flier_(flier), box_(box) {}
+  bool ReportFixture(b2Fixture* f) override {
+    if (f->GetBody() == flier_.GetBody() || !world_.ShouldCollide(&flier_, f)) return true;
+    const b2AABB& o = f->GetAABB(0);
+    const float gx = std::max(o.lowerBound.x - box_.upperBound.x, box_.lowerBound.x - o.upperBound.x);
+    const float gy = std::max(o.lowerBound.y - box_.upperBound.y, box_.lowerBound.y - o.upperBound.y);
+    gap = std::min(gap, std::max(gx, gy));
+    return gap > 0;
+  }
+  float gap = kLookAround;
+
+ private:
+  PhysicsWorld& world_;
+  b2Fixture& flier_;
+  b2AABB box_;
+};
+
+float PhysicsWorld::ClearanceOf(const b2Body& b, const FlightState& state) const {
+  b2Fixture& f = *const_cast<b2Fixture*>(b.GetFixtureList());
+  b2AABB box;
+  f.GetShape()->ComputeAABB(&box, b2Transform(state.position, b2Rot(state.angle)), 0);
+  ClearanceQuery query(*const_cast<PhysicsWorld*>(this), f, box);
+  b2AABB around;
+  around.lowerBound = box.lowerBound - b2Vec2(kLookAround, kLookAround);
+  around.upperBound = box.upperBound + b2Vec2(kLookAround, kLookAround);
+  world_->QueryAABB(&query, around);
+  return query.gap;
+}
+
+void PhysicsWorld::Fly(float seconds) {
+  const b2Vec2 gravity = world_->GetGravity();
+  for (uint32_t i : flying_) FlyStep(*bodies_[i].body, bodies_[i].flight, seconds, gravity);
+}
+
+void PhysicsWorld::UpdateFlights(float seconds) {
+  ++steps_;
+  // What a body falls in a step beyond its speed at the step's end, and the fastest other's travel.
+  const float fall = world_->GetGravity().Length() * seconds * seconds;
+  const float otherStep = fastestOther_ * seconds + fall;
+  for (size_t k = 0; k < flying_.size();) {
+    BodySlot& s = bodies_[flying_[k]];
+    const float travel = s.flight.velocity.Length() * seconds + otherStep;
+    s.clearance -= travel;
+    if (placedNearFlights_ || s.clearance < LandingGap(travel)) s.clearance = ClearanceOf(*s.body, s.flight);
+    if (s.clearance < LandingGap(travel)) {
+      Land(s);  // takes it out of flying_: k now holds the next one
+      continue;
+    }
+    ++k;
+  }
+  placedNearFlights_ = false;
+  for (uint32_t i = 1; i < bodies_.size(); ++i) TryTakeOff(i, seconds, otherStep);
+}
+
+bool PhysicsWorld::TryTakeOff(uint32_t index, float seconds, float otherStep) {
+  BodySlot& s = bodies_[index];
+  if (!s.body || !s.rigidbody || s.flying || !s.on || s.parked || !s.detectCollisions || steps_ < s.nextTakeOff)
+    return false;
+  b2Body& b = *s.body;
+  // A body with a contact, even one not touching yet, stays: Box2D would lose it.
+  if (!b.IsEnabled() || !b.IsAwake() || b.GetContactList() || !CanFlyFree(b)) return false;
+  b2Fixture* f = b.GetFixtureList();
+  if (f->GetNext() || f->GetFilterData().categoryBits == 0) return false;
+  const int layer = colliders_[SlotOf(f)].layer;
+  const uint32_t meets = LayerCollisionMasks()[layer];
+  if (((meets >> layer) & 1u) || (meets & flyingLayers_)) return false;
+  const FlightState state = FlightOf(b);
+  const float clearance = ClearanceOf(b, state);
+  if (clearance < LandingGap(state.velocity.Length() * seconds + otherStep) + kTakeOffGap) {
+    s.nextTakeOff = steps_ + kTakeOffRetrySteps;
+    return false;
+  }
+  b.SetEnabled(false);
+  s.flying = true;
+  s.flight = state;
+  s.clearance = clearance;
+  s.flyingLayer = layer;
+  flying_.push_back(index);
+  if (flyingPerLayer_[layer]++ == 0) flyingLayers_ |= 1u << layer;
+  return true;
+}
+
+void PhysicsWorld::Land(BodySlot& s) {
+  b2Body& b = *s.body;
+  StopFlying(s);
+  b.SetTransform(s.flight.position, s.flight.angle);
+  b.SetLinearVelocity(s.flight.velocity);
+  b.SetAngularVelocity(s.flight.angularVelocity);
+  b.SetEnabled(true);
+}
+
+void PhysicsWorld::LandIfFlying(uint32_t index) {
+  if (index != 0 && bodies_[index].body && bodies_[index].flying) Land(bodies_[index]);
+}
+
+void PhysicsWorld::StopFlying(BodySlot& s) {
+  s.flying = false;
+  const uint32_t index = static_cast<uint32_t>(&s - bodies_.data());
+  auto at = std::find(flying_.begin(), flying_.end(), index);
+  *at = flying_.back();
+  flying_.pop_back();
+  if (--flyingPerLayer_[s.flyingLayer] == 0) flyingLayers_ &= ~(1u << s.flyingLayer);
+}
+
+void PhysicsWorld::NotePlaced(const b2Body& b) {
+  if (flying_.empty() || placedNearFlights_) return;
+  for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetFilterData().categoryBits == 0) continue;
+    if (LayerCollisionMasks()[colliders_[SlotOf(f)].layer] & flyingLayers_) {
+      placedNearFlights_ = true;
+      return;
+    }
   }
 }
 
@@ -740,7 +912,7 @@ bool PhysicsWorld::InSimulation(const Collider& c, uint32_t serial) const {
   const ColliderSlot* s = FindCollider(c.slot_);
   if (!s || !s->fixture || s->serial != serial) return false;
   const BodySlot& b = bodies_[s->body];
-  if (!b.body->IsEnabled()) return false;
+  if (!b.body->IsEnabled() && !b.flying) return false;
   return !b.rigidbody || (b.rigidbody->detectCollisions() && !b.rigidbody->destroyPending());
 }
 

@@ -4,9 +4,17 @@
 // platform/physics; game code reaches it through Rigidbody, the colliders and Physics.
 //
 // A step: take destroyed and switched-off colliders out and bring new ones in, match every body
-// to its scene object, step the solver (in parts when a body is too fast for one), collecting the
-// touching pairs, write the moved bodies back to their objects, then make the contact calls. No
-// game code runs inside the solver.
+// to its scene object, step the solver (in parts when a body is too fast for one) and fly the
+// bodies kept out of it, collecting the touching pairs, let bodies leave or rejoin the solver's
+// world, write the moved bodies back to their objects, then make the contact calls. No game
+// code runs inside the solver.
+//
+// Flying (free_flight.h): a dynamic body of a layer that meets neither itself nor the layers of
+// the other flying bodies (fire balls: a volley never meets itself) leaves Box2D's world while
+// no shape it can meet is near, so that the broad phase holds only what can touch. Its
+// clearance is a query of the solver's tree, which then holds no shot of the volley; it rejoins
+// a margin before its fat box could reach anything it meets, so that Box2D makes the same pairs
+// before they touch. Any call that reads or changes the body brings it back first.
 #include <box2d/box2d.h>
 
 #include <memory>
@@ -15,6 +23,8 @@
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/physics/contact_tracker.h"
+#include "platform/physics/free_flight.h"
+#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_id.h"
 
 namespace korvane {
@@ -54,8 +64,9 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // Rigidbody
-  b2Body* Body(PhysicsId id) const;
+  // Rigidbody. Body() brings a flying body back into the solver's world, so that what it gives
+  // is the body as the solver has it.
+  b2Body* Body(PhysicsId id);
   void EnableBody(Rigidbody& rb);
   void DisableBody(Rigidbody& rb);
   void DestroyBody(Rigidbody& rb);
@@ -72,6 +83,9 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
 
   // The Box2D world itself, read by the benchmark that copies it into a bare one.
   const b2World& solver() const { return *world_; }
+  // The state of a body of solver() that is flying, null for the others.
+  const FlightState* Flight(const b2Body& b) const;
+  size_t flyingBodies() const { return flying_.size(); }
 
   size_t liveBodies() const { return liveBodies_; }
   size_t liveColliders() const { return liveColliders_; }
@@ -103,6 +117,11 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     bool detectCollisions = true;    // as last applied to the fixtures' filtering
     bool on = false;                 // the Rigidbody is switched on
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
+    bool flying = false;             // out of the solver's world, moved by FlyStep
+    FlightState flight;              // its pose and velocities while flying
+    float clearance = 0;             // while flying: at least this gap to any shape it can meet
+    int flyingLayer = 0;             // its fixture's layer while flying
+    uint32_t nextTakeOff = 0;        // the step from which leaving the world is tried again
   };
   static constexpr int kUnknownLayer = -1000;
   struct ColliderSlot {
@@ -161,6 +180,18 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   void MatchPose(BodySlot& s, float seconds);
   bool AtRest(const b2Body& b) const;
   void WriteBack();
+  // Flying (see the top of this file).
+  void Fly(float seconds);
+  void UpdateFlights(float seconds);
+  bool TryTakeOff(uint32_t index, float seconds, float otherStep);
+  float ClearanceOf(const b2Body& b, const FlightState& state) const;
+  void Land(BodySlot& s);
+  void LandIfFlying(uint32_t index);
+  void StopFlying(BodySlot& s);
+  // A body that was placed anew or got a new shape: every flying body measures its clearance again
+  // if that body has a shape the flying ones can meet.
+  void NotePlaced(const b2Body& b);
+  class ClearanceQuery;
   void CollectTouches();
   void Deliver();
   Collider* LiveCollider(uint32_t index, uint32_t generation) const;
@@ -179,6 +210,12 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   Vector3 gravity_;
   ContactTracker tracker_;
   std::vector<Collider*> scratch_;
+  std::vector<uint32_t> flying_;      // body slots of the flying bodies
+  int flyingPerLayer_[LayerMask::kLayerCount] = {};
+  uint32_t flyingLayers_ = 0;         // layers with a flying body
+  uint32_t steps_ = 0;
+  float fastestOther_ = 0;            // the speed of the fastest body in the world, this step
+  bool placedNearFlights_ = false;    // NotePlaced since the last UpdateFlights
 };
 
 }  // namespace korvane::detail
