@@ -37,14 +37,22 @@ constexpr int kMaxParts = 32;
 // keeps to them beyond the margin at which it rejoins before it leaves; and how many steps a
 // body that could not leave waits before it tries again.
 constexpr float kLookAround = 6.0f;
-constexpr float kTakeOffGap = 1.0f;
+constexpr float kTakeOffGap = 0.5f;
 constexpr int kTakeOffRetrySteps = 8;
+constexpr float kLandingSteps = 2;
 
 // Box2D pairs two shapes once their fat boxes overlap: each is its shape's box widened by
 // b2_aabbExtension and stretched b2_aabbMultiplier times its last step's travel ahead. A body
-// rejoins before the gap to anything it meets, shrinking by at most `travel` a step (its own and
-// the fastest other body's), can be closed by those boxes within two steps.
-float LandingGap(float travel) { return 2 * b2_aabbExtension + (b2_aabbMultiplier + 2) * travel + 0.5f; }
+// rejoins before the gap to anything it meets along an axis, shrinking by at most `travel` a
+// step (its own and the fastest other body's), can be closed by those boxes within two steps.
+float LandingGap(float travel) { return 2 * b2_aabbExtension + kLandingSteps * travel + 0.25f; }
+b2Vec2 LandingGaps(b2Vec2 travel) { return {LandingGap(travel.x), LandingGap(travel.y)}; }
+bool Below(b2Vec2 a, b2Vec2 b) { return a.x < b.x || a.y < b.y; }
+
+// How far a flying body at `velocity` and the fastest other body go along each axis in a step.
+b2Vec2 StepTravel(b2Vec2 velocity, float seconds, float otherStep) {
+  return {std::fabs(velocity.x) * seconds + otherStep, std::fabs(velocity.y) * seconds + otherStep};
+}
 
 float WrapPi(float radians) { return std::remainder(radians, 2.0f * kPi); }
 
@@ -760,38 +768,46 @@ void PhysicsWorld::WriteBack() {
 
 // ---- flying ----
 
-// The smallest gap from a flying body's box to the fat box of a shape it can meet, within
-// kLookAround of it; negative when they overlap.
+// The gaps along x and along y from a flying body's box to the fat boxes of the shapes it can
+// meet, within kLookAround of it. Two boxes overlap only when they overlap along both axes, so
+// each shape counts along the one axis of its gap that the body's travel closes last (a wall
+// beside a rising shot counts along x); a gap below 0 along both is an overlap.
 class PhysicsWorld::ClearanceQuery final : public b2QueryCallback {
  public:
-  ClearanceQuery(PhysicsWorld& world, b2Fixture& flier, const b2AABB& box)
-      : world_(world), flier_(flier), box_(box) {}
+  ClearanceQuery(PhysicsWorld& world, b2Fixture& flier, const b2AABB& box, b2Vec2 travel)
+      : world_(world), flier_(flier), box_(box), travel_(travel) {}
   bool ReportFixture(b2Fixture* f) override {
     if (f->GetBody() == flier_.GetBody() || !world_.ShouldCollide(&flier_, f)) return true;
     const b2AABB& o = f->GetAABB(0);
     const float gx = std::max(o.lowerBound.x - box_.upperBound.x, box_.lowerBound.x - o.upperBound.x);
     const float gy = std::max(o.lowerBound.y - box_.upperBound.y, box_.lowerBound.y - o.upperBound.y);
-    gap = std::min(gap, std::max(gx, gy));
-    return gap > 0;
+    if (gx < 0 && gy < 0) {
+      gaps = {gx, gy};
+      return false;
+    }
+    if (gy < 0 || (gx >= 0 && gx * travel_.y >= gy * travel_.x)) gaps.x = std::min(gaps.x, gx);
+    else gaps.y = std::min(gaps.y, gy);
+    return true;
   }
-  float gap = kLookAround;
+  b2Vec2 gaps{kLookAround, kLookAround};
 
  private:
   PhysicsWorld& world_;
   b2Fixture& flier_;
   b2AABB box_;
+  b2Vec2 travel_;
 };
 
-float PhysicsWorld::ClearanceOf(const b2Body& b, const FlightState& state) const {
+b2Vec2 PhysicsWorld::ClearanceOf(const b2Body& b, const FlightState& state, b2Vec2 travel) const {
   b2Fixture& f = *const_cast<b2Fixture*>(b.GetFixtureList());
   b2AABB box;
   f.GetShape()->ComputeAABB(&box, b2Transform(state.position, b2Rot(state.angle)), 0);
-  ClearanceQuery query(*const_cast<PhysicsWorld*>(this), f, box);
+  ClearanceQuery query(*const_cast<PhysicsWorld*>(this), f, box, travel);
   b2AABB around;
   around.lowerBound = box.lowerBound - b2Vec2(kLookAround, kLookAround);
   around.upperBound = box.upperBound + b2Vec2(kLookAround, kLookAround);
   world_->QueryAABB(&query, around);
-  return query.gap;
+  return query.gaps;
 }
 
 void PhysicsWorld::Fly(float seconds) {
@@ -806,10 +822,11 @@ void PhysicsWorld::UpdateFlights(float seconds) {
   const float otherStep = fastestOther_ * seconds + fall;
   for (size_t k = 0; k < flying_.size();) {
     BodySlot& s = bodies_[flying_[k]];
-    const float travel = s.flight.velocity.Length() * seconds + otherStep;
+    const b2Vec2 travel = StepTravel(s.flight.velocity, seconds, otherStep);
     s.clearance -= travel;
-    if (placedNearFlights_ || s.clearance < LandingGap(travel)) s.clearance = ClearanceOf(*s.body, s.flight);
-    if (s.clearance < LandingGap(travel)) {
+    if (placedNearFlights_ || Below(s.clearance, LandingGaps(travel)))
+      s.clearance = ClearanceOf(*s.body, s.flight, travel);
+    if (Below(s.clearance, LandingGaps(travel))) {
       Land(s);  // takes it out of flying_: k now holds the next one
       continue;
     }
@@ -832,8 +849,9 @@ bool PhysicsWorld::TryTakeOff(uint32_t index, float seconds, float otherStep) {
   const uint32_t meets = LayerCollisionMasks()[layer];
   if (((meets >> layer) & 1u) || (meets & flyingLayers_)) return false;
   const FlightState state = FlightOf(b);
-  const float clearance = ClearanceOf(b, state);
-  if (clearance < LandingGap(state.velocity.Length() * seconds + otherStep) + kTakeOffGap) {
+  const b2Vec2 travel = StepTravel(state.velocity, seconds, otherStep);
+  const b2Vec2 clearance = ClearanceOf(b, state, travel);
+  if (Below(clearance, LandingGaps(travel) + b2Vec2(kTakeOffGap, kTakeOffGap))) {
     s.nextTakeOff = steps_ + kTakeOffRetrySteps;
     return false;
   }

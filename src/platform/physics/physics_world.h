@@ -119,7 +119,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
     bool flying = false;             // out of the solver's world, moved by FlyStep
     FlightState flight;              // its pose and velocities while flying
-    float clearance = 0;             // while flying: at least this gap to any shape it can meet
+    b2Vec2 clearance{0, 0};          // while flying: at least these gaps to what it can meet (ClearanceQuery)
     int flyingLayer = 0;             // its fixture's layer while flying
     uint32_t nextTakeOff = 0;        // the step from which leaving the world is tried again
   };
@@ -184,7 +184,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   void Fly(float seconds);
   void UpdateFlights(float seconds);
   bool TryTakeOff(uint32_t index, float seconds, float otherStep);
-  float ClearanceOf(const b2Body& b, const FlightState& state) const;
+  b2Vec2 ClearanceOf(const b2Body& b, const FlightState& state, b2Vec2 travel) const;
   void Land(BodySlot& s);
   void LandIfFlying(uint32_t index);
   void StopFlying(BodySlot& s);
