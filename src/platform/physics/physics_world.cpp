@@ -399,6 +399,7 @@ void PhysicsWorld::DestroyCollider(Collider& c) {
   c.slot_ = {};
   if (!s) return;
   if (s->fixture) LandIfFlying(s->body);
+  if (s->reachProxy >= 0) reach_.DestroyProxy(s->reachProxy);
   if (s->fixture && s->body != s->ownBody) RemoveFixture(*s);
   if (s->ownBody) FreeBody(s->ownBody);
   uint32_t index = static_cast<uint32_t>(s - colliders_.data());
@@ -772,12 +773,14 @@ void PhysicsWorld::WriteBack() {
 // meet, within kLookAround of it. Two boxes overlap only when they overlap along both axes, so
 // each shape counts along the one axis of its gap that the body's travel closes last (a wall
 // beside a rising shot counts along x); a gap below 0 along both is an overlap.
-class PhysicsWorld::ClearanceQuery final : public b2QueryCallback {
+class PhysicsWorld::ClearanceQuery final {
  public:
   ClearanceQuery(PhysicsWorld& world, b2Fixture& flier, const b2AABB& box, b2Vec2 travel)
       : world_(world), flier_(flier), box_(box), travel_(travel) {}
-  bool ReportFixture(b2Fixture* f) override {
-    if (f->GetBody() == flier_.GetBody() || !world_.ShouldCollide(&flier_, f)) return true;
+  // b2DynamicTree::Query's callback, for a proxy of the reach tree.
+  bool QueryCallback(int32 proxy) {
+    b2Fixture* f = world_.colliders_[static_cast<uint32_t>(reinterpret_cast<uintptr_t>(world_.reach_.GetUserData(proxy)))].fixture;
+    if (!f || f->GetBody() == flier_.GetBody() || !world_.ShouldCollide(&flier_, f)) return true;
     const b2AABB& o = f->GetAABB(0);
     const float gx = std::max(o.lowerBound.x - box_.upperBound.x, box_.lowerBound.x - o.upperBound.x);
     const float gy = std::max(o.lowerBound.y - box_.upperBound.y, box_.lowerBound.y - o.upperBound.y);
@@ -806,7 +809,7 @@ b2Vec2 PhysicsWorld::ClearanceOf(const b2Body& b, const FlightState& state, b2Ve
   b2AABB around;
   around.lowerBound = box.lowerBound - b2Vec2(kLookAround, kLookAround);
   around.upperBound = box.upperBound + b2Vec2(kLookAround, kLookAround);
-  world_->QueryAABB(&query, around);
+  reach_.Query(&query, around);
   return query.gaps;
 }
 
@@ -815,8 +818,40 @@ void PhysicsWorld::Fly(float seconds) {
   for (uint32_t i : flying_) FlyStep(*bodies_[i].body, bodies_[i].flight, seconds, gravity);
 }
 
+bool PhysicsWorld::MayFly(const BodySlot& s) const {
+  if (!s.rigidbody || s.body->GetType() != b2_dynamicBody || !s.detectCollisions) return false;
+  const b2Fixture* f = s.body->GetFixtureList();
+  if (!f || f->GetNext()) return false;
+  const int layer = colliders_[SlotOf(f)].layer;
+  return !((LayerCollisionMasks()[layer] >> layer) & 1u);
+}
+
+void PhysicsWorld::SyncReach() {
+  mayFlyLayers_ = 0;
+  for (uint32_t i = 1; i < colliders_.size(); ++i) {
+    ColliderSlot& c = colliders_[i];
+    bool in = c.collider && c.fixture && bodies_[c.body].body->IsEnabled();
+    if (in && MayFly(bodies_[c.body])) {
+      mayFlyLayers_ |= 1u << c.layer;
+      in = false;
+    }
+    if (!in) {
+      if (c.reachProxy >= 0) reach_.DestroyProxy(c.reachProxy);
+      c.reachProxy = -1;
+      continue;
+    }
+    const b2AABB& box = c.fixture->GetAABB(0);
+    if (c.reachProxy >= 0 && box.lowerBound == c.reachBox.lowerBound && box.upperBound == c.reachBox.upperBound)
+      continue;
+    if (c.reachProxy >= 0) reach_.DestroyProxy(c.reachProxy);
+    c.reachProxy = reach_.CreateProxy(box, reinterpret_cast<void*>(static_cast<uintptr_t>(i)));
+    c.reachBox = box;
+  }
+}
+
 void PhysicsWorld::UpdateFlights(float seconds) {
   ++steps_;
+  SyncReach();
   // What a body falls in a step beyond its speed at the step's end, and the fastest other's travel.
   const float fall = world_->GetGravity().Length() * seconds * seconds;
   const float otherStep = fastestOther_ * seconds + fall;
@@ -847,7 +882,8 @@ bool PhysicsWorld::TryTakeOff(uint32_t index, float seconds, float otherStep) {
   if (f->GetNext() || f->GetFilterData().categoryBits == 0) return false;
   const int layer = colliders_[SlotOf(f)].layer;
   const uint32_t meets = LayerCollisionMasks()[layer];
-  if (((meets >> layer) & 1u) || (meets & flyingLayers_)) return false;
+  // What it meets must all be in the reach tree, which leaves out the bodies that may fly.
+  if (!MayFly(s) || (meets & (mayFlyLayers_ | flyingLayers_))) return false;
   const FlightState state = FlightOf(b);
   const b2Vec2 travel = StepTravel(state.velocity, seconds, otherStep);
   const b2Vec2 clearance = ClearanceOf(b, state, travel);

@@ -141,6 +141,8 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     // body's object is the collider's or one of its parents, so the collider's stamps cover both.
     uint64_t shapeStamp = 0;
     uint32_t shapeVersion = 0;
+    int reachProxy = -1;  // in reach_, with the fixture's fat box `reachBox` as Box2D had it
+    b2AABB reachBox{};
   };
 
   // b2ContactFilter: layers and detectCollisions decide, through the fixtures' filter bits
@@ -183,6 +185,9 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   // Flying (see the top of this file).
   void Fly(float seconds);
   void UpdateFlights(float seconds);
+  void SyncReach();
+  // A dynamic body with one shape, of a layer that does not meet itself: left out of reach_.
+  bool MayFly(const BodySlot& s) const;
   bool TryTakeOff(uint32_t index, float seconds, float otherStep);
   b2Vec2 ClearanceOf(const b2Body& b, const FlightState& state, b2Vec2 travel) const;
   void Land(BodySlot& s);
@@ -211,6 +216,10 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   ContactTracker tracker_;
   std::vector<Collider*> scratch_;
   std::vector<uint32_t> flying_;      // body slots of the flying bodies
+  // The shapes a flying body could meet, apart from the shots that share the solver's tree: the
+  // clearance test's tree. A proxy's user data is its collider slot.
+  b2DynamicTree reach_;
+  uint32_t mayFlyLayers_ = 0;         // layers of the bodies in the world that MayFly
   int flyingPerLayer_[LayerMask::kLayerCount] = {};
   uint32_t flyingLayers_ = 0;         // layers with a flying body
   uint32_t steps_ = 0;
