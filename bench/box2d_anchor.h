@@ -9,28 +9,22 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/physics/physics_world.h"
-
 namespace korvane::bench {
 
 class Box2dAnchor {
  public:
-  // Copies every body of `physics` that is in the simulation, with its fixtures; those the layer
-  // flies outside Box2D's world go into the bare world as Box2D's own bodies.
-  explicit Box2dAnchor(const detail::PhysicsWorld& physics)
-      : world_(std::make_unique<b2World>(physics.solver().GetGravity())) {
-    const b2World& from = physics.solver();
+  // Copies every body of `from` that is in the simulation, with its fixtures.
+  explicit Box2dAnchor(const b2World& from) : world_(std::make_unique<b2World>(from.GetGravity())) {
     world_->SetAllowSleeping(from.GetAllowSleeping());
     world_->SetContinuousPhysics(from.GetContinuousPhysics());
     for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
-      const detail::FlightState* flight = physics.Flight(*b);
-      if (!b->IsEnabled() && !flight) continue;
+      if (!b->IsEnabled()) continue;
       b2BodyDef def;
       def.type = b->GetType();
-      def.position = flight ? flight->position : b->GetPosition();
-      def.angle = flight ? flight->angle : b->GetAngle();
-      def.linearVelocity = flight ? flight->velocity : b->GetLinearVelocity();
-      def.angularVelocity = flight ? flight->angularVelocity : b->GetAngularVelocity();
+      def.position = b->GetPosition();
+      def.angle = b->GetAngle();
+      def.linearVelocity = b->GetLinearVelocity();
+      def.angularVelocity = b->GetAngularVelocity();
       def.linearDamping = b->GetLinearDamping();
       def.angularDamping = b->GetAngularDamping();
       def.gravityScale = b->GetGravityScale();

@@ -75,19 +75,15 @@ struct Shots {
 };
 
 // Shots in flight as the simulation sees them: bodies in it that fall and have a shape.
-Shots ShotsInFlight(const detail::PhysicsWorld& physics) {
+Shots ShotsInFlight(const b2World& world) {
   const Camera* camera = Camera::main();
   const float bottom = camera ? camera->transform().position().y - camera->orthographicSize() : -1e30f;
   Shots shots;
-  for (const b2Body* b = physics.solver().GetBodyList(); b; b = b->GetNext()) {
-    const detail::FlightState* flight = physics.Flight(*b);
-    if ((!b->IsEnabled() && !flight) || b->GetType() != b2_dynamicBody || b->GetGravityScale() == 0 ||
-        !b->GetFixtureList())
-      continue;
+  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody || b->GetGravityScale() == 0 || !b->GetFixtureList()) continue;
     ++shots.inFlight;
     // The ball's whole circle below the edge.
-    const float y = flight ? flight->position.y : b->GetPosition().y;
-    shots.belowView += y + b->GetFixtureList()->GetShape()->m_radius < bottom;
+    shots.belowView += b->GetPosition().y + b->GetFixtureList()->GetShape()->m_radius < bottom;
   }
   return shots;
 }
@@ -95,7 +91,6 @@ Shots ShotsInFlight(const detail::PhysicsWorld& physics) {
 struct VolleyRun {
   std::vector<double> frameMs, physicsMs;  // per frame
   double inFlight = 0, belowView = 0;      // summed over the frames
-  double flying = 0;                       // shots out of Box2D's world, summed over the frames
   long long steadyFrames = 0, steadyAllocs = 0, loadFrames = 0, fired = 0, broken = 0;
   std::vector<PoolSizes> plateau;
   // The sampled frames' physics phase and Box2D's own steps of the same bodies.
@@ -143,7 +138,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
   // The autoplayer holds the finger down and steers for the cheapest way through the lines,
   // so that the head is seldom pressed against a block (each hit holds fire back).
   Bot bot;
-  const detail::PhysicsWorld& physicsWorld = detail::PhysicsWorld::Get();
+  const b2World& solver = detail::PhysicsWorld::Get().solver();
   const long long firedBefore = FireBalls::launched, brokenBefore = Block::blocksBroken;
   for (int frame = 1; frame <= kFrames; ++frame) {
     const int loadsBefore = engine.sceneLoadCount();
@@ -161,7 +156,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
       ++run.steadyFrames;
       run.steadyAllocs += allocs;
       if (anchor && frame % kAnchorEveryFrames == 0) {
-        bench::Box2dAnchor bare(physicsWorld);
+        bench::Box2dAnchor bare(solver);
         run.anchorSeconds += bare.TimedSteps(2, Physics::kStepSeconds, detail::PhysicsWorld::kVelocityIterations,
                                              detail::PhysicsWorld::kPositionIterations);
         run.anchoredPhysicsSeconds += physics.seconds;
@@ -169,9 +164,8 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
         ++run.anchorSamples;
       }
     }
-    const Shots shots = ShotsInFlight(physicsWorld);
+    const Shots shots = ShotsInFlight(solver);
     run.inFlight += shots.inFlight;
-    run.flying += static_cast<double>(physicsWorld.flyingBodies());
     run.belowView += shots.belowView;
     bot.AfterFrame();
     if (Paddle* p = Paddle::Instance(); p && p->BallCount() > 0 && p->BallCount() < kSnakeBalls)
@@ -230,7 +224,6 @@ void BM_FireVolley(benchmark::State& state) {
     state.counters["physics_p99_ms"] = Percentile(run.physicsMs, 0.99);
     state.counters["fire_balls_in_flight"] = run.inFlight / kFrames;
     state.counters["fire_balls_below_view"] = run.belowView / kFrames;
-    state.counters["fire_balls_out_of_box2d"] = run.flying / kFrames;
     state.counters["allocs_per_frame"] =
         run.steadyFrames ? static_cast<double>(run.steadyAllocs) / static_cast<double>(run.steadyFrames) : -1;
     state.counters["scene_loads"] = static_cast<double>(run.loadFrames);

@@ -33,26 +33,6 @@ constexpr float kKinematicSweepRadians = 0.25f * kPi;
 // many equal parts as keep every body under it, with a margin; every other step is one part.
 constexpr float kPartTranslation = 0.9f * b2_maxTranslation;
 constexpr int kMaxParts = 32;
-// Flying: how far around a flying body the tree is searched for shapes it can meet; the gap it
-// keeps to them beyond the margin at which it rejoins before it leaves; and how many steps a
-// body that could not leave waits before it tries again.
-constexpr float kLookAround = 6.0f;
-constexpr float kTakeOffGap = 0.5f;
-constexpr int kTakeOffRetrySteps = 8;
-constexpr float kLandingSteps = 2;
-
-// Box2D pairs two shapes once their fat boxes overlap: each is its shape's box widened by
-// b2_aabbExtension and stretched b2_aabbMultiplier times its last step's travel ahead. A body
-// rejoins before the gap to anything it meets along an axis, shrinking by at most `travel` a
-// step (its own and the fastest other body's), can be closed by those boxes within two steps.
-float LandingGap(float travel) { return 2 * b2_aabbExtension + kLandingSteps * travel + 0.25f; }
-b2Vec2 LandingGaps(b2Vec2 travel) { return {LandingGap(travel.x), LandingGap(travel.y)}; }
-bool Below(b2Vec2 a, b2Vec2 b) { return a.x < b.x || a.y < b.y; }
-
-// How far a flying body at `velocity` and the fastest other body go along each axis in a step.
-b2Vec2 StepTravel(b2Vec2 velocity, float seconds, float otherStep) {
-  return {std::fabs(velocity.x) * seconds + otherStep, std::fabs(velocity.y) * seconds + otherStep};
-}
 
 float WrapPi(float radians) { return std::remainder(radians, 2.0f * kPi); }
 
@@ -68,8 +48,7 @@ float CombineValues(PhysicsMaterial::Combine ca, PhysicsMaterial::Combine cb, fl
   return 0.5f * (a + b);
 }
 
-// Box2D 2.4 gives a fixture's or body's user data through non-const calls only.
-uint32_t SlotOf(const b2Fixture* f) { return static_cast<uint32_t>(const_cast<b2Fixture*>(f)->GetUserData().pointer); }
+uint32_t SlotOf(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer); }
 
 // Box2D's own filter bits carry the layer matrix, so that the pair test of the broad phase
 // reads only the two fixtures. There are 16 bits for 32 layers: layers 0..14 have one each and
@@ -177,7 +156,6 @@ uint32_t PhysicsWorld::AddColliderSlot() {
 
 void PhysicsWorld::FreeBody(uint32_t index) {
   BodySlot& s = bodies_[index];
-  if (s.flying) StopFlying(s);
   // The fixtures go with the body; their colliders find a new place at the next step.
   for (b2Fixture* f = s.body->GetFixtureList(); f; f = f->GetNext()) {
     ColliderSlot& c = colliders_[SlotOf(f)];
@@ -220,16 +198,9 @@ Collider* PhysicsWorld::LiveCollider(uint32_t index, uint32_t generation) const 
 
 // ---- bodies ----
 
-b2Body* PhysicsWorld::Body(PhysicsId id) {
-  BodySlot* s = FindBody(id);
-  if (!s) return nullptr;
-  if (s->flying) Land(*s);
-  return s->body;
-}
-
-const FlightState* PhysicsWorld::Flight(const b2Body& b) const {
-  const BodySlot& s = bodies_[const_cast<b2Body&>(b).GetUserData().pointer];
-  return s.body == &b && s.flying ? &s.flight : nullptr;
+b2Body* PhysicsWorld::Body(PhysicsId id) const {
+  const BodySlot* s = FindBody(id);
+  return s ? s->body : nullptr;
 }
 
 void PhysicsWorld::EnableBody(Rigidbody& rb) {
@@ -267,15 +238,12 @@ void PhysicsWorld::Arrive(BodySlot& s, Rigidbody& rb) {
   s.body->SetAngularVelocity(0);
   rb.pendingVelocity_ = {};
   s.Match(pose, z, pose);
-  NotePlaced(*s.body);
   MarkCollidersBelow(rb);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody& rb) {
   rb.pendingVelocity_ = {};
   if (BodySlot* s = FindBody(rb.body_)) {
-    // It comes back where its object is then (Arrive), so its flight is not kept.
-    if (s->flying) StopFlying(*s);
     s->on = false;
     s->body->SetEnabled(false);
   }
@@ -289,7 +257,6 @@ void PhysicsWorld::DestroyBody(Rigidbody& rb) {
 void PhysicsWorld::ApplySettings(Rigidbody& rb) {
   BodySlot* s = FindBody(rb.body_);
   if (!s) return;
-  if (s->flying) Land(*s);
   b2Body* b = s->body;
   b2BodyType type = rb.type_ == RigidbodyType::Dynamic     ? b2_dynamicBody
                     : rb.type_ == RigidbodyType::Kinematic ? b2_kinematicBody
@@ -353,10 +320,8 @@ void PhysicsWorld::MoveBody(Rigidbody& rb, Vector3 world) {
   t.SetPosition(world);
   BodySlot* s = FindBody(rb.body_);
   if (!s) return;
-  if (s->flying) Land(*s);
   float angle = s->body->GetAngle();
   s->body->SetTransform(b2Vec2(world.x, world.y), angle);
-  NotePlaced(*s->body);
   float z;
   PlanePose pose = PoseOf(t, z);
   s->Match(pose, z, {world.x, world.y, angle});
@@ -398,8 +363,6 @@ void PhysicsWorld::DestroyCollider(Collider& c) {
   ColliderSlot* s = FindCollider(c.slot_);
   c.slot_ = {};
   if (!s) return;
-  if (s->fixture) LandIfFlying(s->body);
-  if (s->reachProxy >= 0) reach_.DestroyProxy(s->reachProxy);
   if (s->fixture && s->body != s->ownBody) RemoveFixture(*s);
   if (s->ownBody) FreeBody(s->ownBody);
   uint32_t index = static_cast<uint32_t>(s - colliders_.data());
@@ -477,7 +440,6 @@ void PhysicsWorld::CreateFixture(uint32_t colliderIndex, uint32_t bodyIndex) {
   s.shape = shape;
   s.serial = NextSerial();
   ApplyMass(b);
-  NotePlaced(*b.body);
 }
 
 void PhysicsWorld::RemoveFixture(ColliderSlot& s) {
@@ -499,7 +461,6 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
       b.body->SetEnabled(true);
       RenewSerials(b.body);
       b.Match(pose, z, pose);
-      NotePlaced(*b.body);
     }
     return own;
   }
@@ -518,7 +479,6 @@ uint32_t PhysicsWorld::OwnStaticBody(uint32_t colliderIndex) {
 }
 
 void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
-  if (colliders_[index].fixture) LandIfFlying(colliders_[index].body);
   colliders_[index].wanted = wanted;
   colliders_[index].dirty = false;
   if (!wanted) {
@@ -543,7 +503,6 @@ void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
     }
     // A Rigidbody that has never been switched on has no body yet; the collider joins it then.
     if (FindBody(rb->body_)) target = rb->body_.index;
-    LandIfFlying(target);
   } else {
     target = OwnStaticBody(index);
   }
@@ -602,10 +561,8 @@ void PhysicsWorld::Step(float seconds) {
   // A pair that touches in any part of the step touches in the step.
   for (int i = 0; i < parts; ++i) {
     world_->Step(seconds / static_cast<float>(parts), kVelocityIterations, kPositionIterations);
-    Fly(seconds / static_cast<float>(parts));
     CollectTouches();
   }
-  UpdateFlights(seconds);
   WriteBack();
   Deliver();
 }
@@ -623,8 +580,6 @@ void PhysicsWorld::SyncSettings() {
   uint32_t version = LayerCollisionVersion();
   if (version != layerVersion_) {
     layerVersion_ = version;
-    // Who may fly beside whom follows from the matrix.
-    while (!flying_.empty()) Land(bodies_[flying_.back()]);
     for (ColliderSlot& s : colliders_)
       if (s.fixture) ApplyFilter(s);
   }
@@ -644,12 +599,9 @@ void PhysicsWorld::SyncColliders() {
     }
     ColliderSlot& s = colliders_[i];
     if (!wanted || !s.fixture) continue;
-    BodySlot& b = bodies_[s.body];
-    if (!b.body->IsEnabled() && !b.flying) continue;
-    if (UpdateLayer(s)) {
-      if (b.flying) Land(b);
-      ApplyFilter(s);
-    }
+    const BodySlot& b = bodies_[s.body];
+    if (!b.body->IsEnabled()) continue;
+    if (UpdateLayer(s)) ApplyFilter(s);
     // Nothing the shape is made from changed since it was last compared: it would compare equal.
     // On the body's own object that is the collider's settings and the object's scale and
     // rotation; below it, also where it sits relative to the body.
@@ -664,7 +616,6 @@ void PhysicsWorld::SyncColliders() {
         !Near(shape.angle, was.angle) || !Near(shape.halfWidth, was.halfWidth) ||
         !Near(shape.halfHeight, was.halfHeight)) {
       // The same stay goes on in a new shape (a pickup shrinking while a ball is inside).
-      if (b.flying) Land(b);
       uint32_t serial = s.serial, body = s.body;
       RemoveFixture(s);
       CreateFixture(i, body);
@@ -674,18 +625,10 @@ void PhysicsWorld::SyncColliders() {
 }
 
 float PhysicsWorld::SyncBodies(float seconds) {
-  float fastest = 0, fastestFlying = 0;
+  float fastest = 0;
   for (BodySlot& s : bodies_) {
     if (!s.body) continue;
     b2Body* b = s.body;
-    if (s.flying) {
-      // Moved by game code or going away: back into the world, to be matched as any other.
-      if (!s.owner->destroyPending() && s.owner->transform().WorldStamp() <= s.matchedStamp) {
-        fastestFlying = std::max(fastestFlying, s.flight.velocity.LengthSquared());
-        continue;
-      }
-      Land(s);
-    }
     if (!b->IsEnabled()) continue;
     if (s.owner->destroyPending()) {
       b->SetEnabled(false);
@@ -695,8 +638,7 @@ float PhysicsWorld::SyncBodies(float seconds) {
     b->SetAwake(!AtRest(*b));
     if (b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
   }
-  fastestOther_ = std::sqrt(fastest);
-  return std::sqrt(std::max(fastest, fastestFlying));
+  return std::sqrt(fastest);
 }
 
 void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
@@ -731,7 +673,6 @@ void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
   }
   b->SetTransform(b2Vec2(pose.x, pose.y), pose.angle);
   s.Match(pose, z, pose);
-  NotePlaced(*b);
 }
 
 bool PhysicsWorld::AtRest(const b2Body& b) const {
@@ -745,9 +686,9 @@ void PhysicsWorld::WriteBack() {
   for (BodySlot& s : bodies_) {
     if (!s.body || !s.rigidbody) continue;
     b2Body* b = s.body;
-    if (!s.flying && (!b->IsEnabled() || b->GetType() != b2_dynamicBody)) continue;
-    b2Vec2 p = s.flying ? s.flight.position : b->GetPosition();
-    float angle = s.flying ? s.flight.angle : b->GetAngle();
+    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody) continue;
+    b2Vec2 p = b->GetPosition();
+    float angle = b->GetAngle();
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
     // The step began with body and object matched and no game code ran since, so the object's
     // depth is the one matched, not read again.
@@ -764,173 +705,6 @@ void PhysicsWorld::WriteBack() {
     // the next match reads it, and the turn is not worked out again.
     Vector3 at = t.position();
     s.Match({at.x, at.y, s.matchedTransform.angle}, at.z, {p.x, p.y, angle});
-  }
-}
-
-// ---- flying ----
-
-// The gaps along x and along y from a flying body's box to the fat boxes of the shapes it can
-// meet, within kLookAround of it. Two boxes overlap only when they overlap along both axes, so
-// each shape counts along the one axis of its gap that the body's travel closes last (a wall
-// beside a rising shot counts along x); a gap below 0 along both is an overlap.
-class PhysicsWorld::ClearanceQuery final {
- public:
-  ClearanceQuery(PhysicsWorld& world, b2Fixture& flier, const b2AABB& box, b2Vec2 travel)
-      : world_(world), flier_(flier), box_(box), travel_(travel) {}
-  // b2DynamicTree::Query's callback, for a proxy of the reach tree.
-  bool QueryCallback(int32 proxy) {
-    b2Fixture* f = world_.colliders_[static_cast<uint32_t>(reinterpret_cast<uintptr_t>(world_.reach_.GetUserData(proxy)))].fixture;
-    if (!f || f->GetBody() == flier_.GetBody() || !world_.ShouldCollide(&flier_, f)) return true;
-    const b2AABB& o = f->GetAABB(0);
-    const float gx = std::max(o.lowerBound.x - box_.upperBound.x, box_.lowerBound.x - o.upperBound.x);
-    const float gy = std::max(o.lowerBound.y - box_.upperBound.y, box_.lowerBound.y - o.upperBound.y);
-    if (gx < 0 && gy < 0) {
-      gaps = {gx, gy};
-      return false;
-    }
-    if (gy < 0 || (gx >= 0 && gx * travel_.y >= gy * travel_.x)) gaps.x = std::min(gaps.x, gx);
-    else gaps.y = std::min(gaps.y, gy);
-    return true;
-  }
-  b2Vec2 gaps{kLookAround, kLookAround};
-
- private:
-  PhysicsWorld& world_;
-  b2Fixture& flier_;
-  b2AABB box_;
-  b2Vec2 travel_;
-};
-
-b2Vec2 PhysicsWorld::ClearanceOf(const b2Body& b, const FlightState& state, b2Vec2 travel) const {
-  b2Fixture& f = *const_cast<b2Fixture*>(b.GetFixtureList());
-  b2AABB box;
-  f.GetShape()->ComputeAABB(&box, b2Transform(state.position, b2Rot(state.angle)), 0);
-  ClearanceQuery query(*const_cast<PhysicsWorld*>(this), f, box, travel);
-  b2AABB around;
-  around.lowerBound = box.lowerBound - b2Vec2(kLookAround, kLookAround);
-  around.upperBound = box.upperBound + b2Vec2(kLookAround, kLookAround);
-  reach_.Query(&query, around);
-  return query.gaps;
-}
-
-void PhysicsWorld::Fly(float seconds) {
-  const b2Vec2 gravity = world_->GetGravity();
-  for (uint32_t i : flying_) FlyStep(*bodies_[i].body, bodies_[i].flight, seconds, gravity);
-}
-
-bool PhysicsWorld::MayFly(const BodySlot& s) const {
-  if (!s.rigidbody || s.body->GetType() != b2_dynamicBody || !s.detectCollisions) return false;
-  const b2Fixture* f = s.body->GetFixtureList();
-  if (!f || f->GetNext()) return false;
-  const int layer = colliders_[SlotOf(f)].layer;
-  return !((LayerCollisionMasks()[layer] >> layer) & 1u);
-}
-
-void PhysicsWorld::SyncReach() {
-  mayFlyLayers_ = 0;
-  for (uint32_t i = 1; i < colliders_.size(); ++i) {
-    ColliderSlot& c = colliders_[i];
-    bool in = c.collider && c.fixture && bodies_[c.body].body->IsEnabled();
-    if (in && MayFly(bodies_[c.body])) {
-      mayFlyLayers_ |= 1u << c.layer;
-      in = false;
-    }
-    if (!in) {
-      if (c.reachProxy >= 0) reach_.DestroyProxy(c.reachProxy);
-      c.reachProxy = -1;
-      continue;
-    }
-    const b2AABB& box = c.fixture->GetAABB(0);
-    if (c.reachProxy >= 0 && box.lowerBound == c.reachBox.lowerBound && box.upperBound == c.reachBox.upperBound)
-      continue;
-    if (c.reachProxy >= 0) reach_.DestroyProxy(c.reachProxy);
-    c.reachProxy = reach_.CreateProxy(box, reinterpret_cast<void*>(static_cast<uintptr_t>(i)));
-    c.reachBox = box;
-  }
-}
-
-void PhysicsWorld::UpdateFlights(float seconds) {
-  ++steps_;
-  SyncReach();
-  // What a body falls in a step beyond its speed at the step's end, and the fastest other's travel.
-  const float fall = world_->GetGravity().Length() * seconds * seconds;
-  const float otherStep = fastestOther_ * seconds + fall;
-  for (size_t k = 0; k < flying_.size();) {
-    BodySlot& s = bodies_[flying_[k]];
-    const b2Vec2 travel = StepTravel(s.flight.velocity, seconds, otherStep);
-    s.clearance -= travel;
-    if (placedNearFlights_ || Below(s.clearance, LandingGaps(travel)))
-      s.clearance = ClearanceOf(*s.body, s.flight, travel);
-    if (Below(s.clearance, LandingGaps(travel))) {
-      Land(s);  // takes it out of flying_: k now holds the next one
-      continue;
-    }
-    ++k;
-  }
-  placedNearFlights_ = false;
-  for (uint32_t i = 1; i < bodies_.size(); ++i) TryTakeOff(i, seconds, otherStep);
-}
-
-bool PhysicsWorld::TryTakeOff(uint32_t index, float seconds, float otherStep) {
-  BodySlot& s = bodies_[index];
-  if (!s.body || !s.rigidbody || s.flying || !s.on || s.parked || !s.detectCollisions || steps_ < s.nextTakeOff)
-    return false;
-  b2Body& b = *s.body;
-  // A body with a contact, even one not touching yet, stays: Box2D would lose it.
-  if (!b.IsEnabled() || !b.IsAwake() || b.GetContactList() || !CanFlyFree(b)) return false;
-  b2Fixture* f = b.GetFixtureList();
-  if (f->GetNext() || f->GetFilterData().categoryBits == 0) return false;
-  const int layer = colliders_[SlotOf(f)].layer;
-  const uint32_t meets = LayerCollisionMasks()[layer];
-  // What it meets must all be in the reach tree, which leaves out the bodies that may fly.
-  if (!MayFly(s) || (meets & (mayFlyLayers_ | flyingLayers_))) return false;
-  const FlightState state = FlightOf(b);
-  const b2Vec2 travel = StepTravel(state.velocity, seconds, otherStep);
-  const b2Vec2 clearance = ClearanceOf(b, state, travel);
-  if (Below(clearance, LandingGaps(travel) + b2Vec2(kTakeOffGap, kTakeOffGap))) {
-    s.nextTakeOff = steps_ + kTakeOffRetrySteps;
-    return false;
-  }
-  b.SetEnabled(false);
-  s.flying = true;
-  s.flight = state;
-  s.clearance = clearance;
-  s.flyingLayer = layer;
-  flying_.push_back(index);
-  if (flyingPerLayer_[layer]++ == 0) flyingLayers_ |= 1u << layer;
-  return true;
-}
-
-void PhysicsWorld::Land(BodySlot& s) {
-  b2Body& b = *s.body;
-  StopFlying(s);
-  b.SetTransform(s.flight.position, s.flight.angle);
-  b.SetLinearVelocity(s.flight.velocity);
-  b.SetAngularVelocity(s.flight.angularVelocity);
-  b.SetEnabled(true);
-}
-
-void PhysicsWorld::LandIfFlying(uint32_t index) {
-  if (index != 0 && bodies_[index].body && bodies_[index].flying) Land(bodies_[index]);
-}
-
-void PhysicsWorld::StopFlying(BodySlot& s) {
-  s.flying = false;
-  const uint32_t index = static_cast<uint32_t>(&s - bodies_.data());
-  auto at = std::find(flying_.begin(), flying_.end(), index);
-  *at = flying_.back();
-  flying_.pop_back();
-  if (--flyingPerLayer_[s.flyingLayer] == 0) flyingLayers_ &= ~(1u << s.flyingLayer);
-}
-
-void PhysicsWorld::NotePlaced(const b2Body& b) {
-  if (flying_.empty() || placedNearFlights_) return;
-  for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) {
-    if (f->GetFilterData().categoryBits == 0) continue;
-    if (LayerCollisionMasks()[colliders_[SlotOf(f)].layer] & flyingLayers_) {
-      placedNearFlights_ = true;
-      return;
-    }
   }
 }
 
@@ -966,7 +740,7 @@ bool PhysicsWorld::InSimulation(const Collider& c, uint32_t serial) const {
   const ColliderSlot* s = FindCollider(c.slot_);
   if (!s || !s->fixture || s->serial != serial) return false;
   const BodySlot& b = bodies_[s->body];
-  if (!b.body->IsEnabled() && !b.flying) return false;
+  if (!b.body->IsEnabled()) return false;
   return !b.rigidbody || (b.rigidbody->detectCollisions() && !b.rigidbody->destroyPending());
 }
 

@@ -4,17 +4,9 @@
 // platform/physics; game code reaches it through Rigidbody, the colliders and Physics.
 //
 // A step: take destroyed and switched-off colliders out and bring new ones in, match every body
-// to its scene object, step the solver (in parts when a body is too fast for one) and fly the
-// bodies kept out of it, collecting the touching pairs, let bodies leave or rejoin the solver's
-// world, write the moved bodies back to their objects, then make the contact calls. No game
-// code runs inside the solver.
-//
-// Flying (free_flight.h): a dynamic body of a layer that meets neither itself nor the layers of
-// the other flying bodies (fire balls: a volley never meets itself) leaves Box2D's world while
-// no shape it can meet is near, so that the broad phase holds only what can touch. Its
-// clearance is a query of the solver's tree, which then holds no shot of the volley; it rejoins
-// a margin before its fat box could reach anything it meets, so that Box2D makes the same pairs
-// before they touch. Any call that reads or changes the body brings it back first.
+// to its scene object, step the solver (in parts when a body is too fast for one), collecting the
+// touching pairs, write the moved bodies back to their objects, then make the contact calls. No
+// game code runs inside the solver.
 #include <box2d/box2d.h>
 
 #include <memory>
@@ -23,8 +15,6 @@
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/physics/contact_tracker.h"
-#include "platform/physics/free_flight.h"
-#include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_id.h"
 
 namespace korvane {
@@ -64,9 +54,8 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // Rigidbody. Body() brings a flying body back into the solver's world, so that what it gives
-  // is the body as the solver has it.
-  b2Body* Body(PhysicsId id);
+  // Rigidbody
+  b2Body* Body(PhysicsId id) const;
   void EnableBody(Rigidbody& rb);
   void DisableBody(Rigidbody& rb);
   void DestroyBody(Rigidbody& rb);
@@ -83,9 +72,6 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
 
   // The Box2D world itself, read by the benchmark that copies it into a bare one.
   const b2World& solver() const { return *world_; }
-  // The state of a body of solver() that is flying, null for the others.
-  const FlightState* Flight(const b2Body& b) const;
-  size_t flyingBodies() const { return flying_.size(); }
 
   size_t liveBodies() const { return liveBodies_; }
   size_t liveColliders() const { return liveColliders_; }
@@ -117,11 +103,6 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     bool detectCollisions = true;    // as last applied to the fixtures' filtering
     bool on = false;                 // the Rigidbody is switched on
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
-    bool flying = false;             // out of the solver's world, moved by FlyStep
-    FlightState flight;              // its pose and velocities while flying
-    b2Vec2 clearance{0, 0};          // while flying: at least these gaps to what it can meet (ClearanceQuery)
-    int flyingLayer = 0;             // its fixture's layer while flying
-    uint32_t nextTakeOff = 0;        // the step from which leaving the world is tried again
   };
   static constexpr int kUnknownLayer = -1000;
   struct ColliderSlot {
@@ -141,8 +122,6 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     // body's object is the collider's or one of its parents, so the collider's stamps cover both.
     uint64_t shapeStamp = 0;
     uint32_t shapeVersion = 0;
-    int reachProxy = -1;  // in reach_, with the fixture's fat box `reachBox` as Box2D had it
-    b2AABB reachBox{};
   };
 
   // b2ContactFilter: layers and detectCollisions decide, through the fixtures' filter bits
@@ -182,21 +161,6 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   void MatchPose(BodySlot& s, float seconds);
   bool AtRest(const b2Body& b) const;
   void WriteBack();
-  // Flying (see the top of this file).
-  void Fly(float seconds);
-  void UpdateFlights(float seconds);
-  void SyncReach();
-  // A dynamic body with one shape, of a layer that does not meet itself: left out of reach_.
-  bool MayFly(const BodySlot& s) const;
-  bool TryTakeOff(uint32_t index, float seconds, float otherStep);
-  b2Vec2 ClearanceOf(const b2Body& b, const FlightState& state, b2Vec2 travel) const;
-  void Land(BodySlot& s);
-  void LandIfFlying(uint32_t index);
-  void StopFlying(BodySlot& s);
-  // A body that was placed anew or got a new shape: every flying body measures its clearance again
-  // if that body has a shape the flying ones can meet.
-  void NotePlaced(const b2Body& b);
-  class ClearanceQuery;
   void CollectTouches();
   void Deliver();
   Collider* LiveCollider(uint32_t index, uint32_t generation) const;
@@ -215,16 +179,6 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   Vector3 gravity_;
   ContactTracker tracker_;
   std::vector<Collider*> scratch_;
-  std::vector<uint32_t> flying_;      // body slots of the flying bodies
-  // The shapes a flying body could meet, apart from the shots that share the solver's tree: the
-  // clearance test's tree. A proxy's user data is its collider slot.
-  b2DynamicTree reach_;
-  uint32_t mayFlyLayers_ = 0;         // layers of the bodies in the world that MayFly
-  int flyingPerLayer_[LayerMask::kLayerCount] = {};
-  uint32_t flyingLayers_ = 0;         // layers with a flying body
-  uint32_t steps_ = 0;
-  float fastestOther_ = 0;            // the speed of the fastest body in the world, this step
-  bool placedNearFlights_ = false;    // NotePlaced since the last UpdateFlights
 };
 
 }  // namespace korvane::detail
