@@ -101,11 +101,11 @@ void LocalGameService::SignIn(std::string name, Done done) {
     std::string why;
     chosen = CheckPlayerName(name, &why);
     if (!chosen) {
-      worker_->Post([done, why] { return [done, why] { if (done) done(Failure(why)); }; });
+      worker_->PostAnswer([done, why] { if (done) done(Failure(why)); });
       return;
     }
   }
-  worker_->Post([this, done, chosen]() -> ServiceWorker::Answer {
+  worker_->Post([this, chosen] {
     std::string error;
     ServiceResult result{true, ""};
     std::string signedAs;
@@ -124,22 +124,23 @@ void LocalGameService::SignIn(std::string name, Done done) {
     } else {
       result = Failure(error);
     }
-    return [this, done, result, signedAs] {
-      if (result.ok) {
-        signedIn_ = true;
-        name_ = signedAs;
-      }
-      if (done) done(result);
-    };
+    return std::pair{result, signedAs};
+  }, [this, done](const std::pair<ServiceResult, std::string>& answer) {
+    const auto& [result, signedAs] = answer;
+    if (result.ok) {
+      signedIn_ = true;
+      name_ = signedAs;
+    }
+    if (done) done(result);
   });
 }
 
 void LocalGameService::SubmitScore(std::string board, int64_t score, int64_t context, Done done) {
   if (!signedIn_) {
-    worker_->Post([done] { return [done] { if (done) done(Failure("not signed in")); }; });
+    worker_->PostAnswer([done] { if (done) done(Failure("not signed in")); });
     return;
   }
-  worker_->Post([this, done, board, score, context, name = name_]() -> ServiceWorker::Answer {
+  worker_->Post([this, board, score, context, name = name_] {
     std::string error;
     ServiceResult result{true, ""};
     if (sqlite3* db = Db(error)) {
@@ -149,12 +150,14 @@ void LocalGameService::SubmitScore(std::string board, int64_t score, int64_t con
     } else {
       result = Failure(error);
     }
-    return [done, result] { if (done) done(result); };
+    return result;
+  }, [done](const ServiceResult& result) {
+    if (done) done(result);
   });
 }
 
 void LocalGameService::LoadLeaderboard(std::string board, int limit, PageDone done) {
-  worker_->Post([this, done, board, limit, name = PlayerName()]() -> ServiceWorker::Answer {
+  worker_->Post([this, board, limit, name = PlayerName()] {
     std::string error;
     ServiceResult result{true, ""};
     LeaderboardPage page;
@@ -186,7 +189,9 @@ void LocalGameService::LoadLeaderboard(std::string board, int limit, PageDone do
       result = Failure(error);
     }
     if (!result.ok) page = LeaderboardPage{};
-    return [done, result, page] { if (done) done(result, page); };
+    return std::pair{result, page};
+  }, [done](const std::pair<ServiceResult, LeaderboardPage>& answer) {
+    if (done) done(answer.first, answer.second);
   });
 }
 

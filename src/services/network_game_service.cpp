@@ -134,11 +134,11 @@ void NetworkGameService::SignIn(std::string name, Done done) {
     std::string why;
     chosen = CheckPlayerName(name, &why);
     if (!chosen) {
-      worker_->Post([done, why] { return [done, why] { if (done) done(Fail(why)); }; });
+      worker_->PostAnswer([done, why] { if (done) done(Fail(why)); });
       return;
     }
   }
-  worker_->Post([this, done, chosen, server = server_, file = tokenFile_]() -> ServiceWorker::Answer {
+  worker_->Post([chosen, server = server_, file = tokenFile_] {
     ServiceResult result{true, ""};
     Player player;
     if (!chosen) {
@@ -165,47 +165,46 @@ void NetworkGameService::SignIn(std::string name, Done done) {
         if (!StorePlayer(file, server, player, error)) result = Fail("signed in, but " + error);
       }
     }
-    return [this, done, result, player] {
-      if (result.ok) {
-        player_ = player;
-        signedIn_ = true;
-      }
-      if (done) done(result);
-    };
+    return std::pair{result, player};
+  }, [this, done](const std::pair<ServiceResult, Player>& answer) {
+    const auto& [result, player] = answer;
+    if (result.ok) {
+      player_ = player;
+      signedIn_ = true;
+    }
+    if (done) done(result);
   });
 }
 
 void NetworkGameService::SubmitScore(std::string board, int64_t score, int64_t context, Done done) {
   if (!signedIn_) {
-    worker_->Post([done] { return [done] { if (done) done(Fail("not signed in")); }; });
+    worker_->PostAnswer([done] { if (done) done(Fail("not signed in")); });
     return;
   }
   if (!IsBoard(board)) {
-    worker_->Post([done, board] { return [done, board] { if (done) done(Fail("not a leaderboard name: " + board)); }; });
+    worker_->PostAnswer([done, board] { if (done) done(Fail("not a leaderboard name: " + board)); });
     return;
   }
-  worker_->Post([this, done, board, score, context, server = server_, token = player_.token]() -> ServiceWorker::Answer {
+  worker_->Post([board, score, context, server = server_, token = player_.token] {
     Http::Response r = Http::PostJson(server, "/v1/leaderboards/" + board + "/scores",
                                       json{{"score", score}, {"context", context}}.dump(), Bearer(token));
     ServiceResult result{true, ""};
     if (r.status != 200) result = Fail(AnswerError(r));
     else if (std::optional<json> body = Object(r); !body || !(*body).contains("best")) result = Fail(Malformed("a score"));
     const bool unknownPlayer = r.status == 401;
-    return [this, done, result, unknownPlayer] {
-      if (unknownPlayer) signedIn_ = false;  // the service no longer knows the token
-      if (done) done(result);
-    };
+    return std::pair{result, unknownPlayer};
+  }, [this, done](const std::pair<ServiceResult, bool>& answer) {
+    if (answer.second) signedIn_ = false;  // the service no longer knows the token
+    if (done) done(answer.first);
   });
 }
 
 void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone done) {
   if (!IsBoard(board)) {
-    worker_->Post([done, board] {
-      return [done, board] { if (done) done(Fail("not a leaderboard name: " + board), LeaderboardPage{}); };
-    });
+    worker_->PostAnswer([done, board] { if (done) done(Fail("not a leaderboard name: " + board), LeaderboardPage{}); });
     return;
   }
-  worker_->Post([done, board, limit, server = server_, player = signedIn_ ? player_ : Player{}]() -> ServiceWorker::Answer {
+  worker_->Post([board, limit, server = server_, player = signedIn_ ? player_ : Player{}] {
     ServiceResult result{true, ""};
     LeaderboardPage page;
     page.playerName = player.name;
@@ -237,7 +236,9 @@ void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone 
       }
     }
     if (!result.ok) page = LeaderboardPage{};
-    return [done, result, page] { if (done) done(result, page); };
+    return std::pair{result, page};
+  }, [done](const std::pair<ServiceResult, LeaderboardPage>& answer) {
+    if (done) done(answer.first, answer.second);
   });
 }
 

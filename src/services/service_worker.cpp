@@ -17,22 +17,29 @@ ServiceWorker::~ServiceWorker() {
   thread_.join();
 }
 
-void ServiceWorker::Post(Job job) {
+void ServiceWorker::PostErased(std::function<void()> work, std::function<void()> then) {
+  const uint64_t id = nextId_++;
+  continuations_.emplace(id, std::move(then));
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.push_back(Job{id, std::move(work)});
   }
   wake_.notify_one();
 }
 
 void ServiceWorker::Poll() {
-  std::vector<Answer> ready;
+  std::vector<uint64_t> ready;
   {
     std::lock_guard lock(mutex_);
-    ready.swap(answers_);
+    ready.swap(finished_);
   }
-  for (Answer& answer : ready)
-    if (answer) answer();
+  for (uint64_t id : ready) {
+    auto it = continuations_.find(id);
+    if (it == continuations_.end()) continue;
+    std::function<void()> then = std::move(it->second);
+    continuations_.erase(it);
+    if (then) then();
+  }
 }
 
 void ServiceWorker::Drain() {
@@ -52,15 +59,15 @@ void ServiceWorker::Loop() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    Answer answer;
     try {
-      answer = job();
+      job.work();
     } catch (const std::exception&) {
-      answer = nullptr;  // a job reports its own failures; one that throws is answered by none
+      // A job reports its own failures; one that throws leaves its result empty.
     }
+    job.work = nullptr;  // its captures go here, on the worker, where they were made to live
     lock.lock();
     busy_ = false;
-    if (answer) answers_.push_back(std::move(answer));
+    finished_.push_back(job.id);
     if (jobs_.empty()) idle_.notify_all();
   }
 }

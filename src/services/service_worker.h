@@ -1,41 +1,70 @@
 #pragma once
 // One thread that runs a service's slow work (disk, network) in order, and hands each job's
-// answer back to the main thread, which runs it from Poll. Jobs still queued when the worker
-// goes are dropped unanswered; the one running is finished first.
+// result to a continuation on the main thread, which runs it from Poll. The continuation and
+// whatever it captures (scene references among them) never reach the worker: it is kept, copied
+// and destroyed on the main thread only, and the worker sees just the work and a shared result.
+// Jobs still queued when the worker goes are dropped unanswered; the one running is finished
+// first.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace korvane {
 
 class ServiceWorker {
  public:
-  using Answer = std::function<void()>;
-  using Job = std::function<Answer()>;  // runs on the worker; its answer on the main thread
-
   ServiceWorker();
   ~ServiceWorker();
   ServiceWorker(const ServiceWorker&) = delete;
   ServiceWorker& operator=(const ServiceWorker&) = delete;
 
-  void Post(Job job);
-  // Runs the answers that are in. Main thread.
+  // Main thread. `work` runs on the worker and must capture nothing of the main thread's;
+  // `then` runs on the main thread with what `work` returned. A `work` that throws is answered
+  // by none.
+  template <class Work, class Then>
+  void Post(Work work, Then then) {
+    using Result = std::invoke_result_t<Work&>;
+    auto result = std::make_shared<std::optional<Result>>();
+    PostErased([result, work = std::move(work)]() mutable { result->emplace(work()); },
+               [result, then = std::move(then)]() mutable {
+                 if (*result) then(**result);
+               });
+  }
+  // An answer with no work, in order behind the jobs already posted.
+  void PostAnswer(std::function<void()> then) {
+    PostErased([] {}, std::move(then));
+  }
+  // Runs the continuations of the jobs that have finished. Main thread.
   void Poll();
   // Waits until every posted job has run, then polls.
   void Drain();
 
  private:
+  void PostErased(std::function<void()> work, std::function<void()> then);
   void Loop();
 
+  struct Job {
+    uint64_t id;
+    std::function<void()> work;
+  };
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Job> jobs_;
-  std::vector<Answer> answers_;
+  std::vector<uint64_t> finished_;
   bool busy_ = false;
   bool stopping_ = false;
+  // Main thread only.
+  uint64_t nextId_ = 0;
+  std::unordered_map<uint64_t, std::function<void()>> continuations_;
   std::thread thread_;
 };
 
