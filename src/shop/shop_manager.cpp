@@ -87,8 +87,19 @@ void ShopManager::calculatePrices() {
 int32_t ShopManager::getCost(int32_t level) const {
   if (level < 0 || prices.empty()) return 0;
   if (static_cast<size_t>(level) < prices.size()) return prices[static_cast<size_t>(level)];
+  // Past the table the formula carries on. A profile may hold any level, so stop once the
+  // price no longer moves (it saturates, or the factor and step leave it where it is).
   int32_t price = prices.back();
-  for (size_t k = prices.size(); k <= static_cast<size_t>(level); ++k) price = NextPrice(price, priceFactor, nPrice);
+  if (priceFactor == 1.0f) {  // a plain step: no need to walk there
+    const int64_t steps = static_cast<int64_t>(level) - static_cast<int64_t>(prices.size() - 1);
+    return static_cast<int32_t>(
+        std::min<int64_t>(price + steps * nPrice, std::numeric_limits<int32_t>::max()));
+  }
+  for (size_t k = prices.size(); k <= static_cast<size_t>(level); ++k) {
+    const int32_t next = NextPrice(price, priceFactor, nPrice);
+    if (next == price) break;
+    price = next;
+  }
   return price;
 }
 

@@ -2,6 +2,7 @@
 // the badge's way into the shop, and a skin worn by the snake.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,18 @@ TEST_F(ShopTest, PricesFollowTheFormulaAndCellsShowThemRounded) {
     EXPECT_EQ(BlockSkin::getCost(c.level), c.shown) << "level " << c.level;
   // Past the table the formula goes on, so the question after the last skin has an answer.
   EXPECT_GT(shop().getCost(60), shop().getCost(59));
+}
+
+// A profile may hold any level: the price of the farthest one is there at once, and stays put.
+TEST_F(ShopTest, TheFarthestLevelsCostTheMostAPriceCanBe) {
+  Build();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(shop().getCost(kMax), kMax);
+  EXPECT_EQ(shop().getCost(5000), kMax);
+  shop().priceFactor = 1;  // a plain step: the price grows by nPrice a level
+  const int32_t last = shop().getCost(static_cast<int32_t>(shop().prices.size()) - 1);
+  EXPECT_EQ(shop().getCost(static_cast<int32_t>(shop().prices.size()) + 1), last + 2 * shop().nPrice);
+  EXPECT_EQ(shop().getCost(kMax), kMax);
 }
 
 TEST_F(ShopTest, APaymentTheWalletCannotCoverShakesAndTakesNothing) {
