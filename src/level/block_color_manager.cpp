@@ -21,7 +21,9 @@ Color BlockColorManager::RampColor(float t, bool cold) const {
 }
 
 Color BlockColorManager::BlockColorForTop(int value, int top) const {
-  float t = RampPosition(static_cast<float>(value - blockValueBegin), static_cast<float>(top - blockValueBegin));
+  // In floats: a shop cell shows whatever level a profile holds, down to the smallest int.
+  const float begin = static_cast<float>(blockValueBegin);
+  float t = RampPosition(static_cast<float>(value) - begin, static_cast<float>(top) - begin);
   return RampColor(t, colorModeCold);
 }
 
