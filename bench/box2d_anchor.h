@@ -13,12 +13,16 @@ namespace korvane::bench {
 
 class Box2dAnchor {
  public:
-  // Copies every body of `from` that is in the simulation, with its fixtures.
-  explicit Box2dAnchor(const b2World& from) : world_(std::make_unique<b2World>(from.GetGravity())) {
+  // Copies every body of `from` that is in the simulation, with its fixtures: the enabled ones
+  // and those for which `inFlight` says yes (the game moves those outside Box2D's world; here
+  // Box2D steps them all).
+  template <typename InFlight>
+  Box2dAnchor(const b2World& from, InFlight inFlight) : world_(std::make_unique<b2World>(from.GetGravity())) {
     world_->SetAllowSleeping(from.GetAllowSleeping());
     world_->SetContinuousPhysics(from.GetContinuousPhysics());
     for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
-      if (!b->IsEnabled()) continue;
+      const bool flying = inFlight(*b);
+      if (!b->IsEnabled() && !flying) continue;
       b2BodyDef def;
       def.type = b->GetType();
       def.position = b->GetPosition();
@@ -30,7 +34,7 @@ class Box2dAnchor {
       def.gravityScale = b->GetGravityScale();
       def.fixedRotation = b->IsFixedRotation();
       def.bullet = b->IsBullet();
-      def.awake = b->IsAwake();
+      def.awake = b->IsAwake() || flying;
       b2Body* copy = world_->CreateBody(&def);
       for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
         b2FixtureDef fd;

@@ -75,12 +75,12 @@ struct Shots {
 };
 
 // Shots in flight as the simulation sees them: bodies in it that fall and have a shape.
-Shots ShotsInFlight(const b2World& world) {
+Shots ShotsInFlight(const detail::PhysicsWorld& physics) {
   const Camera* camera = Camera::main();
   const float bottom = camera ? camera->transform().position().y - camera->orthographicSize() : -1e30f;
   Shots shots;
-  for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
-    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody || b->GetGravityScale() == 0 || !b->GetFixtureList()) continue;
+  for (const b2Body* b = physics.solver().GetBodyList(); b; b = b->GetNext()) {
+    if ((!b->IsEnabled() && !physics.Flying(*b)) || b->GetType() != b2_dynamicBody || b->GetGravityScale() == 0 || !b->GetFixtureList()) continue;
     ++shots.inFlight;
     // The ball's whole circle below the edge.
     shots.belowView += b->GetPosition().y + b->GetFixtureList()->GetShape()->m_radius < bottom;
@@ -150,7 +150,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
   // The autoplayer holds the finger down and steers for the cheapest way through the lines,
   // so that the head is seldom pressed against a block (each hit holds fire back).
   Bot bot;
-  const b2World& solver = detail::PhysicsWorld::Get().solver();
+  const detail::PhysicsWorld& world = detail::PhysicsWorld::Get();
   const long long firedBefore = FireBalls::launched, brokenBefore = Block::blocksBroken;
   for (int frame = 1; frame <= kFrames; ++frame) {
     const int loadsBefore = engine.sceneLoadCount();
@@ -168,7 +168,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
       ++run.steadyFrames;
       run.steadyAllocs += allocs;
       if (anchor && frame % kAnchorEveryFrames == 0) {
-        bench::Box2dAnchor bare(solver);
+        bench::Box2dAnchor bare(world.solver(), [&](const b2Body& b) { return world.Flying(b); });
         run.anchorSeconds += bare.TimedSteps(2, Physics::kStepSeconds, detail::PhysicsWorld::kVelocityIterations,
                                              detail::PhysicsWorld::kPositionIterations);
         run.anchoredPhysicsSeconds += physics.seconds;
@@ -176,7 +176,7 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
         ++run.anchorSamples;
       }
     }
-    const Shots shots = ShotsInFlight(solver);
+    const Shots shots = ShotsInFlight(world);
     run.inFlight += shots.inFlight;
     run.belowView += shots.belowView;
     bot.AfterFrame();

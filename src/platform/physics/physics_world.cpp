@@ -203,6 +203,17 @@ b2Body* PhysicsWorld::Body(PhysicsId id) const {
   return s ? s->body : nullptr;
 }
 
+b2Body* PhysicsWorld::LiveBody(PhysicsId id) const {
+  const BodySlot* s = FindBody(id);
+  return s && (s->flying || s->body->IsEnabled()) ? s->body : nullptr;
+}
+
+bool PhysicsWorld::Flying(const b2Body& body) const {
+  // Box2D 2.4 gives a body's user data only through a non-const call; nothing is changed here.
+  const size_t i = const_cast<b2Body&>(body).GetUserData().pointer;
+  return i < bodies_.size() && bodies_[i].body == &body && bodies_[i].flying;
+}
+
 void PhysicsWorld::EnableBody(Rigidbody& rb) {
   BodySlot* s = FindBody(rb.body_);
   if (!s) {
@@ -245,6 +256,7 @@ void PhysicsWorld::DisableBody(Rigidbody& rb) {
   rb.pendingVelocity_ = {};
   if (BodySlot* s = FindBody(rb.body_)) {
     s->on = false;
+    s->flying = false;
     s->body->SetEnabled(false);
   }
 }
@@ -286,6 +298,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
   s->parked = park;
   if (!s->on) return;
   if (park) {
+    s->flying = false;
     b->SetEnabled(false);
   } else {
     b->SetEnabled(true);
@@ -487,7 +500,7 @@ void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
     b2Body* body = bodies_[s.body].body;
     if (s.body == s.ownBody) {
       if (body->IsEnabled()) body->SetEnabled(false);
-    } else if (body->IsEnabled()) {
+    } else if (body->IsEnabled() || bodies_[s.body].flying) {
       RemoveFixture(s);
     }
     // A fixture on a body that is out of the simulation stays, to come back with it.
@@ -544,10 +557,21 @@ bool PhysicsWorld::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 void PhysicsWorld::PreSolve(b2Contact* contact, const b2Manifold*) {
-  const PhysicsMaterial& a = colliders_[SlotOf(contact->GetFixtureA())].collider->material();
-  const PhysicsMaterial& b = colliders_[SlotOf(contact->GetFixtureB())].collider->material();
-  contact->SetFriction(CombineValues(a.frictionCombine, b.frictionCombine, a.friction, b.friction));
-  contact->SetRestitution(CombineValues(a.bounceCombine, b.bounceCombine, a.bounciness, b.bounciness));
+  float friction, restitution;
+  Mix(contact->GetFixtureA(), contact->GetFixtureB(), friction, restitution);
+  contact->SetFriction(friction);
+  contact->SetRestitution(restitution);
+}
+
+void PhysicsWorld::Mix(b2Fixture* fa, b2Fixture* fb, float& friction, float& restitution) {
+  const PhysicsMaterial& a = colliders_[SlotOf(fa)].collider->material();
+  const PhysicsMaterial& b = colliders_[SlotOf(fb)].collider->material();
+  friction = CombineValues(a.frictionCombine, b.frictionCombine, a.friction, b.friction);
+  restitution = CombineValues(a.bounceCombine, b.bounceCombine, a.bounciness, b.bounciness);
+}
+
+void PhysicsWorld::Touched(b2Fixture* other, b2Fixture* flyer, const b2WorldManifold* manifold, int pointCount) {
+  AddTouch(other, flyer, manifold, pointCount);
 }
 
 // ---- the step ----
@@ -558,9 +582,12 @@ void PhysicsWorld::Step(float seconds) {
   SyncColliders();
   const float fastest = SyncBodies(seconds);
   const int parts = PartsFor(fastest * seconds);
-  // A pair that touches in any part of the step touches in the step.
+  // A pair that touches in any part of the step touches in the step. The flight moves its bodies
+  // first, against the shapes where the world's part starts.
+  const float part = seconds / static_cast<float>(parts);
   for (int i = 0; i < parts; ++i) {
-    world_->Step(seconds / static_cast<float>(parts), kVelocityIterations, kPositionIterations);
+    flight_.Step(part, world_->GetGravity(), kVelocityIterations, kPositionIterations);
+    world_->Step(part, kVelocityIterations, kPositionIterations);
     CollectTouches();
   }
   WriteBack();
@@ -600,7 +627,7 @@ void PhysicsWorld::SyncColliders() {
     ColliderSlot& s = colliders_[i];
     if (!wanted || !s.fixture) continue;
     const BodySlot& b = bodies_[s.body];
-    if (!b.body->IsEnabled()) continue;
+    if (!b.body->IsEnabled() && !b.flying) continue;
     if (UpdateLayer(s)) ApplyFilter(s);
     // Nothing the shape is made from changed since it was last compared: it would compare equal.
     // On the body's own object that is the collider's settings and the object's scale and
@@ -626,19 +653,62 @@ void PhysicsWorld::SyncColliders() {
 
 float PhysicsWorld::SyncBodies(float seconds) {
   float fastest = 0;
-  for (BodySlot& s : bodies_) {
+  uint32_t dynamicLayers = 0;  // the layers of the dynamic bodies' shapes that meet anything
+  flight_.Clear();
+  candidates_.clear();
+  for (uint32_t i = 1; i < bodies_.size(); ++i) {
+    BodySlot& s = bodies_[i];
     if (!s.body) continue;
     b2Body* b = s.body;
-    if (!b->IsEnabled()) continue;
+    if (!b->IsEnabled() && !s.flying) continue;
     if (s.owner->destroyPending()) {
+      s.flying = false;
       b->SetEnabled(false);
       continue;
     }
     MatchPose(s, seconds);
-    b->SetAwake(!AtRest(*b));
-    if (b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
+    if (b->GetType() == b2_dynamicBody) {
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetFilterData().categoryBits) dynamicLayers |= 1u << colliders_[SlotOf(f)].layer;
+      if (MayFly(s)) candidates_.push_back(i);
+      else if (s.flying) Land(s);
+    } else {
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        if (f->GetFilterData().categoryBits) flight_.AddShape(f);
+    }
+    if (!s.flying) b->SetAwake(!AtRest(*b));
+    if (s.flying || b->IsAwake()) fastest = std::max(fastest, b->GetLinearVelocity().LengthSquared());
+  }
+  // A body flies only if nothing it can meet moves by itself: it meets no dynamic body's layer,
+  // its own included.
+  for (uint32_t i : candidates_) {
+    BodySlot& s = bodies_[i];
+    const int layer = colliders_[SlotOf(s.body->GetFixtureList())].layer;
+    if (LayerCollisionMasks()[layer] & dynamicLayers) {
+      if (s.flying) Land(s);
+      continue;
+    }
+    if (!s.flying) {
+      s.body->SetEnabled(false);
+      s.flying = true;
+    }
+    flight_.AddBody(s.body);
   }
   return std::sqrt(fastest);
+}
+
+bool PhysicsWorld::MayFly(const BodySlot& s) const {
+  const b2Body& b = *s.body;
+  if (!s.rigidbody || !s.on || s.parked || !s.detectCollisions || b.GetGravityScale() == 0 || gravity_ == Vector3{})
+    return false;
+  const b2Fixture* f = b.GetFixtureList();
+  return f && !f->GetNext() && f->GetType() == b2Shape::e_circle && !f->IsSensor() && !b.GetJointList();
+}
+
+void PhysicsWorld::Land(BodySlot& s) {
+  // The same stay goes on in Box2D's world: the pairs it finds there are the flight's pairs.
+  s.flying = false;
+  if (s.on && !s.parked) s.body->SetEnabled(true);
 }
 
 void PhysicsWorld::MatchPose(BodySlot& s, float seconds) {
@@ -686,7 +756,7 @@ void PhysicsWorld::WriteBack() {
   for (BodySlot& s : bodies_) {
     if (!s.body || !s.rigidbody) continue;
     b2Body* b = s.body;
-    if (!b->IsEnabled() || b->GetType() != b2_dynamicBody) continue;
+    if ((!b->IsEnabled() && !s.flying) || b->GetType() != b2_dynamicBody) continue;
     b2Vec2 p = b->GetPosition();
     float angle = b->GetAngle();
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
@@ -711,28 +781,38 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::CollectTouches() {
   for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
     if (!c->IsTouching() || !c->IsEnabled()) continue;
-    const ColliderSlot& a = colliders_[SlotOf(c->GetFixtureA())];
-    const ColliderSlot& b = colliders_[SlotOf(c->GetFixtureB())];
-    TouchEvent t;
-    t.sensor = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
-    t.colliderA = SlotOf(c->GetFixtureA());
-    t.colliderB = SlotOf(c->GetFixtureB());
-    t.generationA = a.generation;
-    t.generationB = b.generation;
-    t.serialA = a.serial;
-    t.serialB = b.serial;
-    if (!t.sensor) {
-      b2WorldManifold wm;
-      c->GetWorldManifold(&wm);
-      t.pointCount = std::min(c->GetManifold()->pointCount, 2);
-      t.normal = {wm.normal.x, wm.normal.y};
-      for (int k = 0; k < t.pointCount; ++k) {
-        t.points[k] = {wm.points[k].x, wm.points[k].y};
-        t.separations[k] = wm.separations[k];
-      }
+    b2Fixture* a = c->GetFixtureA();
+    b2Fixture* b = c->GetFixtureB();
+    if (a->IsSensor() || b->IsSensor()) {
+      AddTouch(a, b, nullptr, 0);
+      continue;
     }
-    tracker_.Add(t);
+    b2WorldManifold wm;
+    c->GetWorldManifold(&wm);
+    AddTouch(a, b, &wm, c->GetManifold()->pointCount);
   }
+}
+
+void PhysicsWorld::AddTouch(b2Fixture* fa, b2Fixture* fb, const b2WorldManifold* wm, int pointCount) {
+  const ColliderSlot& a = colliders_[SlotOf(fa)];
+  const ColliderSlot& b = colliders_[SlotOf(fb)];
+  TouchEvent t;
+  t.sensor = wm == nullptr;
+  t.colliderA = SlotOf(fa);
+  t.colliderB = SlotOf(fb);
+  t.generationA = a.generation;
+  t.generationB = b.generation;
+  t.serialA = a.serial;
+  t.serialB = b.serial;
+  if (wm) {
+    t.pointCount = std::min(pointCount, 2);
+    t.normal = {wm->normal.x, wm->normal.y};
+    for (int k = 0; k < t.pointCount; ++k) {
+      t.points[k] = {wm->points[k].x, wm->points[k].y};
+      t.separations[k] = wm->separations[k];
+    }
+  }
+  tracker_.Add(t);
 }
 
 bool PhysicsWorld::InSimulation(const Collider& c, uint32_t serial) const {
@@ -740,7 +820,7 @@ bool PhysicsWorld::InSimulation(const Collider& c, uint32_t serial) const {
   const ColliderSlot* s = FindCollider(c.slot_);
   if (!s || !s->fixture || s->serial != serial) return false;
   const BodySlot& b = bodies_[s->body];
-  if (!b.body->IsEnabled()) return false;
+  if (!b.body->IsEnabled() && !b.flying) return false;
   return !b.rigidbody || (b.rigidbody->detectCollisions() && !b.rigidbody->destroyPending());
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
+#include "platform/physics/ballistic_flight.h"
 #include "platform/physics/contact_tracker.h"
 #include "platform/physics/physics_id.h"
 
@@ -36,7 +37,7 @@ PlanePose PoseOf(const Transform& t);
 // The same, and the object's world z, which the plane leaves as it is.
 PlanePose PoseOf(const Transform& t, float& z);
 
-class PhysicsWorld final : b2ContactFilter, b2ContactListener {
+class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
  public:
   // The solver's iterations per step.
   static constexpr int32 kVelocityIterations = 8;
@@ -56,6 +57,10 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
 
   // Rigidbody
   b2Body* Body(PhysicsId id) const;
+  // The body while it takes part in the simulation, in Box2D's world or in flight; else null.
+  b2Body* LiveBody(PhysicsId id) const;
+  // Whether one of the world's bodies is in flight outside Box2D's world.
+  bool Flying(const b2Body& body) const;
   void EnableBody(Rigidbody& rb);
   void DisableBody(Rigidbody& rb);
   void DestroyBody(Rigidbody& rb);
@@ -75,6 +80,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
 
   size_t liveBodies() const { return liveBodies_; }
   size_t liveColliders() const { return liveColliders_; }
+  size_t flyingBodies() const { return flight_.bodyCount(); }
 
  private:
   struct FixtureShape {
@@ -103,6 +109,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
     bool detectCollisions = true;    // as last applied to the fixtures' filtering
     bool on = false;                 // the Rigidbody is switched on
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
+    bool flying = false;             // switched off in Box2D's world and moved by the flight
   };
   static constexpr int kUnknownLayer = -1000;
   struct ColliderSlot {
@@ -131,6 +138,10 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   void ApplyFilter(ColliderSlot& s);
   // b2ContactListener: combines the two materials into the contact.
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+  // FlightHost: the same filter, materials and touching pairs for the bodies in flight.
+  bool Meets(b2Fixture* a, b2Fixture* b) override { return ShouldCollide(a, b); }
+  void Mix(b2Fixture* a, b2Fixture* b, float& friction, float& restitution) override;
+  void Touched(b2Fixture* other, b2Fixture* flyer, const b2WorldManifold* manifold, int pointCount) override;
 
   uint32_t AddBodySlot();
   uint32_t AddColliderSlot();
@@ -160,8 +171,13 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   static int PartsFor(float farthest);
   void MatchPose(BodySlot& s, float seconds);
   bool AtRest(const b2Body& b) const;
+  // Whether the body has what a flight needs, apart from the layers it meets.
+  bool MayFly(const BodySlot& s) const;
+  void Land(BodySlot& s);
   void WriteBack();
   void CollectTouches();
+  // One touching pair for the tracker; `manifold` is null for a sensor.
+  void AddTouch(b2Fixture* a, b2Fixture* b, const b2WorldManifold* manifold, int pointCount);
   void Deliver();
   Collider* LiveCollider(uint32_t index, uint32_t generation) const;
   bool InSimulation(const Collider& c, uint32_t serial) const;
@@ -179,6 +195,8 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener {
   Vector3 gravity_;
   ContactTracker tracker_;
   std::vector<Collider*> scratch_;
+  BallisticFlight flight_{*this};
+  std::vector<uint32_t> candidates_;  // body slots that may fly, gathered at each step
 };
 
 }  // namespace korvane::detail

@@ -16,11 +16,11 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 std::string Owner(const Component& c) { return c.gameObject() ? "'" + c.gameObject()->name() + "'" : "a detached body"; }
 
-// The body when it takes part in the simulation; null while it is switched off or not made yet.
+// The body when it takes part in the simulation (in flight too); null while it is switched off or
+// not made yet.
 b2Body* LiveBody(PhysicsId id) {
   PhysicsWorld* w = PhysicsWorld::IfExists();
-  b2Body* b = w ? w->Body(id) : nullptr;
-  return b && b->IsEnabled() ? b : nullptr;
+  return w ? w->LiveBody(id) : nullptr;
 }
 
 }  // namespace
