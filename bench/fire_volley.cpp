@@ -336,6 +336,7 @@ void BM_FireVolleyCaps(benchmark::State& state) {
       state.counters["in_flight" + at] = inFlight.back();
       state.counters["ms" + at] = frameMs.back();
       state.counters["p99_ms" + at] = Percentile(run.frameMs, 0.99);
+      state.counters["physics_ms" + at] = physicsMs.back();
     }
     state.SetIterationTime(seconds);
     const std::array<double, 3> line = Fit(inFlight, frameMs, false);
@@ -346,11 +347,17 @@ void BM_FireVolleyCaps(benchmark::State& state) {
     state.counters["fit2_ms"] = parabola[0];
     state.counters["fit2_us_per_shot"] = parabola[1] * 1000;
     state.counters["fit2_us_per_shot2"] = parabola[2] * 1000;
+    state.counters["physics_fit_ms"] = physicsLine[0];
     state.counters["physics_fit_us_per_shot"] = physicsLine[1] * 1000;
-    double worst = 0;  // the line's largest miss, as a share of the measured frame
-    for (size_t i = 0; i < inFlight.size(); ++i)
-      worst = std::max(worst, std::fabs(line[0] + line[1] * inFlight[i] - frameMs[i]) / frameMs[i]);
-    state.counters["fit_worst_miss"] = worst;
+    // A line's largest miss, as a share of the measured value.
+    auto worstMiss = [&](const std::array<double, 3>& fit, const std::vector<double>& measured) {
+      double worst = 0;
+      for (size_t i = 0; i < inFlight.size(); ++i)
+        worst = std::max(worst, std::fabs(fit[0] + fit[1] * inFlight[i] - measured[i]) / measured[i]);
+      return worst;
+    };
+    state.counters["fit_worst_miss"] = worstMiss(line, frameMs);
+    state.counters["physics_fit_worst_miss"] = worstMiss(physicsLine, physicsMs);
   }
 }
 BENCHMARK(BM_FireVolleyCaps)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

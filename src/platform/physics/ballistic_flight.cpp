@@ -75,6 +75,17 @@ void PositionPoint(const b2Manifold& m, const b2Transform& xfA, const b2Transfor
 
 }  // namespace
 
+BallisticFlight::BallisticFlight(FlightHost& host) : host_(host) {
+  // Room for the heaviest load, so that play does not grow the lists.
+  shapes_.reserve(256);
+  bodies_.reserve(2048);
+  contacts_.reserve(16);
+  sweepCandidates_.reserve(16);
+  rowStart_.reserve(kMaxRows + 1);
+  fill_.reserve(kMaxRows + 1);
+  rowItems_.reserve(1024);
+}
+
 void BallisticFlight::Clear() {
   shapes_.clear();
   bodies_.clear();
@@ -223,8 +234,11 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
     contacts_.push_back(k);
   });
 
-  // Box2D's sequential impulses with the shape met held still: friction, then the normal.
+  // Box2D's sequential impulses with the shape met held still: friction, then the normal. A
+  // circle's friction turns it without changing its speed along the normal, so one contact
+  // settles in two passes; the passes stop once none changes an impulse any more.
   for (int it = 0; it < velocityIterations && !contacts_.empty(); ++it) {
+    float largest = 0;
     for (Contact& k : contacts_) {
       const Shape& s = shapes_[k.shape];
       const b2Vec2 tangent = b2Cross(k.normal, 1.0f);
@@ -234,6 +248,7 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
       float impulse = b2Clamp(k.tangentImpulse + lambda, -maxFriction, maxFriction);
       lambda = impulse - k.tangentImpulse;
       k.tangentImpulse = impulse;
+      largest = std::max(largest, std::fabs(lambda));
       b2Vec2 P = lambda * tangent;
       v += invMass * P;
       w += invI * b2Cross(k.rB, P);
@@ -243,10 +258,12 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
       impulse = b2Max(k.normalImpulse + lambda, 0.0f);
       lambda = impulse - k.normalImpulse;
       k.normalImpulse = impulse;
+      largest = std::max(largest, std::fabs(lambda));
       P = lambda * k.normal;
       v += invMass * P;
       w += invI * b2Cross(k.rB, P);
     }
+    if (largest == 0) break;
   }
 
   // Positions, with the island solve's limits on a step's travel and turn.

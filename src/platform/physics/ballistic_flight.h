@@ -35,7 +35,7 @@ class FlightHost {
 
 class BallisticFlight {
  public:
-  explicit BallisticFlight(FlightHost& host) : host_(host) {}
+  explicit BallisticFlight(FlightHost& host);
 
   // The shapes the bodies may meet this step (fixtures of enabled static and kinematic bodies),
   // and the flying bodies, each with one circle. Both lists are made anew before every step.

@@ -122,6 +122,7 @@ PhysicsWorld::PhysicsWorld()
   freeBodies_.reserve(1024);
   freeColliders_.reserve(1024);
   scratch_.reserve(64);
+  candidates_.reserve(2048);
 }
 
 PhysicsWorld::~PhysicsWorld() = default;
