@@ -46,9 +46,10 @@ class Component : public Object {
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual std::string_view TypeName() const = 0;
   // Which of Update, LateUpdate and FixedUpdate the class has (FrameHook bits): the engine
-  // visits only those components each frame. KORVANE_COMPONENT fills it in.
-  enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
-  virtual uint8_t FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook; }
+  // visits only those components each frame; kContactHook: it has one of the contact calls,
+  // which physics makes only to such components. KORVANE_COMPONENT fills it in.
+  enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kContactHook = 8 };
+  virtual uint8_t FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook | kContactHook; }
   virtual std::span<const NamedMethod> Methods() const { return {}; }
 
   // Invocation by name in game time. An unknown name logs one warning and does nothing.
@@ -114,7 +115,12 @@ class Component : public Object {
     /* has one. */                                                                  \
     return (std::is_same_v<decltype(&Type::Update), void (Base::*)()> ? 0 : kUpdateHook) |         \
            (std::is_same_v<decltype(&Type::LateUpdate), void (Base::*)()> ? 0 : kLateUpdateHook) | \
-           (std::is_same_v<decltype(&Type::FixedUpdate), void (Base::*)()> ? 0 : kFixedUpdateHook); \
+           (std::is_same_v<decltype(&Type::FixedUpdate), void (Base::*)()> ? 0 : kFixedUpdateHook) | \
+           (std::is_same_v<decltype(&Type::OnCollisionEnter), void (Base::*)(const ::korvane::Collision&)> &&  \
+                    std::is_same_v<decltype(&Type::OnCollisionStay), void (Base::*)(const ::korvane::Collision&)> && \
+                    std::is_same_v<decltype(&Type::OnTriggerEnter), void (Base::*)(::korvane::Collider&)>        \
+                ? 0                                                                                            \
+                : kContactHook);                                                                               \
   }                                                                                \
   static constexpr std::string_view StaticTypeName() { return #Type; }             \
                                                                                    \

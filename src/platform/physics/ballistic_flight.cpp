@@ -36,6 +36,16 @@ b2Transform TransformAt(b2Vec2 centre, float angle, b2Vec2 localCenter) {
   return xf;
 }
 
+// The same for a body that had turn `known` at angle `knownAngle`: most shots do not turn in a
+// step, and then the sine and cosine are not worked out again.
+b2Transform TransformAt(b2Vec2 centre, float angle, b2Vec2 localCenter, const b2Rot& known, float knownAngle) {
+  if (angle != knownAngle) return TransformAt(centre, angle, localCenter);
+  b2Transform xf;
+  xf.q = known;
+  xf.p = centre - b2Mul(xf.q, localCenter);
+  return xf;
+}
+
 float Radius(const b2Shape& s) { return s.m_radius; }
 
 // The one-point manifolds of a circle against a circle or a box, as Box2D's contacts make them
@@ -199,12 +209,16 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
     Shape& s = shapes_[i];
     if (!host_.Meets(s.fixture, fixture)) return;
     const b2Shape& shape = *s.fixture->GetShape();
+    b2Manifold m;
+    const bool known = Collide(m, shape, s.start, circle, xf);
     if (s.fixture->IsSensor()) {
-      if (b2TestOverlap(&shape, 0, &circle, 0, s.start, xf)) host_.Touched(s.fixture, fixture, nullptr, 0);
+      // A circle overlaps a box or a circle exactly when their manifold has a point (both count
+      // the skins), which is cheaper than the general overlap test.
+      if (known ? m.pointCount > 0 : b2TestOverlap(&shape, 0, &circle, 0, s.start, xf))
+        host_.Touched(s.fixture, fixture, nullptr, 0);
       return;
     }
-    b2Manifold m;
-    if (!Collide(m, shape, s.start, circle, xf)) return;
+    if (!known) return;
     if (m.pointCount == 0) {
       if (sweep) sweepCandidates_.push_back(i);  // a candidate for the sweep below
       return;
@@ -278,7 +292,7 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
     float minSeparation = 0;
     for (const Contact& k : contacts_) {
       const Shape& s = shapes_[k.shape];
-      const b2Transform xfB = TransformAt(c, a, localCenter);
+      const b2Transform xfB = TransformAt(c, a, localCenter, xf.q, a0);
       b2Vec2 normal, point;
       float separation;
       PositionPoint(k.manifold, s.end, xfB, Radius(*s.fixture->GetShape()), circle.m_radius, normal, point, separation);
@@ -305,7 +319,7 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
     }
   }
 
-  const b2Transform end = TransformAt(c, a, localCenter);
+  const b2Transform end = TransformAt(c, a, localCenter, xf.q, a0);
   body.SetTransform(end.p, a);
   body.SetLinearVelocity(v);
   body.SetAngularVelocity(w);

@@ -868,8 +868,10 @@ void PhysicsWorld::DeliverTo(Collider& receiver, Collider& other, const TouchEve
     const auto& components = go->components();
     // Index loop: a call may add components.
     for (size_t k = 0; k < components.size(); ++k) {
-      if (!bothIn()) return;
       Component* c = components[k].get();
+      // A class without contact calls would only run the empty defaults.
+      if (!(c->FrameHooks() & Component::kContactHook)) continue;
+      if (!bothIn()) return;
       if (!c->isActiveAndEnabled() || c->destroyPending()) continue;
       switch (e.kind) {
         case TouchEvent::Kind::CollisionEnter: c->OnCollisionEnter(collision); break;
