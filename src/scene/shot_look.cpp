@@ -36,6 +36,9 @@ void ShotLook::LateUpdate() {
   const Ball* b = ball.Get();
   const Image* picture = b ? b->img.Get() : nullptr;
   const bool shot = picture && b->type == BallType::FireBall && picture->enabled();
+  // Not a shot now nor at the last frame: the look was taken off then (glow off, size given
+  // back, opacity 1) and nothing else touches it; the snake's balls and the resting pool pass here.
+  if (!shot && !shot_) return;
   if (Image* halo = glow.Get()) {
     if (halo->gameObject()->activeSelf() != shot) halo->gameObject()->SetActive(shot);
     if (shot) {
