@@ -674,6 +674,7 @@ float PhysicsWorld::SyncBodies(float seconds) {
       if (MayFly(s)) candidates_.push_back(i);
       else if (s.flying) Land(s);
     } else {
+      if (s.flying) Land(s);  // made kinematic in flight: its transform drives it from now on
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         if (f->GetFilterData().categoryBits) flight_.AddShape(f);
     }

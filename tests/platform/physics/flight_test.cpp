@@ -253,6 +253,23 @@ TEST(Flight, ABodyThatNoLongerQualifiesLandsInTheWorldWhereItIs) {
   EXPECT_EQ(FlightScene::Flying(), 1u);
 }
 
+TEST(Flight, AShotMadeKinematicInFlightLandsInTheWorldAndIsMetThere) {
+  FlightScene scene;
+  GameObject* shot = scene.Shot("shot", {0, 0}, {0, 10});
+  scene.Frames(3);
+  ASSERT_EQ(FlightScene::Flying(), 1u);
+  shot->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  scene.Frames(1);
+  EXPECT_EQ(FlightScene::Flying(), 0u);
+  // Back in the world, where a moving ball meets it.
+  const Vector3 at = shot->transform().position();
+  GameObject* ball = scene.Ball("ball", {at.x - 2, at.y, 0}, {6, 0, 0});
+  scene.Frames(30);
+  EXPECT_GE(PhysicsScene::Calls(ball).Count(CallKind::Enter), 1);
+  EXPECT_LT(ball->transform().position().x, at.x);
+  EXPECT_NEAR(shot->transform().position().y, at.y, 1e-4);
+}
+
 TEST(Flight, AShotWhoseColliderIsSwitchedOffMeetsNothing) {
   FlightScene scene;
   GameObject* block = scene.Block("block", {0, 3}, {2, 1, 0});
