@@ -659,7 +659,9 @@ float PhysicsWorld::SyncBodies(float seconds) {
   candidates_.clear();
   for (uint32_t i = 1; i < bodies_.size(); ++i) {
     BodySlot& s = bodies_[i];
-    if (!s.body) continue;
+    // A switched-off Rigidbody (a pool's resting copy) is out of the world: its Box2D body is
+    // not even read, which spares a cache miss per resting ball and step.
+    if (!s.body || (s.rigidbody && !s.on)) continue;
     b2Body* b = s.body;
     if (!b->IsEnabled() && !s.flying) continue;
     if (s.owner->destroyPending()) {
@@ -756,7 +758,7 @@ bool PhysicsWorld::AtRest(const b2Body& b) const {
 
 void PhysicsWorld::WriteBack() {
   for (BodySlot& s : bodies_) {
-    if (!s.body || !s.rigidbody) continue;
+    if (!s.body || !s.rigidbody || !s.on) continue;
     b2Body* b = s.body;
     if ((!b->IsEnabled() && !s.flying) || b->GetType() != b2_dynamicBody) continue;
     b2Vec2 p = b->GetPosition();
