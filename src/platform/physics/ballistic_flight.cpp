@@ -135,23 +135,29 @@ void BallisticFlight::Prepare(float dt) {
   }
   visitStamp_ = 0;
   bottom_ = bottom;
-  rowHeight_ = std::max(kMinRowHeight, (top - bottom) / static_cast<float>(kMaxRows));
-  rows_ = shapes_.empty() ? 0 : std::min(kMaxRows, static_cast<int>((top - bottom) / rowHeight_) + 1);
+  // A field too tall to divide (a shape placed absurdly far away) is one row.
+  const float span = top - bottom;
+  rowHeight_ = std::isfinite(span) ? std::max(kMinRowHeight, span / static_cast<float>(kMaxRows)) : span;
+  rows_ = shapes_.empty() ? 0 : std::isfinite(span) ? std::min(kMaxRows, static_cast<int>(span / rowHeight_) + 1) : 1;
   rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
-  auto rowOf = [&](float y) {
-    return std::clamp(static_cast<int>(std::floor((y - bottom_) / rowHeight_)), 0, rows_ - 1);
-  };
   for (const Shape& s : shapes_)
-    for (int r = rowOf(s.box.lowerBound.y), last = rowOf(s.box.upperBound.y); r <= last; ++r) ++rowStart_[r + 1];
+    for (int r = RowOf(s.box.lowerBound.y), last = RowOf(s.box.upperBound.y); r <= last; ++r) ++rowStart_[r + 1];
   for (int r = 0; r < rows_; ++r) rowStart_[r + 1] += rowStart_[r];
   rowItems_.resize(rows_ > 0 ? rowStart_[rows_] : 0);
   // Filled from each row's end backwards, so that a row lists its shapes in the order given.
   fill_.assign(rowStart_.begin() + 1, rowStart_.end());
   for (size_t i = shapes_.size(); i-- > 0;) {
     const Shape& s = shapes_[i];
-    for (int r = rowOf(s.box.lowerBound.y), last = rowOf(s.box.upperBound.y); r <= last; ++r)
+    for (int r = RowOf(s.box.lowerBound.y), last = RowOf(s.box.upperBound.y); r <= last; ++r)
       rowItems_[--fill_[r]] = static_cast<uint32_t>(i);
   }
+}
+
+int BallisticFlight::RowOf(float y) const {
+  // In floats first: a row number out of int's range, or none at all, is clamped, not cast.
+  const float r = std::floor((y - bottom_) / rowHeight_);
+  if (!(r > 0)) return 0;
+  return r >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(r);
 }
 
 template <typename Visit>
@@ -161,8 +167,7 @@ void BallisticFlight::ForShapesIn(const b2AABB& box, Visit visit) {
     for (Shape& s : shapes_) s.visited = 0;
     visitStamp_ = 1;
   }
-  const int first = std::max(0, static_cast<int>(std::floor((box.lowerBound.y - bottom_) / rowHeight_)));
-  const int last = std::min(rows_ - 1, static_cast<int>(std::floor((box.upperBound.y - bottom_) / rowHeight_)));
+  const int first = RowOf(box.lowerBound.y), last = RowOf(box.upperBound.y);
   for (int r = first; r <= last; ++r) {
     for (uint32_t k = rowStart_[r]; k < rowStart_[r + 1]; ++k) {
       const uint32_t i = rowItems_[k];

@@ -73,6 +73,7 @@ class BallisticFlight {
 
   void Prepare(float dt);
   void Advance(b2Body& body, float dt, b2Vec2 gravity, int velocityIterations, int positionIterations);
+  int RowOf(float y) const;
   // Calls `visit(index)` once for every shape whose box overlaps `box`.
   template <typename Visit>
   void ForShapesIn(const b2AABB& box, Visit visit);

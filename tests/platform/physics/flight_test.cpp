@@ -270,6 +270,16 @@ TEST(Flight, AShotMadeKinematicInFlightLandsInTheWorldAndIsMetThere) {
   EXPECT_NEAR(shot->transform().position().y, at.y, 1e-4);
 }
 
+TEST(Flight, ShapesAbsurdlyFarApartLeaveTheGridWorking) {
+  FlightScene scene;
+  scene.Block("far above", {0, 2e38f}, {2, 1, 0});
+  scene.Block("far below", {0, -2e38f}, {2, 1, 0});
+  GameObject* block = scene.Block("block", {0, 3}, {2, 1, 0});
+  scene.Shot("shot", {0, 0}, {0, 15});
+  scene.Frames(30);
+  EXPECT_EQ(PhysicsScene::Calls(block).Count(CallKind::Enter), 1);
+}
+
 TEST(Flight, AShotWhoseColliderIsSwitchedOffMeetsNothing) {
   FlightScene scene;
   GameObject* block = scene.Block("block", {0, 3}, {2, 1, 0});
