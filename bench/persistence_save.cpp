@@ -151,26 +151,33 @@ BENCHMARK(BM_SaveAgainstPlainJson)->Unit(benchmark::kMicrosecond);
 
 // The save once a minute that also refreshes the last good copy (its file and its side id
 // file; its preference already holds the id), to the end of the writer's work. `frame_us` is
-// the median of the calling thread's share.
+// the median of the calling thread's share, `allocs_per_save` counts both threads.
 void BM_SavePlayerDataThatRefreshesTheLastGoodCopy(benchmark::State& state) {
   DataDir dir;
   PlayerDataManager::playerData = FullProfile();
   SaveToDisk();
+  SaveToDisk();  // the first steady save, which gives the writer its job for this file
   const std::filesystem::path copy = Utilities::SavePath() / "PlayerDataLastGood.slash";
   std::vector<double> frame;
   frame.reserve(1 << 16);
   using Clock = std::chrono::steady_clock;
+  long long allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
     state.ResumeTiming();
     PlayerDataManager::playerData->TimeSpentInGame += 1;
+    const long long before = HeapCounter::Allocations();
     const auto start = Clock::now();
     PlayerDataManager::SavePlayerData();
-    frame.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    const auto end = Clock::now();
     PlayerDataManager::FlushSaves();
+    allocations += HeapCounter::Allocations() - before;
+    frame.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
   state.counters["frame_us"] = Median(frame);
+  state.counters["allocs_per_save"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SavePlayerDataThatRefreshesTheLastGoodCopy)
     ->Unit(benchmark::kMicrosecond)
