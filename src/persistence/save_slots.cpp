@@ -62,7 +62,7 @@ bool LastGoodIsDue(const SaveSlot& slot) {
 
 // A steady save's file work, on the writer's thread: what CommitSave does once the ids are
 // stored. The copy's preference already holds the id (checked at the hand-over), so its refresh
-// writes only its file and its side file.
+// writes only its file and its side file. It reads no slot: a read waits for this thread.
 void WriteSteadySave(const SaveSlots& slots, std::string_view content, const std::string& id) {
   WriteOrThrow(slots.main.file, content);
   if (LastGoodIsDue(slots.lastGood)) WriteLastGoodFiles(slots.lastGood, content, id);

@@ -7,6 +7,8 @@
 // file refreshed by a save when it is a minute old. The copy's id is also kept in a side file
 // next to it ("<file>.id"), so that a damaged preferences file cannot take both ids. A slot whose
 // file is damaged is moved aside ("<file>.unreadable-N") before anything can overwrite it.
+// In steady play a save's file work runs on a background thread (save_writer.h); whatever reads
+// or moves the slots here waits for it first.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -76,8 +78,8 @@ SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const S
 // replacing one still waiting. Otherwise the preferences change, and everything runs here,
 // after the writes handed over.
 //
-// Throws std::runtime_error when a write fails, this one's or a background write's since the
-// last call; what is on disk then still loads.
+// Throws std::runtime_error when a write fails: this save's own, or a background write handed
+// over by an earlier call and not yet reported. What is on disk then still loads.
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId);
 
