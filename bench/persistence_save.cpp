@@ -1,6 +1,10 @@
 // The once-a-second profile save: serialize, write the file atomically, digests, preference.
-// Goals: median below 0.5 ms for a full profile, so that the save never shows in a frame, and
-// no heap allocation in a steady save (the game allocates nothing per frame in steady play).
+// In steady play the file work runs on the save writer's thread, so two figures: the frame's
+// share (the time on the calling thread: serialise and hand over) and the whole save on disk
+// (the save and the flush that waits for the writer).
+// Goals: the frame's share far below the 0.5 ms frame budget, the whole save below 0.5 ms
+// median for a full profile, and no heap allocation in a steady save on either thread (the
+// game allocates nothing per frame in steady play).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -49,6 +53,7 @@ class DataDir {
     Prefs::Reload();
   }
   ~DataDir() {
+    PlayerDataManager::FlushSaves();  // nothing may land in the directory once it is gone
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
@@ -57,25 +62,55 @@ class DataDir {
   std::filesystem::path path_;
 };
 
-// What the running-time tick does each second. `allocs_per_save` counts the heap allocations
-// of the timed saves, after a warm-up save has sized the buffers.
+// The whole save, until it is on disk.
+void SaveToDisk() {
+  PlayerDataManager::SavePlayerData();
+  PlayerDataManager::FlushSaves();
+}
+
+// What the running-time tick does each second, to the end of the writer's work.
+// `allocs_per_save` counts the heap allocations of the timed saves on both threads, after
+// warm-up saves have sized the buffers.
 void BM_SavePlayerData(benchmark::State& state) {
   DataDir dir;
   PlayerDataManager::playerData = FullProfile();
-  PlayerDataManager::SavePlayerData();
-  PlayerDataManager::SavePlayerData();
+  SaveToDisk();
+  SaveToDisk();
   long long allocations = 0;
   for (auto _ : state) {
     PlayerDataManager::playerData->TimeSpentInGame += 1;
     PlayerDataManager::playerData->LastSessionTime = DateTime::Now();
     const long long before = HeapCounter::Allocations();
-    PlayerDataManager::SavePlayerData();
+    SaveToDisk();
     allocations += HeapCounter::Allocations() - before;
   }
   state.counters["allocs_per_save"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SavePlayerData)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The frame's share of that save: the time SavePlayerData takes on the calling thread, with the
+// writer idle as it is a second after the last save (the wait for it is not timed).
+void BM_SavePlayerDataFrameShare(benchmark::State& state) {
+  DataDir dir;
+  PlayerDataManager::playerData = FullProfile();
+  SaveToDisk();
+  SaveToDisk();
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    PlayerDataManager::playerData->TimeSpentInGame += 1;
+    PlayerDataManager::playerData->LastSessionTime = DateTime::Now();
+    const auto start = Clock::now();
+    PlayerDataManager::SavePlayerData();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    PlayerDataManager::FlushSaves();
+  }
+}
+BENCHMARK(BM_SavePlayerDataFrameShare)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -88,8 +123,8 @@ double Median(std::vector<double> v) {
 void BM_SaveAgainstPlainJson(benchmark::State& state) {
   DataDir dir;
   PlayerDataManager::playerData = FullProfile();
-  PlayerDataManager::SavePlayerData();
-  PlayerDataManager::SavePlayerData();
+  SaveToDisk();
+  SaveToDisk();
   const std::filesystem::path json = AppInfo::PersistentDataPath() / "profile.json";
   std::vector<double> save, plain;
   std::string text, error;
@@ -99,7 +134,7 @@ void BM_SaveAgainstPlainJson(benchmark::State& state) {
     p.TimeSpentInGame += 1;
     p.LastSessionTime = DateTime::Now();
     auto start = Clock::now();
-    PlayerDataManager::SavePlayerData();
+    SaveToDisk();
     save.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     start = Clock::now();
     text = ProfileToJson(p).dump();
@@ -114,20 +149,35 @@ void BM_SaveAgainstPlainJson(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAgainstPlainJson)->Unit(benchmark::kMicrosecond);
 
-// The save once a minute that also refreshes the last good copy: its file, its side id file and
-// its preference.
+// The save once a minute that also refreshes the last good copy (its file and its side id
+// file; its preference already holds the id), to the end of the writer's work. `frame_us` is
+// the median of the calling thread's share, `allocs_per_save` counts both threads.
 void BM_SavePlayerDataThatRefreshesTheLastGoodCopy(benchmark::State& state) {
   DataDir dir;
   PlayerDataManager::playerData = FullProfile();
-  PlayerDataManager::SavePlayerData();
+  SaveToDisk();
+  SaveToDisk();  // the first steady save, which gives the writer its job for this file
   const std::filesystem::path copy = Utilities::SavePath() / "PlayerDataLastGood.slash";
+  std::vector<double> frame;
+  frame.reserve(1 << 16);
+  using Clock = std::chrono::steady_clock;
+  long long allocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::last_write_time(copy, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
     state.ResumeTiming();
     PlayerDataManager::playerData->TimeSpentInGame += 1;
+    const long long before = HeapCounter::Allocations();
+    const auto start = Clock::now();
     PlayerDataManager::SavePlayerData();
+    const auto end = Clock::now();
+    PlayerDataManager::FlushSaves();
+    allocations += HeapCounter::Allocations() - before;
+    frame.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
+  state.counters["frame_us"] = Median(frame);
+  state.counters["allocs_per_save"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SavePlayerDataThatRefreshesTheLastGoodCopy)
     ->Unit(benchmark::kMicrosecond)
@@ -149,7 +199,7 @@ void BM_SavePlayerDataAfterJunkWasAppended(benchmark::State& state) {
   PlayerDataManager::LoadPlayerData();
   for (auto _ : state) {
     PlayerDataManager::playerData->TimeSpentInGame += 1;
-    PlayerDataManager::SavePlayerData();
+    SaveToDisk();
   }
 }
 BENCHMARK(BM_SavePlayerDataAfterJunkWasAppended)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -27,6 +27,7 @@
 #include "app/run_timeline.h"
 #include "app/state_hash.h"
 #include "foundation/tuning_file.h"
+#include "persistence/player_data_manager.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
@@ -188,6 +189,11 @@ int Run(int argc, char** argv) {
                           : DataDirectory::ClaimTemporary(dirError);
   if (!dataDir) return Fail(dirError);
   AppInfo::SetPersistentDataPath(dataDir->path());
+  // The profile's last writes run on the save writer's thread: done on every way out of the run
+  // (after the engine, which is declared below), before the directory is unlocked or removed.
+  struct FlushSavesAtTheEnd {
+    ~FlushSavesAtTheEnd() { PlayerDataManager::FlushSaves(); }
+  } flushSaves;
   if (replay)
     if (std::string error; !RestoreProfile(*replay, dataDir->path(), error))
       return Fail("cannot restore the replay's profile: " + error);

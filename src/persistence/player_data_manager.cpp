@@ -15,6 +15,8 @@ void PlayerDataManager::Awake() {
   GenericSingleton::Awake();
 }
 
+void PlayerDataManager::OnApplicationQuit() { FlushSaves(); }
+
 void PlayerDataManager::LoadPlayerData() {
   static const bool registered = (Engine::RegisterStaticReset(&PlayerDataManager::ResetStatics), true);
   (void)registered;
@@ -25,6 +27,8 @@ void PlayerDataManager::LoadPlayerData() {
   }
   playerData = std::move(profile);
   SavePlayerData();
+  // A start that moved a damaged file aside has the profile it plays with on disk before play.
+  FlushSaves();
   isLoaded = true;
 }
 
@@ -47,11 +51,23 @@ void PlayerDataManager::SavePlayerData() {
   try {
     playerData->WriteTo(message_);
     Utilities::Save(message_, kKey);
-    lastSaveError_.clear();
+    Report({});
   } catch (const std::exception& e) {
-    if (lastSaveError_ != e.what()) Log::Error(std::string("cannot save the player profile: ") + e.what());
-    lastSaveError_ = e.what();
+    Report(e.what());
   }
+}
+
+void PlayerDataManager::FlushSaves() {
+  try {
+    Utilities::FlushSaves();
+  } catch (const std::exception& e) {
+    Report(e.what());
+  }
+}
+
+void PlayerDataManager::Report(const std::string& failure) {
+  if (!failure.empty() && failure != lastSaveError_) Log::Error("cannot save the player profile: " + failure);
+  lastSaveError_ = failure;
 }
 
 void PlayerDataManager::ResetStatics() {

@@ -32,14 +32,22 @@ class PlayerDataManager : public GenericSingleton<PlayerDataManager> {
   };
   static StoredProfile LoadStored(bool moveAsideDamaged);
   // Writes the profile under "PlayerData". A failure leaves the profile in memory as it is,
-  // for the next save to retry; it is logged once, not at every retry.
+  // for the next save to retry; it is logged once, not at every retry. In steady play the file
+  // work runs on the save writer's thread (persistence/save_writer.h), and its failure is
+  // learnt by the next save or by FlushSaves.
   static void SavePlayerData();
+  // Returns once the profile's writes are on disk; a failed one is logged as SavePlayerData logs
+  // it. Called where the game ends, so that no save is lost.
+  static void FlushSaves();
 
  protected:
   void Awake() override;
+  void OnApplicationQuit() override;
 
  private:
   static void ResetStatics();
+  // Logs a failure unless it is the one logged last; an empty one clears that.
+  static void Report(const std::string& failure);
   static inline std::string lastSaveError_;
   // The profile's graph, refilled by every save so that a steady save allocates nothing.
   static inline nrbf::Message message_;

@@ -5,7 +5,9 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "persistence/save_writer.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 
@@ -38,9 +40,13 @@ std::optional<std::string> StoredId(const SaveSlot& slot) {
 }
 
 // File first, then its ids: until they are stored, the main pair is what loads.
-void WriteLastGood(const SaveSlot& slot, std::string_view content, const std::string& id) {
+void WriteLastGoodFiles(const SaveSlot& slot, std::string_view content, const std::string& id) {
   WriteOrThrow(slot.file, content);
   WriteOrThrow(slot.idFile, id);
+}
+
+void WriteLastGood(const SaveSlot& slot, std::string_view content, const std::string& id) {
+  WriteLastGoodFiles(slot, content, id);
   StoreIdOrThrow(slot.idKey, id);
 }
 
@@ -52,6 +58,38 @@ bool LastGoodIsDue(const SaveSlot& slot) {
   const auto age = std::chrono::seconds(now.tv_sec - st.st_mtim.tv_sec);
   // A clock set back makes the copy look young for ever; a copy from the future is due too.
   return age >= kLastGoodCopyAge || age <= -kLastGoodCopyAge;
+}
+
+// A steady save's file work, on the writer's thread: what CommitSave does once the ids are
+// stored. The copy's preference already holds the id (checked at the hand-over), so its refresh
+// writes only its file and its side file. It reads no slot: a read waits for this thread.
+void WriteSteadySave(const SaveSlots& slots, std::string_view content, const std::string& id) {
+  WriteOrThrow(slots.main.file, content);
+  if (LastGoodIsDue(slots.lastGood)) WriteLastGoodFiles(slots.lastGood, content, id);
+}
+
+SaveWriter& Writer() {
+  static SaveWriter writer(&WriteSteadySave);
+  // A test's data directory is removed after the engine's class-wide values are reset: no
+  // write of it may still be waiting, nor its failure reach the next test.
+  static const bool registered = (Engine::RegisterStaticReset([] {
+                                    writer.Wait();
+                                    writer.TakeFailure();
+                                  }),
+                                  true);
+  (void)registered;
+  return writer;
+}
+
+void ThrowIfFailed(const std::string& failure) {
+  if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+// Both ids already stored as `id`: the save touches no preference, and its files can be
+// written behind the caller's back.
+bool IsSteady(const SaveSlots& slots, const std::string& id) {
+  return Prefs::HasKey(slots.main.idKey) && Prefs::GetString(slots.main.idKey) == id &&
+         Prefs::HasKey(slots.lastGood.idKey) && Prefs::GetString(slots.lastGood.idKey) == id;
 }
 
 void SetAside(const SaveSlot& slot, const SlotCheck& check, SlotLoad& load) {
@@ -77,6 +115,7 @@ SaveSlots SlotsFor(std::string_view key, const std::filesystem::path& directory,
 }
 
 SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId) {
+  WaitForSaves();
   SlotCheck check;
   FileRead read = ReadRegularFile(slot.file, check.content, kMaxSaveFileBytes);
   if (read.status == ReadStatus::Missing) {
@@ -110,6 +149,7 @@ SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId) {
 }
 
 SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const SaveSlot&)>& check, bool moveAside) {
+  WaitForSaves();  // also before a file is moved aside
   SlotLoad load;
   SlotCheck main = check(slots.main);
   if (main.ok) {
@@ -131,6 +171,16 @@ SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const S
 
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId) {
+  if (IsSteady(slots, id)) {
+    // Taken first, so that a call reports the earlier writes' failures, never its own.
+    const std::string earlier = Writer().TakeFailure();
+    Writer().Hand(slots, content, id);
+    ThrowIfFailed(earlier);
+    return;
+  }
+  // The preferences change, and the current file may be read: after the writes handed over.
+  Writer().Wait();
+  const std::string earlier = Writer().TakeFailure();
   // While the id changes, the file and the id briefly disagree; the last good copy covers that
   // window. Files we write hold only their message, so this is the first save over an older
   // file, or the first after the id was lost.
@@ -142,6 +192,14 @@ void CommitSave(const SaveSlots& slots, std::string_view content, const std::str
   WriteOrThrow(slots.main.file, content);
   // The copy is made from what was just written, never from a file that may have been damaged.
   if (LastGoodIsDue(slots.lastGood)) WriteLastGood(slots.lastGood, content, id);
+  ThrowIfFailed(earlier);
+}
+
+void WaitForSaves() { Writer().Wait(); }
+
+void FinishSaves() {
+  Writer().Wait();
+  ThrowIfFailed(Writer().TakeFailure());
 }
 
 }  // namespace korvane

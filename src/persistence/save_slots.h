@@ -7,6 +7,8 @@
 // file refreshed by a save when it is a minute old. The copy's id is also kept in a side file
 // next to it ("<file>.id"), so that a damaged preferences file cannot take both ids. A slot whose
 // file is damaged is moved aside ("<file>.unreadable-N") before anything can overwrite it.
+// In steady play a save's file work runs on a background thread (save_writer.h); whatever reads
+// or moves the slots here waits for it first.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -50,7 +52,8 @@ struct SlotCheck {
   std::string failure;
 };
 
-// Reads a slot's file and checks it against its stored id.
+// Reads a slot's file and checks it against its stored id, once the writes handed to the
+// background are done.
 SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId);
 
 struct SlotLoad {
@@ -62,13 +65,28 @@ struct SlotLoad {
 
 // Tries the main slot, then, unless the main id was removed on purpose (readable preferences
 // without it: a reset), the last good copy. `check` is CheckSlot with the caller's decoder.
-// With `moveAside`, each damaged file is moved aside with one log line.
+// With `moveAside`, each damaged file is moved aside with one log line. Waits for the writes
+// handed to the background first, so that it loads the latest save.
 SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const SaveSlot&)>& check, bool moveAside);
 
 // Makes `content`, whose integrity id is `id`, the main slot's content, and refreshes the last
-// good copy with it when the copy is missing or a minute old. Throws std::runtime_error when a
-// write fails; what is on disk then still loads.
+// good copy with it when the copy is missing or a minute old.
+//
+// In steady play both stored ids already equal `id` (every save but the first, the first over
+// an older file with a tail, or one after an id was lost): then the content is copied and the
+// file work runs on the save writer's thread (save_writer.h), a newer save of the same file
+// replacing one still waiting. Otherwise the preferences change, and everything runs here,
+// after the writes handed over.
+//
+// Throws std::runtime_error when a write fails: this save's own, or a background write handed
+// over by an earlier call and not yet reported. What is on disk then still loads.
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId);
+
+// Returns once every write handed to the background is done.
+void WaitForSaves();
+// The same, then throws std::runtime_error for a background write that failed and that no
+// CommitSave has reported yet.
+void FinishSaves();
 
 }  // namespace korvane

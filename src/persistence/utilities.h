@@ -34,8 +34,15 @@ using Extension = std::optional<std::string>;
 std::filesystem::path SavePath();
 
 // Throws std::runtime_error (file system) or nrbf::WriteError (a graph that cannot be written).
+// In steady play the file work runs on a background thread (CommitSave in save_slots.h): its
+// failure is thrown by the next Save or by FlushSaves. Every load waits for it.
 void Save(const nrbf::Message& data, std::string_view key, const Location& location = {},
           const Extension& extension = {});
+// Returns once every save is on disk. Throws std::runtime_error for a background write that
+// failed and that no Save has thrown yet. Before the process ends, and before reading a save
+// file by other means than Load.
+void FlushSaves();
+
 // Nothing for every kind of failure; never throws. A damaged file is moved aside with one log
 // line, and the last good copy loads in its place.
 std::optional<nrbf::Message> Load(std::string_view key, const Location& location = {},

@@ -172,6 +172,8 @@ void Save(const nrbf::Message& data, std::string_view key, const Location& locat
   SaveBinary(data, Resolve(key, location, extension), nullptr);
 }
 
+void FlushSaves() { FinishSaves(); }
+
 LoadReport LoadWithReport(std::string_view key, const Location& location, const Extension& extension,
                           const LoadOptions& options) {
   LoadReport report;

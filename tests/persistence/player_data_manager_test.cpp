@@ -56,6 +56,8 @@ class PlayerDataManagerTest : public test::TempDataDirTest {
     std::filesystem::last_write_time(LastGood(),
                                      std::filesystem::file_time_type::clock::now() - std::chrono::seconds(61));
     PlayerDataManager::SavePlayerData();
+    // On disk before the next save, which would otherwise take its place in the writer's queue.
+    PlayerDataManager::FlushSaves();
     KorvanePlayerData copied = *PlayerDataManager::playerData;
     PlayerDataManager::playerData->money = 1980;
     PlayerDataManager::SavePlayerData();
@@ -228,6 +230,7 @@ TEST_F(PlayerDataManagerTest, AFailedSaveIsLoggedOnceAndRetriedByTheNextSave) {
   LogCapture log;
   PlayerDataManager::SavePlayerData();
   PlayerDataManager::SavePlayerData();
+  PlayerDataManager::FlushSaves();  // the writes ran in the background: the flush learns their end
   EXPECT_EQ(log.Count(LogLevel::Error, "cannot save the player profile"), 1);
   EXPECT_EQ(PlayerDataManager::playerData->money, 7);
 

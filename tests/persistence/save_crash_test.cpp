@@ -1,6 +1,7 @@
 // A child process saves profiles 1, 2, 3, ... in a loop and is killed (SIGKILL) at a random
-// moment, hundreds of times. After each kill the stored profile must be exactly the last one
-// saved or the one being saved: never nothing, never a mix.
+// moment, hundreds of times, also while its save writer's thread is inside a write. After each
+// kill the stored profile must be exactly the last one saved or the one being saved: never
+// nothing, never a mix.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,6 +47,7 @@ std::optional<KorvanePlayerData> Stored(bool* fromLastGoodCopy) {
     if (::write(report, &message, sizeof message) != sizeof message) ::_exit(1);
     PlayerDataManager::playerData = ProfileFor(n);
     PlayerDataManager::SavePlayerData();
+    PlayerDataManager::FlushSaves();  // saved once on disk: the write runs on the save writer's thread
     message = -n;
     if (::write(report, &message, sizeof message) != sizeof message) ::_exit(1);
   }

@@ -2,15 +2,18 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "nrbf_bytes.h"
 #include "persistence/libcrypto.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
+#include "persistence/save_slots.h"
 #include "persistence/utilities.h"
 #include "persistence/utilities_json.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/engine.h"
 #include "platform/core/prefs.h"
 #include "support/temp_data_dir.h"
 
@@ -31,15 +34,19 @@ std::string SaveFileOf(const nrbf::Message& inner) {
   return nrbf::WriteMessage(nrbf::StringMessage(Base64Encode(nrbf::WriteMessage(inner))));
 }
 
+// The test reads and changes the files itself, so it does that once the saves handed to the
+// background writer are on disk.
 class UtilitiesSave : public test::TempDataDirTest {
  protected:
   std::filesystem::path File(const char* name = "Key.slash") { return dir_ / "Save" / name; }
   std::string Read(const std::filesystem::path& path) {
+    WaitForSaves();
     std::string content;
     ReadWholeFile(path, content);
     return content;
   }
   void Put(const std::filesystem::path& path, std::string_view content) {
+    WaitForSaves();
     ASSERT_TRUE(WriteFileAtomically(path, content));
   }
 };
@@ -149,10 +156,82 @@ TEST_F(UtilitiesSave, ExplicitLocationAndExtensionReplaceTheDefaults) {
 
 TEST_F(UtilitiesSave, SaveFailuresAreRaisedAndLoseNothing) {
   Save(Text("kept"), "Key");
-  // A directory where the file should be cannot be replaced.
+  // A file where the directory should be cannot hold the save. The ids are stored already, so
+  // the write runs in the background and the flush raises its failure.
   Put(dir_ / "blocked", "a file, not a directory");
-  EXPECT_THROW(Save(Text("x"), "Key", dir_ / "blocked"), std::runtime_error);
+  EXPECT_THROW(
+      {
+        Save(Text("x"), "Key", dir_ / "blocked");
+        Utilities::FlushSaves();
+      },
+      std::runtime_error);
   EXPECT_EQ(TextOf(Load("Key")), "kept");
+}
+
+// Once the ids are stored, a save's file work runs on the writer's thread; every way of reading
+// the slots waits for it, so a load right after a save sees that save.
+TEST_F(UtilitiesSave, ALoadRightAfterASteadySaveSeesIt) {
+  struct Loader {
+    const char* what;
+    std::function<std::string()> load;
+  };
+  const Loader loaders[] = {
+      {"Load", [] { return TextOf(Load("Key")); }},
+      {"LoadWithReport", [] { return TextOf(Utilities::LoadWithReport("Key").data); }},
+      {"LoadJsonData", [] { return Utilities::LoadJsonData("Key").value_or("<nothing>"); }},
+  };
+  Save(Text("first"), "Key");  // stores both ids: the saves after it are steady
+  int n = 0;
+  for (const Loader& l : loaders) {
+    for (int i = 0; i < 20; ++i) {
+      const std::string text = std::to_string(++n);
+      Save(Text(text), "Key");
+      ASSERT_EQ(l.load(), text) << l.what;
+    }
+  }
+}
+
+// A background write that fails (the temporary file's name is taken by a directory, which
+// stops root too) leaves the old file as it was, and is raised once: by the flush, or by the
+// next save when no flush came first.
+TEST_F(UtilitiesSave, AFailedBackgroundWriteIsRaisedOnceAndLeavesTheOldFile) {
+  Save(Text("old"), "Key");
+  const std::string old = Read(File());
+  std::filesystem::create_directory(File("Key.slash.tmp"));
+
+  Save(Text("new"), "Key");
+  try {
+    Utilities::FlushSaves();
+    ADD_FAILURE() << "the flush raised nothing";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Key.slash.tmp"), std::string::npos) << e.what();
+  }
+  EXPECT_NO_THROW(Utilities::FlushSaves()) << "raised twice";
+  EXPECT_EQ(Read(File()), old);
+  EXPECT_EQ(TextOf(Load("Key")), "old");
+
+  Save(Text("new"), "Key");
+  EXPECT_EQ(TextOf(Load("Key")), "old");  // the load waits for the write, which fails
+  EXPECT_THROW(Save(Text("newer"), "Key"), std::runtime_error);
+  EXPECT_THROW(Utilities::FlushSaves(), std::runtime_error) << "the write of \"newer\" failed as well";
+
+  std::filesystem::remove(File("Key.slash.tmp"));
+  Save(Text("newest"), "Key");
+  EXPECT_NO_THROW(Utilities::FlushSaves());
+  EXPECT_EQ(TextOf(Load("Key")), "newest");
+}
+
+// A test's teardown resets the engine's class-wide values before its directory goes: the reset
+// waits for the saves handed over, so none lands after it (in a directory made again).
+TEST_F(UtilitiesSave, TheTeardownResetWritesASaveStillQueued) {
+  Save(Text("0"), "Key");
+  for (int i = 1; i <= 20; ++i) {
+    Save(Text(std::to_string(i)), "Key");
+    Engine::ResetStatics();
+    std::string content;
+    ReadWholeFile(File(), content);  // straight from the disk, without waiting
+    ASSERT_EQ(content, SaveFileOf(Text(std::to_string(i)))) << "save " << i;
+  }
 }
 
 // The id changes when a save replaces an older file with a tail; just before, the good pair is
@@ -188,6 +267,7 @@ TEST_F(UtilitiesSave, TheLastGoodCopyIsRefreshedWhenAMinuteOld) {
   EXPECT_EQ(Read(File("KeyLastGood.slash")), SaveFileOf(Text("first")));
   Save(Text("second"), "Key");
   EXPECT_EQ(Read(File("KeyLastGood.slash")), SaveFileOf(Text("first")));
+  WaitForSaves();  // the copy is aged once the writer no longer looks at it
   std::filesystem::last_write_time(File("KeyLastGood.slash"),
                                    std::filesystem::file_time_type::clock::now() - std::chrono::seconds(61));
   Save(Text("third"), "Key");
