@@ -21,6 +21,7 @@
 #include "box2d_anchor.h"
 #include "foundation/pool_base.h"
 #include "level/block.h"
+#include "persistence/save_slots.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
@@ -160,6 +161,10 @@ VolleyRun RunVolleys(int volleyCap, bool anchor, bool recordPools) {
     engine.Frame(1.0f / kFramesPerSecond);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const long long allocs = HeapCounter::Allocations() - allocsBefore;
+    // Outside the measured frame: the profile's file work, handed to the save writer's thread,
+    // is done before the next frame, as it is in the idle part of a 60 Hz frame (the frames run
+    // back to back here, on one core, where the writer would take its time out of the next one).
+    WaitForSaves();
     run.frameMs.push_back(ms);
     run.physicsMs.push_back(physics.seconds * 1000);
     // Outside the measured frame: the snake is kept at full length, as pickups would keep it.
