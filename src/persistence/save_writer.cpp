@@ -1,6 +1,8 @@
 #include "persistence/save_writer.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -8,6 +10,9 @@
 
 namespace korvane {
 namespace {
+
+// A nice value of 10 weighs about a tenth of the game's thread with the kernel's scheduler.
+constexpr int kWriterNice = 10;
 
 // Every writer alive, so that a fork stops their threads first: a child inherits a copy of the
 // memory without the threads, and a writer there must start its own.
@@ -92,6 +97,9 @@ void SaveWriter::Stop() {
 }
 
 void SaveWriter::Run() {
+  // Below the game's thread: the file work takes the time a frame leaves unused rather than
+  // preempting a frame on the same core, and still gets its share when every core is busy.
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWriterNice);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return stop_ || NextJob() != nullptr; });
