@@ -846,7 +846,16 @@ void PhysicsWorld::DeliverTo(Collider& receiver, Collider& other, const TouchEve
   uint32_t receiverSerial = receiverIsA ? e.serialA : e.serialB;
   uint32_t otherSerial = receiverIsA ? e.serialB : e.serialA;
   auto bothIn = [&] { return InSimulation(receiver, receiverSerial) && InSimulation(other, otherSerial); };
-  if (!bothIn()) return;
+  GameObject* objects[2] = {receiver.gameObject(), nullptr};
+  if (Rigidbody* rb = AttachedRigidbody(receiver); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
+  // A class without contact calls would only run the empty defaults: a side where no component
+  // has one (a shot meeting a block) gets nothing, and its collision is not even put together.
+  auto listens = [](const Component* c) { return (c->FrameHooks() & Component::kContactHook) != 0; };
+  bool anyListens = false;
+  for (GameObject* go : objects)
+    if (go)
+      for (const auto& c : go->components()) anyListens = anyListens || listens(c.get());
+  if (!anyListens || !bothIn()) return;
 
   Collision collision;
   collision.collider = &other;
@@ -864,16 +873,13 @@ void PhysicsWorld::DeliverTo(Collider& receiver, Collider& other, const TouchEve
     p.otherCollider = &other;
   }
 
-  GameObject* objects[2] = {receiver.gameObject(), nullptr};
-  if (Rigidbody* rb = AttachedRigidbody(receiver); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
   for (GameObject* go : objects) {
     if (!go) continue;
     const auto& components = go->components();
     // Index loop: a call may add components.
     for (size_t k = 0; k < components.size(); ++k) {
       Component* c = components[k].get();
-      // A class without contact calls would only run the empty defaults.
-      if (!(c->FrameHooks() & Component::kContactHook)) continue;
+      if (!listens(c)) continue;
       if (!bothIn()) return;
       if (!c->isActiveAndEnabled() || c->destroyPending()) continue;
       switch (e.kind) {
