@@ -217,6 +217,7 @@ class DataDir {
     AppInfo::SetScreenSize(1080, 1920);
   }
   ~DataDir() {
+    WaitForSaves();  // a save still on its way would make the directory anew
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
