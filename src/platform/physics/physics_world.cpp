@@ -206,7 +206,7 @@ b2Body* PhysicsWorld::Body(PhysicsId id) const {
 
 b2Body* PhysicsWorld::LiveBody(PhysicsId id) const {
   const BodySlot* s = FindBody(id);
-  return s && (s->flying || s->body->IsEnabled()) ? s->body : nullptr;
+  return s && s->InPlay() ? s->body : nullptr;
 }
 
 bool PhysicsWorld::Flying(const b2Body& body) const {
@@ -501,7 +501,7 @@ void PhysicsWorld::Reconcile(uint32_t index, bool wanted) {
     b2Body* body = bodies_[s.body].body;
     if (s.body == s.ownBody) {
       if (body->IsEnabled()) body->SetEnabled(false);
-    } else if (body->IsEnabled() || bodies_[s.body].flying) {
+    } else if (bodies_[s.body].InPlay()) {
       RemoveFixture(s);
     }
     // A fixture on a body that is out of the simulation stays, to come back with it.
@@ -571,9 +571,6 @@ void PhysicsWorld::Mix(b2Fixture* fa, b2Fixture* fb, float& friction, float& res
   restitution = CombineValues(a.bounceCombine, b.bounceCombine, a.bounciness, b.bounciness);
 }
 
-void PhysicsWorld::Touched(b2Fixture* other, b2Fixture* flyer, const b2WorldManifold* manifold, int pointCount) {
-  AddTouch(other, flyer, manifold, pointCount);
-}
 
 // ---- the step ----
 
@@ -628,7 +625,7 @@ void PhysicsWorld::SyncColliders() {
     ColliderSlot& s = colliders_[i];
     if (!wanted || !s.fixture) continue;
     const BodySlot& b = bodies_[s.body];
-    if (!b.body->IsEnabled() && !b.flying) continue;
+    if (!b.InPlay()) continue;
     if (UpdateLayer(s)) ApplyFilter(s);
     // Nothing the shape is made from changed since it was last compared: it would compare equal.
     // On the body's own object that is the collider's settings and the object's scale and
@@ -663,7 +660,7 @@ float PhysicsWorld::SyncBodies(float seconds) {
     // not even read, which spares a cache miss per resting ball and step.
     if (!s.body || (s.rigidbody && !s.on)) continue;
     b2Body* b = s.body;
-    if (!b->IsEnabled() && !s.flying) continue;
+    if (!s.InPlay()) continue;
     if (s.owner->destroyPending()) {
       s.flying = false;
       b->SetEnabled(false);
@@ -760,7 +757,7 @@ void PhysicsWorld::WriteBack() {
   for (BodySlot& s : bodies_) {
     if (!s.body || !s.rigidbody || !s.on) continue;
     b2Body* b = s.body;
-    if ((!b->IsEnabled() && !s.flying) || b->GetType() != b2_dynamicBody) continue;
+    if (!s.InPlay() || b->GetType() != b2_dynamicBody) continue;
     b2Vec2 p = b->GetPosition();
     float angle = b->GetAngle();
     if (p.x == s.matchedBody.x && p.y == s.matchedBody.y && angle == s.matchedBody.angle) continue;
@@ -788,16 +785,16 @@ void PhysicsWorld::CollectTouches() {
     b2Fixture* a = c->GetFixtureA();
     b2Fixture* b = c->GetFixtureB();
     if (a->IsSensor() || b->IsSensor()) {
-      AddTouch(a, b, nullptr, 0);
+      Touched(a, b, nullptr, 0);
       continue;
     }
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
-    AddTouch(a, b, &wm, c->GetManifold()->pointCount);
+    Touched(a, b, &wm, c->GetManifold()->pointCount);
   }
 }
 
-void PhysicsWorld::AddTouch(b2Fixture* fa, b2Fixture* fb, const b2WorldManifold* wm, int pointCount) {
+void PhysicsWorld::Touched(b2Fixture* fa, b2Fixture* fb, const b2WorldManifold* wm, int pointCount) {
   const ColliderSlot& a = colliders_[SlotOf(fa)];
   const ColliderSlot& b = colliders_[SlotOf(fb)];
   TouchEvent t;
@@ -824,7 +821,7 @@ bool PhysicsWorld::InSimulation(const Collider& c, uint32_t serial) const {
   const ColliderSlot* s = FindCollider(c.slot_);
   if (!s || !s->fixture || s->serial != serial) return false;
   const BodySlot& b = bodies_[s->body];
-  if (!b.body->IsEnabled() && !b.flying) return false;
+  if (!b.InPlay()) return false;
   return !b.rigidbody || (b.rigidbody->detectCollisions() && !b.rigidbody->destroyPending());
 }
 

@@ -110,6 +110,8 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
     bool on = false;                 // the Rigidbody is switched on
     bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
     bool flying = false;             // switched off in Box2D's world and moved by the flight
+    // Takes part in the simulation: in Box2D's world or in flight.
+    bool InPlay() const { return flying || body->IsEnabled(); }
   };
   static constexpr int kUnknownLayer = -1000;
   struct ColliderSlot {
@@ -141,6 +143,7 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
   // FlightHost: the same filter, materials and touching pairs for the bodies in flight.
   bool Meets(b2Fixture* a, b2Fixture* b) override { return ShouldCollide(a, b); }
   void Mix(b2Fixture* a, b2Fixture* b, float& friction, float& restitution) override;
+  // Also takes Box2D's own touching pairs (CollectTouches): one pair for the tracker.
   void Touched(b2Fixture* other, b2Fixture* flyer, const b2WorldManifold* manifold, int pointCount) override;
 
   uint32_t AddBodySlot();
@@ -176,8 +179,6 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
   void Land(BodySlot& s);
   void WriteBack();
   void CollectTouches();
-  // One touching pair for the tracker; `manifold` is null for a sensor.
-  void AddTouch(b2Fixture* a, b2Fixture* b, const b2WorldManifold* manifold, int pointCount);
   void Deliver();
   Collider* LiveCollider(uint32_t index, uint32_t generation) const;
   bool InSimulation(const Collider& c, uint32_t serial) const;
