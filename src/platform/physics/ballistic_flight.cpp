@@ -16,12 +16,6 @@ b2AABB Union(const b2AABB& a, const b2AABB& b) {
   return u;
 }
 
-b2AABB Grown(b2AABB box, float by) {
-  box.lowerBound -= b2Vec2(by, by);
-  box.upperBound += b2Vec2(by, by);
-  return box;
-}
-
 b2AABB CircleBox(b2Vec2 centre, float radius) {
   b2AABB box;
   box.lowerBound = centre - b2Vec2(radius, radius);
@@ -206,7 +200,7 @@ void BallisticFlight::Advance(b2Body& body, float dt, b2Vec2 gravity, int veloci
   const b2Vec2 centreNow = b2Mul(xf, circle.m_p);
   const b2Vec2 travel = dt * v;
   const float margin = circle.m_radius + b2_polygonRadius + b2_aabbExtension;
-  const b2AABB reach = Union(Grown(CircleBox(centreNow, 0), margin), Grown(CircleBox(centreNow + travel, 0), margin));
+  const b2AABB reach = Union(CircleBox(centreNow, margin), CircleBox(centreNow + travel, margin));
   contacts_.clear();
   sweepCandidates_.clear();
   const bool sweep = b2Dot(travel, travel) > 0.25f * circle.m_radius * circle.m_radius;
