@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "bench_data_dir.h"
 #include "box2d_anchor.h"
 #include "foundation/pool_base.h"
 #include "level/block.h"
@@ -211,8 +212,7 @@ double Percentile(std::vector<double> v, double share) {
 
 class DataDir {
  public:
-  DataDir() : path_(std::filesystem::temp_directory_path() / "korvane_bench_fire_volley") {
-    std::filesystem::create_directories(path_);
+  DataDir() : path_(MakeBenchDataDir()) {
     AppInfo::SetPersistentDataPath(path_);
     AppInfo::SetScreenSize(1080, 1920);
   }

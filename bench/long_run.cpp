@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "bench_data_dir.h"
 #include "foundation/pool_base.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
@@ -36,9 +37,7 @@ struct Span {
 };
 
 void BM_LongRun(benchmark::State& state) {
-  const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "korvane_bench_long_run";
-  std::filesystem::remove_all(dataDir);
-  std::filesystem::create_directories(dataDir);
+  const std::filesystem::path dataDir = MakeBenchDataDir();
   AppInfo::SetPersistentDataPath(dataDir);
   AppInfo::SetScreenSize(540, 960);  // the runner's own size
   for (auto _ : state) {
