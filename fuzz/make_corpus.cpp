@@ -1,4 +1,4 @@
-// Writes the seed corpus of the fuzzers: build-fuzz/fuzz/fuzz_make_corpus fuzz/corpus
+// Writes the seed corpus of the fuzzers: build-asan/fuzz/fuzz_make_corpus fuzz/corpus
 #include <filesystem>
 #include <fstream>
 #include <iostream>
