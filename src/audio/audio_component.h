@@ -30,6 +30,9 @@ struct AudioComponent {
   float AudioFadeOutDelay = 0;  // seconds
   float AudioStartTime = 0;  // seconds into the clip
   std::vector<Ref<GameObject>> TargetObjects;
+  // The event's own source lives on across scene loads, so that a sound that starts one (the
+  // continue chime) plays to its end; each controller after takes the same source up again.
+  bool PlaysThroughLoads = false;
 };
 
 // The chance test shared by named and UI events: r drawn from 1 to 99, played when the chance

@@ -114,7 +114,8 @@ std::vector<AudioEventData> ReadAudioEvents(TuningRecord& record, const AudioCli
         .Read("AudioFadeInDelay", c.AudioFadeInDelay, Range{0.0f, 60.0f})
         .Read("AudioFadeOutDelay", c.AudioFadeOutDelay, Range{0.0f, 60.0f})
         .Read("AudioStartTime", c.AudioStartTime, Range{0.0f, 600.0f})
-        .Read("TargetObjects", data.targetNames);
+        .Read("TargetObjects", data.targetNames)
+        .Read("PlaysThroughLoads", c.PlaysThroughLoads);
     if (layer == "Sound") c.AudioLayer = EAudioLayer::Sound;
     else if (layer == "Music") c.AudioLayer = EAudioLayer::Music;
     else e->Fail("AudioLayer", layer, "\"Sound\" or \"Music\"");
@@ -131,10 +132,23 @@ std::vector<AudioEventData> ReadAudioEvents(TuningRecord& record, const AudioCli
   return events;
 }
 
+void ReadMastering(TuningRecord& record) {
+  Audio::Mastering m;
+  record.Read("masterGainDb", m.masterDb, Range{-60.0f, 24.0f})
+      .Read("notesGainDb", m.notesDb, Range{-60.0f, 24.0f})
+      .Read("ceilingDb", m.ceilingDb, Range{-20.0f, 0.0f});
+  Audio::SetMastering(m);
+}
+
 void ReadNoteTuning(TuningRecord& record, AudioManager& manager, Synthesizer& synthesizer) {
   record.Read("scale", manager.scale, Range{0, 127})
       .Read("minNote", manager.minNote, Range{0, 127})
-      .Read("program", synthesizer.program, Range{0, 127});
+      .Read("program", synthesizer.program, Range{0, 127})
+      .Read("hitGainDb", manager.hitGainDb, Range{-60.0f, 0.0f})
+      .Read("breakGainDb", manager.breakGainDb, Range{-60.0f, 0.0f})
+      .Read("accentGainDb", manager.accentGainDb, Range{-60.0f, 0.0f})
+      .Read("mergeHitsOfAFrame", manager.mergeHitsOfAFrame)
+      .Read("hitsYield", manager.hitsYield);
   if (manager.scale.empty()) record.Fail("scale", nlohmann::json::array(), "at least one degree");
 }
 

@@ -43,6 +43,9 @@ struct AudioEventData {
 // of range, or UI objects for an event kind that has no listener.
 std::vector<AudioEventData> ReadAudioEvents(TuningRecord& record, const AudioClips& clips);
 
+// The output's gains and limiter ceiling, applied at once.
+void ReadMastering(TuningRecord& record);
+
 // The scale, the octave-0 note and the synthesizer's patch.
 void ReadNoteTuning(TuningRecord& record, AudioManager& manager, Synthesizer& synthesizer);
 

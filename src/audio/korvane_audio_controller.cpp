@@ -40,10 +40,19 @@ AudioComponent* KorvaneAudioController::Named(std::string_view tag) const {
   return it == AudioEvents.end() ? nullptr : it->second.get();
 }
 
-AudioSource* KorvaneAudioController::MakeChildSource(const std::string& name) {
-  GameObject* child = GameObject::Create(name);
-  auto* source = child->AddComponent<AudioSource>();
-  child->transform().SetParent(&transform(), true);
+AudioSource* KorvaneAudioController::MakeSource(const std::string& name, bool throughLoads) {
+  // Sources kept across loads, by name: class-wide, as they outlive every controller.
+  static std::map<std::string, Ref<AudioSource>, std::less<>> kept;
+  if (throughLoads)
+    if (auto it = kept.find(name); it != kept.end() && it->second.Get()) return it->second.Get();
+  GameObject* object = GameObject::Create(name);
+  auto* source = object->AddComponent<AudioSource>();
+  if (throughLoads) {
+    object->SetDontDestroyOnLoad(true);
+    kept.insert_or_assign(name, Ref<AudioSource>(source));
+  } else {
+    object->transform().SetParent(&transform(), true);
+  }
   return source;
 }
 
@@ -73,7 +82,7 @@ void KorvaneAudioController::Initialize() {
     record.Source = GetSource();
     const std::optional<bool> audible = AudioLayerSwitch(record.AudioLayer);
     if (!record.AudioTriggerTag.empty()) {
-      if (record.NeedSource) record.Source = MakeChildSource(record.AudioTriggerTag);
+      if (record.NeedSource) record.Source = MakeSource(record.AudioTriggerTag, record.PlaysThroughLoads);
       AudioEvents.insert_or_assign(record.AudioTriggerTag, shared);
       if (record.PlayOnAwake) TriggerAudio(record.AudioTriggerTag);
       if (audible == false) MuteAudio(record.AudioTriggerTag);
@@ -83,7 +92,7 @@ void KorvaneAudioController::Initialize() {
     if (record.ClipToPlay.empty() || !type) continue;
     if (record.NeedSource) {
       std::shared_ptr<const AudioClip> named = PickClip(record);
-      record.Source = MakeChildSource(named ? named->name() : "UIAudio");
+      record.Source = MakeSource(named ? named->name() : "UIAudio", record.PlaysThroughLoads);
     }
     for (const Ref<GameObject>& target : record.TargetObjects) {
       GameObject* object = target.Get();

@@ -51,7 +51,8 @@ class KorvaneAudioController : public Component {
 
  private:
   AudioComponent* Named(std::string_view tag) const;
-  AudioSource* MakeChildSource(const std::string& name);
+  // A child of the controller, or a source kept across scene loads.
+  AudioSource* MakeSource(const std::string& name, bool throughLoads);
   template <typename Each>
   void ForEachListener(const AudioComponent& record, Each each) const;
 

@@ -27,6 +27,7 @@ GameObject* FindInTree(GameObject& root, std::string_view name) {
 void BuildAudioObjects(TuningFile& audio, std::shared_ptr<AudioClips>& clips, Camera& mainCamera, GameObject& uiCanvas) {
   if (!clips) clips = std::make_shared<AudioClips>(AudioClips::Render(audio.Record("Clips")));
   mainCamera.gameObject()->AddComponent<AudioListener>();
+  ReadMastering(audio.Record("Mastering"));
 
   // The synthesizer first: the manager looks it up when it wakes.
   GameObject* notes = GameObject::Create("AudioManager");

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/fluid_setup.h"
@@ -24,13 +26,32 @@ constexpr int kBuffers = 24;
 constexpr int kLoopbackLead = 2;
 constexpr int kSubBlock = 64;  // FluidSynth's own block: note ends fall on its edges
 constexpr int kDrumChannel = 9;
-constexpr int kChannels = 16;
+constexpr int kChannelsPerBus = 16;  // each bus's own sixteen MIDI channels, its drum channel unused
+constexpr int kChannels = kBuses * kChannelsPerBus;
+// Voices: yielding notes (a volley's hits) stop at kYieldingVoices, leaving the rest to the
+// notes that must never be stolen: a break, a pickup or the star rings for a second or two,
+// and the game-over count-up strikes a note a frame, each ringing on after its end.
+constexpr int kPolyphony = 256;
+constexpr int kYieldingVoices = 88;
+// A note that does not yield is struck with at least this many voices free (a note takes one
+// or two), cutting yielding notes if need be.
+constexpr int kRoom = 4;
+constexpr size_t kListedCapacity = 16384;
+constexpr float kBaseGain = 0.6f;  // FluidSynth's gain at a SetGain of 1
 
 struct Request {
   int16_t program;
-  int16_t note;
+  int8_t note;
+  int8_t bus;
   int16_t velocity;  // 1..127
   int32_t frames;
+};
+
+struct BusState {
+  std::atomic<float> gainDb{0};
+  std::atomic<bool> yields{false}, listed{false};
+  float appliedGainDb = 0;
+  int nextChannel = 0;  // of the bus's own, the one struck least recently
 };
 
 struct Held {
@@ -57,7 +78,10 @@ struct State {
   std::array<Held, 256> held{};
   int heldCount = 0;
   std::array<int, kChannels> channelProgram{};
-  int nextChannel = 0;
+  std::array<BusState, kBuses> buses{};
+  std::atomic<float> gain{1};
+  float appliedGain = -1;
+  std::vector<int64_t> listed;
   int64_t position = 0;
   bool started = false;  // the source has played once: a stop after that is an underrun
   std::atomic<bool> underran{false};
@@ -65,6 +89,7 @@ struct State {
   std::atomic<bool> running{false};
   std::atomic<int> heldNow{0};
   std::atomic<int> voicesNow{0};
+  NoteFigures figures;
   std::thread thread;
   std::atomic<bool> threadRun{false};
 };
@@ -78,13 +103,33 @@ Ring& R() {
   return r;
 }
 
-int TakeChannel(State& s, int program) {
-  int channel = s.nextChannel;
-  s.nextChannel = (s.nextChannel + 1) % kChannels;
-  if (s.nextChannel == kDrumChannel) s.nextChannel = (s.nextChannel + 1) % kChannels;
-  if (s.channelProgram[channel] != program) {
+// Volume (CC7) is 40·log10(value / 127) dB in FluidSynth's default modulator.
+int VolumeFor(float gainDb) {
+  return static_cast<int>(std::clamp(std::lround(127.0 * std::pow(10.0, gainDb / 40.0)), 0L, 127L));
+}
+
+int BusChannel(int bus, int index) { return bus * kChannelsPerBus + index; }
+
+void NextOf(BusState& b) {
+  b.nextChannel = (b.nextChannel + 1) % kChannelsPerBus;
+  if (b.nextChannel == kDrumChannel) b.nextChannel = (b.nextChannel + 1) % kChannelsPerBus;
+}
+
+void ApplyGain(State& s, int bus) {
+  BusState& b = s.buses[static_cast<size_t>(bus)];
+  const float gain = b.gainDb.load(std::memory_order_relaxed);
+  if (gain == b.appliedGainDb) return;
+  b.appliedGainDb = gain;
+  for (int i = 0; i < kChannelsPerBus; ++i) fluid_synth_cc(s.fluid.synth, BusChannel(bus, i), 7, VolumeFor(gain));
+}
+
+int TakeChannel(State& s, int bus, int program) {
+  BusState& b = s.buses[static_cast<size_t>(bus)];
+  const int channel = BusChannel(bus, b.nextChannel);
+  NextOf(b);
+  if (s.channelProgram[static_cast<size_t>(channel)] != program) {
     fluid_synth_program_change(s.fluid.synth, channel, program);
-    s.channelProgram[channel] = program;
+    s.channelProgram[static_cast<size_t>(channel)] = program;
   }
   return channel;
 }
@@ -94,14 +139,44 @@ void LetGo(State& s, int index) {
   s.held[index] = s.held[--s.heldCount];
 }
 
+// Cuts the yielding buses' notes, the least recently struck channel first, until `kRoom`
+// voices are free or nothing yielding sounds.
+int MakeRoom(State& s, int voices) {
+  for (int bus = 0; bus < kBuses && voices > kPolyphony - kRoom; ++bus) {
+    BusState& b = s.buses[static_cast<size_t>(bus)];
+    if (!b.yields.load(std::memory_order_relaxed)) continue;
+    for (int i = 0; i < kChannelsPerBus && voices > kPolyphony - kRoom; ++i) {
+      fluid_synth_all_sounds_off(s.fluid.synth, BusChannel(bus, b.nextChannel));
+      NextOf(b);
+      const int now = fluid_synth_get_active_voice_count(s.fluid.synth);
+      if (now < voices) ++s.figures.cut;
+      voices = now;
+    }
+  }
+  return voices;
+}
+
 void StartWaitingNotes(State& s) {
   Ring& r = R();
   uint32_t tail = r.tail.load(std::memory_order_relaxed);
   const uint32_t head = r.head.load(std::memory_order_acquire);
   for (; tail != head; ++tail) {
     const Request q = r.slots[tail % kRing];
+    const BusState& bus = s.buses[static_cast<size_t>(q.bus)];
+    const bool yields = bus.yields.load(std::memory_order_relaxed);
+    int voices = fluid_synth_get_active_voice_count(s.fluid.synth);
+    if (yields && voices >= kYieldingVoices) {
+      ++s.figures.leftOut;
+      continue;
+    }
+    if (!yields && voices > kPolyphony - kRoom) voices = MakeRoom(s, voices);
+    ++s.figures.noteOns;
+    if (voices >= kPolyphony) ++s.figures.noteOnsAtCap;
+    if (!yields && voices > kPolyphony - kRoom) ++s.figures.keptAtCap;
+    if (bus.listed.load(std::memory_order_relaxed) && s.listed.size() < kListedCapacity) s.listed.push_back(s.position);
     if (s.heldCount == static_cast<int>(s.held.size())) LetGo(s, 0);  // the oldest gives way
-    const int channel = TakeChannel(s, q.program);
+    ApplyGain(s, q.bus);
+    const int channel = TakeChannel(s, q.bus, q.program);
     fluid_synth_noteon(s.fluid.synth, channel, q.note, q.velocity);
     s.held[s.heldCount++] = {channel, q.note, s.position + q.frames};
   }
@@ -109,6 +184,10 @@ void StartWaitingNotes(State& s) {
 }
 
 void RenderBlock(State& s, ALuint buffer) {
+  if (const float gain = s.gain.load(std::memory_order_relaxed); gain != s.appliedGain) {
+    fluid_synth_set_gain(s.fluid.synth, kBaseGain * gain);
+    s.appliedGain = gain;
+  }
   StartWaitingNotes(s);
   for (int done = 0; done < Audio::kBlockFrames; done += kSubBlock) {
     // Ends before starts at the same moment: a note repeated at once is struck again.
@@ -138,16 +217,23 @@ void ThreadMain() {
 bool Start(bool ownThread, int leadFrames) {
   Stop();
   State& s = S();
-  if (!s.fluid.Create(128)) return false;
+  if (!s.fluid.Create(kPolyphony)) return false;
   alGenSources(1, &s.source);
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
   s.freeCount = kBuffers;
   s.lead = ownThread ? std::clamp(leadFrames / Audio::kBlockFrames + 1, kLoopbackLead, kBuffers - 1) : kLoopbackLead;
   s.channelProgram.fill(0);
-  s.nextChannel = 0;
+  for (BusState& b : s.buses) {
+    b.appliedGainDb = std::numeric_limits<float>::quiet_NaN();  // every bus sets its volume at its first note
+    b.nextChannel = 0;
+  }
+  s.listed.clear();
+  s.listed.reserve(kListedCapacity);
+  s.appliedGain = -1;
   s.heldCount = 0;
   s.position = 0;
+  s.figures = {};
   s.started = false;
   s.underran.store(false);
   R().tail.store(R().head.load());
@@ -195,7 +281,17 @@ void Pump() {
   alSourcePlay(s.source);
 }
 
-bool Play(int program, int note, float velocity, float lengthSeconds) {
+void SetBus(int bus, Bus settings) {
+  if (bus < 0 || bus >= kBuses) return;
+  BusState& b = S().buses[static_cast<size_t>(bus)];
+  b.gainDb.store(std::clamp(settings.gainDb, -60.0f, 0.0f), std::memory_order_relaxed);
+  b.yields.store(settings.yields, std::memory_order_relaxed);
+  b.listed.store(settings.listed, std::memory_order_relaxed);
+}
+
+void SetGain(float gain) { S().gain.store(std::clamp(gain, 0.0f, 10.0f), std::memory_order_relaxed); }
+
+bool Play(int program, int note, float velocity, float lengthSeconds, int bus) {
   if (!Running()) return false;
   State& s = S();
   if (!s.warnedUnderrun && s.underran.load(std::memory_order_relaxed)) {
@@ -208,14 +304,16 @@ bool Play(int program, int note, float velocity, float lengthSeconds) {
   if (head - r.tail.load(std::memory_order_acquire) >= kRing) return false;
   const auto frames = static_cast<int32_t>(std::lround(std::max(0.0f, lengthSeconds) * Audio::kSampleRate));
   const auto vel = static_cast<int16_t>(std::clamp(std::lround(velocity * 127.0f), 1L, 127L));
-  r.slots[head % kRing] = {static_cast<int16_t>(std::clamp(program, 0, 127)), static_cast<int16_t>(std::clamp(note, 0, 127)),
-                           vel, frames};
+  r.slots[head % kRing] = {static_cast<int16_t>(std::clamp(program, 0, 127)), static_cast<int8_t>(std::clamp(note, 0, 127)),
+                           static_cast<int8_t>(std::clamp(bus, 0, kBuses - 1)), vel, frames};
   r.head.store(head + 1, std::memory_order_release);
   return true;
 }
 
 int HeldNotes() { return S().heldNow.load(std::memory_order_relaxed); }
 int SoundingVoices() { return S().voicesNow.load(std::memory_order_relaxed); }
+NoteFigures Figures() { return S().figures; }
+std::span<const int64_t> ListedNoteFrames() { return S().listed; }
 unsigned Source() { return Running() ? S().source : 0; }
 
 }  // namespace korvane::SynthStream
