@@ -8,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/value_tweens.h"
+#include "ui/ui_cues.h"
 
 namespace korvane {
 namespace {
@@ -103,9 +104,33 @@ void KorvaneAudioController::Initialize() {
       if (audible == false) listener->MuteAudio(true);
     }
   }
+  Ref<KorvaneAudioController> self = this;
+  UICues::SetPlayer([self](std::string_view cue, std::string_view object) {
+    if (KorvaneAudioController* c = self.Get()) c->Cue(cue, object);
+  });
   for (const Action& listener : OnInitialize)
     if (listener) listener();
 }
+
+void KorvaneAudioController::Cue(std::string_view cue, std::string_view object) {
+  if (!cue_.empty()) return;  // the first of a frame
+  cue_ = cue;
+  cueObject_ = object;
+}
+
+void KorvaneAudioController::LateUpdate() {
+  const bool buttonSounded = TakeInterfaceSound();
+  if (cue_.empty()) return;
+  // A cue always plays its first clip: it draws nothing, so that a page or a switch never
+  // changes what the rest of a seeded run draws.
+  const std::string specific = cue_ + " " + cueObject_;
+  AudioComponent* record = Named(specific) ? Named(specific) : Named(cue_);
+  cue_.clear();
+  if (!record || record->ClipToPlay.empty() || !record->ClipToPlay.front() || buttonSounded) return;
+  if (AudioSource* source = record->Source.Get()) StartOn(*record, *source, record->ClipToPlay.front());
+}
+
+void KorvaneAudioController::OnDestroy() { UICues::SetPlayer({}); }
 
 void KorvaneAudioController::TriggerAudio(std::string_view tag, Action onComplete) {
   AudioComponent* record = Named(tag);
@@ -116,14 +141,19 @@ void KorvaneAudioController::TriggerAudio(std::string_view tag, Action onComplet
   if (record->WaitForPrevSoundToFinish && source->isPlaying()) return;
   std::shared_ptr<const AudioClip> clip = PickClip(*record);
   if (!clip) return;
-  source->clip = clip;
-  source->loop = record->DoLoop;
-  source->playOnAwake = record->PlayOnAwake;
-  source->SetVolume(0);
-  source->SetTime(record->AudioStartTime);
-  source->Play();
-  FadeVolume(*source, record->Volume, record->AudioFadeInDelay);
+  StartOn(*record, *source, clip);
   After(clip->lengthSeconds(), std::move(onComplete));
+}
+
+void KorvaneAudioController::StartOn(const AudioComponent& record, AudioSource& source,
+                                     std::shared_ptr<const AudioClip> clip) {
+  source.clip = std::move(clip);
+  source.loop = record.DoLoop;
+  source.playOnAwake = record.PlayOnAwake;
+  source.SetVolume(0);
+  source.SetTime(record.AudioStartTime);
+  source.Play();
+  FadeVolume(source, record.Volume, record.AudioFadeInDelay);
 }
 
 void KorvaneAudioController::StopAudio(std::string_view tag, Action onFinish) {

@@ -1,6 +1,7 @@
 #include "scene/audio_objects.h"
 
 #include <string_view>
+#include <vector>
 
 #include "audio/audio_data.h"
 #include "audio/audio_manager.h"
@@ -14,12 +15,11 @@
 namespace korvane {
 namespace {
 
-// The first object of that name in the subtree, inactive ones included.
-GameObject* FindInTree(GameObject& root, std::string_view name) {
-  if (root.name() == name) return &root;
-  for (GameObject* child : root.transform().children())
-    if (GameObject* found = FindInTree(*child, name)) return found;
-  return nullptr;
+// Every object of that name in the subtree, inactive ones included: a record names a kind of
+// control ("Back") and each of them joins.
+void FindInTree(GameObject& root, std::string_view name, std::vector<GameObject*>& found) {
+  if (root.name() == name) found.push_back(&root);
+  for (GameObject* child : root.transform().children()) FindInTree(*child, name, found);
 }
 
 }  // namespace
@@ -44,9 +44,10 @@ void BuildAudioObjects(TuningFile& audio, std::shared_ptr<AudioClips>& clips, Ca
   TuningRecord& record = audio.Record("KorvaneAudioController");
   for (AudioEventData& e : ReadAudioEvents(record, *clips)) {
     for (const std::string& name : e.targetNames) {
-      GameObject* target = FindInTree(uiCanvas, name);
-      if (!target) record.Fail("TargetObjects", name, "the name of an object of the UI canvas");
-      e.record->TargetObjects.emplace_back(target);
+      std::vector<GameObject*> targets;
+      FindInTree(uiCanvas, name, targets);
+      if (targets.empty()) record.Fail("TargetObjects", name, "the name of an object of the UI canvas");
+      for (GameObject* target : targets) e.record->TargetObjects.emplace_back(target);
     }
     controller->AudioFiles.push_back(std::move(e.record));
   }
