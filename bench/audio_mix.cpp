@@ -65,6 +65,7 @@ BENCHMARK(BM_MixOneSecond)
     ->ArgNames({"clips", "notes"})
     ->Args({0, 0})
     ->Args({32, 0})
+    ->Args({0, 8})
     ->Args({0, 32})
     ->Args({16, 16})
     ->Unit(benchmark::kMillisecond);

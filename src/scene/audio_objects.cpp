@@ -6,6 +6,7 @@
 #include "audio/audio_data.h"
 #include "audio/audio_manager.h"
 #include "audio/korvane_audio_controller.h"
+#include "audio/music_score.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/synthesizer.h"
@@ -35,6 +36,7 @@ void BuildAudioObjects(TuningFile& audio, std::shared_ptr<AudioClips>& clips, Ca
   auto* synth = notes->AddComponent<Synthesizer>();
   ReadNoteTuning(audio.Record("AudioManager"), *notes->AddComponent<AudioManager>(), *synth);
   notes->SetActive(true);
+  ReadMusic(audio.Record("Music"), *GameObject::Create("MusicScore")->AddComponent<MusicScore>());
 
   // Filled before it is enabled: enabling initializes it.
   GameObject* object = GameObject::Create("KorvaneAudioController");

@@ -5,6 +5,7 @@
 #include "audio/audio_base.h"
 #include "audio/audio_manager.h"
 #include "audio/korvane_audio_controller.h"
+#include "audio/music_score.h"
 #include "platform/ui/button.h"
 #include "ui/on_off_button.h"
 #include "persistence/player_data_manager.h"
@@ -33,18 +34,25 @@ class AudioObjectsTest : public SceneFixture {
   KorvaneAudioController& controller() { return *engine.FindObjectOfType<KorvaneAudioController>(); }
 };
 
-TEST_F(AudioObjectsTest, TheMusicFadesInOnItsLayerAndTheProfileMutesIt) {
-  AudioSource* music = controller().AudioEvents.at("Music")->Source.Get();
+TEST_F(AudioObjectsTest, TheScoreFadesInOnItsLayerFollowsTheRunAndTheProfileMutesIt) {
+  MusicScore* music = engine.FindObjectOfType<MusicScore>();
   ASSERT_NE(music, nullptr);
-  EXPECT_TRUE(music->isPlaying());
-  EXPECT_EQ(controller().AudioEvents.at("Music")->AudioLayer, EAudioLayer::Music);
+  ASSERT_NE(music->score, nullptr);
+  EXPECT_EQ(music->playlist(), MusicScore::kMenu);
   Frame(150);  // past the two-second fade-in
   EXPECT_GT(Loudness(1.0), 0.01);
   PlayerDataManager::playerData->AudioLayerToggle[EAudioLayer::Music] = false;
+  controller().UpdateAudioSettings();  // as the options page does: the opening chord too
+  Frame();
+  Loudness(0.3);  // the reverb rings out
+  EXPECT_LT(Loudness(0.5), 1e-3);
+  PlayerDataManager::playerData->AudioLayerToggle[EAudioLayer::Music] = true;
   controller().UpdateAudioSettings();
-  Loudness(0.05);
-  EXPECT_LT(Loudness(0.5), 1e-5);
-  EXPECT_TRUE(music->isPlaying());
+  Frame();
+  EXPECT_GT(Loudness(1.0), 0.01);  // it played on, unheard
+  loop().StartGame();
+  Frame();
+  EXPECT_EQ(music->playlist(), MusicScore::kPlay);
 }
 
 TEST_F(AudioObjectsTest, TheUiSoundsNotesAndEarsAreInPlace) {

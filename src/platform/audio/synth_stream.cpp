@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -67,8 +68,24 @@ struct Ring {
   std::atomic<uint32_t> head{0}, tail{0};
 };
 
+// The score as the stream plays it; the game's request waits under `lock` (taken briefly by
+// both sides; the stream only tries, and looks again at its next block if it cannot).
+struct ScorePlay {
+  std::shared_ptr<const Score> score;
+  int playlist = 0;
+  size_t item = 0;  // in the playlist
+  int64_t sectionStart = 0;  // stream frame
+  size_t next = 0;  // the section's next note
+  std::mutex lock;
+  std::shared_ptr<const Score> wantedScore;
+  int wantedPlaylist = -1;
+  bool wantedAtBar = false;
+  std::atomic<bool> wanted{false};
+};
+
 struct State {
   FluidSynth fluid;
+  ScorePlay music;
   ALuint source = 0;
   std::array<ALuint, kBuffers> buffers{};
   std::array<ALuint, kBuffers> free{};
@@ -105,6 +122,7 @@ Ring& R() {
 
 // Volume (CC7) is 40·log10(value / 127) dB in FluidSynth's default modulator.
 int VolumeFor(float gainDb) {
+  if (gainDb <= -60) return 0;  // silent: the notes play on unheard
   return static_cast<int>(std::clamp(std::lround(127.0 * std::pow(10.0, gainDb / 40.0)), 0L, 127L));
 }
 
@@ -183,6 +201,60 @@ void StartWaitingNotes(State& s) {
   r.tail.store(tail, std::memory_order_release);
 }
 
+const ScoreSection* Section(const ScorePlay& m) {
+  if (!m.score || m.playlist < 0 || static_cast<size_t>(m.playlist) >= m.score->playlists.size()) return nullptr;
+  const Playlist& list = m.score->playlists[static_cast<size_t>(m.playlist)];
+  if (m.item >= list.sections.size()) return nullptr;
+  const int index = list.sections[m.item];
+  return index >= 0 && static_cast<size_t>(index) < m.score->sections.size() ? &m.score->sections[static_cast<size_t>(index)]
+                                                                              : nullptr;
+}
+
+void StartSection(ScorePlay& m, int64_t at) {
+  m.sectionStart = at;
+  m.next = 0;
+}
+
+// The score's notes that start before `until`; a waiting change, at its bar line; the next
+// section at the end of one.
+void StepScore(State& s, int64_t until) {
+  ScorePlay& m = s.music;
+  if (m.wanted.load(std::memory_order_acquire)) {
+    std::unique_lock hold(m.lock, std::try_to_lock);
+    if (hold.owns_lock()) {
+      const ScoreSection* now = Section(m);
+      int64_t at = s.position;
+      if (m.wantedAtBar && now && now->barFrames > 0) {
+        const int64_t into = s.position - m.sectionStart;
+        at = m.sectionStart + (into + now->barFrames - 1) / now->barFrames * now->barFrames;
+      }
+      if (at < until) {
+        m.score = std::move(m.wantedScore);
+        m.playlist = m.wantedPlaylist;
+        m.item = 0;
+        StartSection(m, std::max(at, s.position));
+        m.wanted.store(false, std::memory_order_release);
+      }
+    }
+  }
+  for (const ScoreSection* section = Section(m); section;) {
+    for (; m.next < section->notes.size() && m.sectionStart + section->notes[m.next].at < until; ++m.next) {
+      const ScoreNote& n = section->notes[m.next];
+      if (s.heldCount == static_cast<int>(s.held.size())) LetGo(s, 0);
+      ApplyGain(s, m.score->bus);
+      const int channel = n.program == 128 ? BusChannel(m.score->bus, kDrumChannel) : TakeChannel(s, m.score->bus, n.program);
+      fluid_synth_noteon(s.fluid.synth, channel, n.note, n.velocity);
+      s.held[s.heldCount++] = {channel, n.note, m.sectionStart + n.at + n.frames};
+    }
+    if (m.sectionStart + section->frames >= until || section->frames <= 0) break;
+    const Playlist& list = m.score->playlists[static_cast<size_t>(m.playlist)];
+    const int64_t end = m.sectionStart + section->frames;
+    m.item = m.item + 1 < list.sections.size() ? m.item + 1 : static_cast<size_t>(std::max(0, list.loopFrom));
+    StartSection(m, end);
+    section = Section(m);
+  }
+}
+
 void RenderBlock(State& s, ALuint buffer) {
   if (const float gain = s.gain.load(std::memory_order_relaxed); gain != s.appliedGain) {
     fluid_synth_set_gain(s.fluid.synth, kBaseGain * gain);
@@ -193,6 +265,7 @@ void RenderBlock(State& s, ALuint buffer) {
     // Ends before starts at the same moment: a note repeated at once is struck again.
     for (int i = s.heldCount - 1; i >= 0; --i)
       if (s.held[i].offAt <= s.position) LetGo(s, i);
+    StepScore(s, s.position + kSubBlock);
     float* out = s.block.data() + 2 * done;
     fluid_synth_write_float(s.fluid.synth, kSubBlock, out, 0, 2, out, 1, 2);
     s.position += kSubBlock;
@@ -218,6 +291,9 @@ bool Start(bool ownThread, int leadFrames) {
   Stop();
   State& s = S();
   if (!s.fluid.Create(kPolyphony)) return false;
+  // Linear interpolation: a third of the cost per voice of FluidSynth's default (cubic), and
+  // no difference a player hears in the short, bright notes the game plays.
+  fluid_synth_set_interp_method(s.fluid.synth, -1, FLUID_INTERP_LINEAR);
   alGenSources(1, &s.source);
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
@@ -231,6 +307,8 @@ bool Start(bool ownThread, int leadFrames) {
   s.listed.clear();
   s.listed.reserve(kListedCapacity);
   s.appliedGain = -1;
+  s.music.score.reset();
+  s.music.playlist = -1;
   s.heldCount = 0;
   s.position = 0;
   s.figures = {};
@@ -287,6 +365,15 @@ void SetBus(int bus, Bus settings) {
   b.gainDb.store(std::clamp(settings.gainDb, -60.0f, 0.0f), std::memory_order_relaxed);
   b.yields.store(settings.yields, std::memory_order_relaxed);
   b.listed.store(settings.listed, std::memory_order_relaxed);
+}
+
+void PlayScore(std::shared_ptr<const Score> score, int playlist, bool atNextBar) {
+  ScorePlay& m = S().music;
+  std::lock_guard hold(m.lock);
+  m.wantedScore = std::move(score);
+  m.wantedPlaylist = playlist;
+  m.wantedAtBar = atNextBar;
+  m.wanted.store(true, std::memory_order_release);
 }
 
 void SetGain(float gain) { S().gain.store(std::clamp(gain, 0.0f, 10.0f), std::memory_order_relaxed); }

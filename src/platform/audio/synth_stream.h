@@ -4,7 +4,9 @@
 // never waits; the stream renders them when it next tops up its queue (on its own thread
 // with a sound card, in the mix loop with the loopback device).
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace korvane::SynthStream {
 
@@ -40,6 +42,33 @@ bool Play(int program, int note, float velocity, float lengthSeconds, int bus = 
 // Notes handed over and not yet let go, and voices sounding (release tails included).
 int HeldNotes();
 int SoundingVoices();
+
+// Music played live by the stream, note by note at its exact frame (no clip is rendered ahead):
+// sections of notes, and playlists that run through sections and loop back to one of them.
+struct ScoreNote {
+  int64_t at;      // frames from the section's start
+  int32_t frames;  // length
+  int16_t program;  // 0..127, 128 the percussion kit
+  int8_t note;
+  int8_t velocity;  // 1..127
+};
+struct ScoreSection {
+  std::vector<ScoreNote> notes;  // by start
+  int64_t frames = 0;
+  int64_t barFrames = 0;  // where a playlist may change
+};
+struct Playlist {
+  std::vector<int> sections;
+  int loopFrom = 0;  // after its last section the playlist goes on from this one
+};
+struct Score {
+  std::vector<ScoreSection> sections;
+  std::vector<Playlist> playlists;
+  int bus = 0;
+};
+// Plays a playlist of the score from the top of its first section: at once, or at the next
+// bar line of the section sounding (so that a change falls on the beat). Never waits.
+void PlayScore(std::shared_ptr<const Score> score, int playlist, bool atNextBar);
 
 // What the stream did with its notes since it started, for the run's report.
 struct NoteFigures {
