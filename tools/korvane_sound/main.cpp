@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     }
   });
   if (failed) return 1;
-  std::puts("| run | LUFS | peak dBFS | samples over -1 dBFS | notes at the voice cap | kept notes at the cap | onsets per break | breaks under +6 dB |\n"
+  std::puts("| run | LUFS | peak dBFS | samples over -1 dBFS | notes at the voice cap | kept notes at the cap | onsets per break | breaks under +6 dB (of them, within 100 ms of a break) |\n"
             "|---|---|---|---|---|---|---|---|");
   for (size_t i = 0; i < runs.size(); ++i) {
     std::string error;
@@ -165,18 +165,25 @@ int main(int argc, char** argv) {
     const double breaks = report.value("blocks_broken", 0.0);
     // Each break note's rise over the 100 ms before it (the report lists where they start).
     const std::vector<double> power = SoundMeter::WindowPower(mix);
-    int judged = 0, under = 0;
+    int judged = 0, under = 0, underAfterBreak = 0;
+    long long previous = -1000000;
     for (long long frame : report.value("break_note_frames", std::vector<long long>{})) {
       const double rise = SoundMeter::RiseAt(power, frame);
+      const bool afterBreak = frame - previous < SoundMeter::kRate / 10;  // another break in the 100 ms before
+      previous = frame;
       if (std::isinf(rise)) continue;
       ++judged;
-      if (rise < 6) ++under;
+      if (rise < 6) {
+        ++under;
+        underAfterBreak += afterBreak;
+      }
     }
     std::printf("| %s | %.1f | %.2f | %lld | %.1f %% | %lld | %s | %s |\n", runs[i].name.c_str(), f.lufs, f.peakDb, f.over,
                 noteOns > 0 ? 100 * report.value("note_ons_at_cap", 0.0) / noteOns : 0.0,
                 report.value("kept_notes_at_cap", 0LL),
                 breaks > 0 ? std::to_string(static_cast<double>(f.onsets) / breaks).substr(0, 4).c_str() : "-",
-                judged ? (std::to_string(under) + " of " + std::to_string(judged)).c_str() : "-");
+                judged ? (std::to_string(under) + " of " + std::to_string(judged) + " (" + std::to_string(underAfterBreak) + ")").c_str()
+                       : "-");
   }
   fs::remove_all(dir, ec);
   return 0;
