@@ -1,6 +1,6 @@
-// The sound's cost, through the loopback device on this thread (one core): mixing and
-// synthesis with 32 voices as a share of real time, the delay from an event to its first
-// sample in the output, and the heap allocations of a steady game frame with sound on.
+// The sound's cost, through the loopback device on this thread (one core): mixing, synthesis
+// and the limiter with 32 and 128 voices as a share of real time, the delay from an event to
+// its first sample in the output, and the heap allocations of a steady game frame with sound on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -65,10 +65,38 @@ BENCHMARK(BM_MixOneSecond)
     ->ArgNames({"clips", "notes"})
     ->Args({0, 0})
     ->Args({32, 0})
-    ->Args({0, 8})
     ->Args({0, 32})
     ->Args({16, 16})
     ->Unit(benchmark::kMillisecond);
+
+// The whole mix, the limiter included, with this many synthesizer voices sounding (held
+// strings, struck until the count is reached), as a share of one core.
+void BM_MixWithVoices(benchmark::State& state) {
+  Engine engine;
+  if (!Audio::Open(AudioOutput::Loopback)) {
+    state.SkipWithError("no loopback device");
+    return;
+  }
+  const auto voices = static_cast<int>(state.range(0));
+  Synthesizer* synth = GameObject::Create("synth")->AddComponent<Synthesizer>();
+  synth->program = 48;
+  std::vector<float> out(2 * Audio::kSampleRate);
+  for (int note = 30; note < 110 && SynthStream::SoundingVoices() < voices; ++note) {
+    synth->NoteOn(note, 0.3f, 1e6f);
+    Audio::RenderLoopback(out, Audio::kBlockFrames * 3);
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    Audio::RenderLoopback(out, Audio::kSampleRate);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["share_of_one_core_pct"] = 100 * seconds / static_cast<double>(state.iterations());
+  state.counters["synth_voices"] = SynthStream::SoundingVoices();
+  Audio::Close();
+}
+BENCHMARK(BM_MixWithVoices)->ArgNames({"voices"})->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
 // Frames from the call to the first sample that sounds, for a note and for a clip, with the
 // call placed anywhere within a block.
