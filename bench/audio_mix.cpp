@@ -28,6 +28,18 @@ std::shared_ptr<AudioClip> Tone(double hz) {
   return AudioClip::FromSamples("tone", s, Audio::kSampleRate);
 }
 
+// Mixes one second each iteration; the time it took as a percentage of that second.
+double MixSecondsShare(benchmark::State& state, std::vector<float>& out) {
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    Audio::RenderLoopback(out, Audio::kSampleRate);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return 100 * seconds / static_cast<double>(state.iterations());
+}
+
 // Arguments: looping clips, held synthesizer notes (strings, which sustain). Each iteration
 // mixes one second.
 void BM_MixOneSecond(benchmark::State& state) {
@@ -49,14 +61,7 @@ void BM_MixOneSecond(benchmark::State& state) {
   for (int i = 0; i < notes; ++i) synth->NoteOn(40 + i, 0.3f, 1e6f);
   std::vector<float> out(2 * Audio::kSampleRate);
   Audio::RenderLoopback(out, Audio::kBlockFrames * 4);  // the notes start
-  double seconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Audio::RenderLoopback(out, Audio::kSampleRate);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["share_of_real_time_pct"] = 100 * seconds / static_cast<double>(state.iterations());
+  state.counters["share_of_real_time_pct"] = MixSecondsShare(state, out);
   state.counters["held_notes"] = SynthStream::HeldNotes();
   state.counters["synth_voices"] = SynthStream::SoundingVoices();
   Audio::Close();
@@ -85,14 +90,7 @@ void BM_MixWithVoices(benchmark::State& state) {
     synth->NoteOn(note, 0.3f, 1e6f);
     Audio::RenderLoopback(out, Audio::kBlockFrames * 3);
   }
-  double seconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Audio::RenderLoopback(out, Audio::kSampleRate);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["share_of_one_core_pct"] = 100 * seconds / static_cast<double>(state.iterations());
+  state.counters["share_of_one_core_pct"] = MixSecondsShare(state, out);
   state.counters["synth_voices"] = SynthStream::SoundingVoices();
   Audio::Close();
 }
