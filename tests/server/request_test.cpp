@@ -62,23 +62,28 @@ struct BodyCase {
   uint64_t score;
 };
 
-TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53) {
+TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53AndAContext) {
   const BodyCase cases[] = {
       {R"({"score": 0, "context": 0})", true, 0},
-      {R"({"score": 1234})", true, 1234},
-      {R"({"score": 9007199254740992})", true, 9007199254740992ull},
-      {R"({"score": 9007199254740993})", false, 0},
-      {R"({"score": 18446744073709551615})", false, 0},
-      {R"({"score": 99999999999999999999999})", false, 0},
-      {R"({"score": -1})", false, 0},
-      {R"({"score": 1.5})", false, 0},
-      {R"({"score": 1e3})", false, 0},
-      {R"({"score": "12"})", false, 0},
-      {R"({"score": null})", false, 0},
-      {R"({"score": true})", false, 0},
+      {R"({"score": 1234, "context": 7})", true, 1234},
+      {R"({"context": 0, "score": 9007199254740992})", true, 9007199254740992ull},
+      {R"({"score": -0, "context": -0})", true, 0},  // minus zero is zero
+      {R"({"score": 1234})", false, 0},              // no context
+      {R"({"score": 9007199254740993, "context": 0})", false, 0},
+      {R"({"score": 18446744073709551615, "context": 0})", false, 0},
+      {R"({"score": 99999999999999999999999, "context": 0})", false, 0},
+      {R"({"score": -1, "context": 0})", false, 0},
+      {R"({"score": 1.5, "context": 0})", false, 0},
+      {R"({"score": 1e3, "context": 0})", false, 0},
+      {R"({"score": -0.0, "context": 0})", false, 0},
+      {R"({"score": "12", "context": 0})", false, 0},
+      {R"({"score": null, "context": 0})", false, 0},
+      {R"({"score": true, "context": 0})", false, 0},
       {R"({"context": 0})", false, 0},
       {R"({"score": 1, "context": -1})", false, 0},
-      {R"({"score": 1, "extra": 1})", false, 0},
+      {R"({"score": 1, "context": 0, "extra": 1})", false, 0},
+      {R"({"score": 1, "score": 2, "context": 0})", false, 0},  // a key twice: neither wins
+      {R"({"score": 1, "context": 0, "context": 0})", false, 0},
       {R"([1])", false, 0},
       {R"(12)", false, 0},
       {R"({"score": 1)", false, 0},
@@ -100,7 +105,8 @@ TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53) {
 
 TEST(ParseSignIn, ReasonsAreOneLineAndDoNotQuoteTheBody) {
   const char* bodies[] = {R"({"name": "x)", "{\n\n\"secret-value\"", R"({"name": 5})", R"({})",
-                          R"({"name": "a", "token": "b"})", R"("just a string")"};
+                          R"({"name": "a", "token": "b"})", R"("just a string")",
+                          R"({"name": "a", "name": "secret-value"})"};
   for (const char* body : bodies) {
     Checked<std::string> r = ParseSignIn(body);
     ASSERT_TRUE(std::holds_alternative<Invalid>(r)) << body;
@@ -115,8 +121,10 @@ TEST(IsValidBoard, AllowsOneTo64OfLettersDigitsAndUnderscoreDotDash) {
   EXPECT_TRUE(IsValidBoard("main"));
   EXPECT_TRUE(IsValidBoard("Season_2.hard-mode"));
   EXPECT_TRUE(IsValidBoard(std::string(64, 'b')));
-  const std::string bads[] = {std::string(),   std::string(65, 'b'), "a/b",  "a b",
-                              "{tag}",         "ä",                  "a%2F", std::string("a\0b", 3)};
+  EXPECT_TRUE(IsValidBoard("..."));
+  EXPECT_TRUE(IsValidBoard(".hidden"));
+  const std::string bads[] = {std::string(), std::string(65, 'b'), "a/b", "a b", "{tag}", "ä", "a%2F",
+                              std::string("a\0b", 3), ".", ".."};
   for (const std::string& bad : bads)
     EXPECT_FALSE(IsValidBoard(bad)) << bad;
 }
