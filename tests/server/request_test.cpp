@@ -1,5 +1,6 @@
 // What a client may send: names, scores, boards, limits and bearer tokens.
 #include "server/request.h"
+#include "server/request_head.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,63 @@ TEST(BearerToken, TakesOnlyTheBearerSchemeWithAWellFormedToken) {
                               "Bearer " + token.substr(0, 42) + "="};
   for (const std::string& bad : bads)
     EXPECT_FALSE(BearerToken(bad).has_value()) << bad;
+}
+
+}  // namespace
+}  // namespace korvane::leaderboard
+
+namespace korvane::leaderboard {
+namespace {
+
+struct HeadCase {
+  const char* what;
+  std::string bytes;
+  HeadScan::Kind kind;
+  size_t headBytes;  // Complete
+  size_t bodyBytes;  // Complete
+  int status;        // Refused
+};
+
+TEST(ScanRequestHead, FindsTheWholeRequestOrRefusesItAsSoonAsItShows) {
+  const std::string get = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string lineFeeds = "GET / HTTP/1.1\nHost: x\n\n";
+  const std::string spaced = "POST /v1/players HTTP/1.1\r\ncontent-length :  12 \r\n\r\n";
+  const std::string full = "POST / HTTP/1.1\r\nContent-Length: 4096\r\n\r\n";
+  const std::string identity = "POST / HTTP/1.1\r\nContent-Encoding: identity\r\nContent-Length: 1\r\n\r\n";
+  const HeadCase cases[] = {
+      {"nothing yet", "", HeadScan::Kind::Incomplete, 0, 0, 0},
+      {"half a request line", "GET /v1/hea", HeadScan::Kind::Incomplete, 0, 0, 0},
+      {"no blank line yet", "GET / HTTP/1.1\r\nHost: x\r\n", HeadScan::Kind::Incomplete, 0, 0, 0},
+      {"a whole GET", get, HeadScan::Kind::Complete, get.size(), 0, 0},
+      {"a pipelined one behind", get + get, HeadScan::Kind::Complete, get.size(), 0, 0},
+      {"line feeds alone", lineFeeds, HeadScan::Kind::Complete, lineFeeds.size(), 0, 0},
+      {"a body's length", spaced + "{}", HeadScan::Kind::Complete, spaced.size(), 12, 0},
+      {"a length of 4096", full, HeadScan::Kind::Complete, full.size(), 4096, 0},
+      {"a length of 4097", "POST / HTTP/1.1\r\nContent-Length: 4097\r\n\r\n", HeadScan::Kind::Refused, 0, 0, 413},
+      {"a length with a sign", "POST / HTTP/1.1\r\nContent-Length: +5\r\n\r\n", HeadScan::Kind::Refused, 0, 0, 400},
+      {"an empty length", "POST / HTTP/1.1\r\nContent-Length:\r\n\r\n", HeadScan::Kind::Refused, 0, 0, 400},
+      {"identity is no compression", identity, HeadScan::Kind::Complete, identity.size(), 1, 0},
+      // Refused before the head ends: a slow client cannot make the service hold more.
+      {"chunked, head unfinished", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", HeadScan::Kind::Refused, 0, 0, 411},
+      {"an endless line", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a'), HeadScan::Kind::Refused, 0, 0, 431},
+      {"an endless request line", "GET /" + std::string(9000, 'a'), HeadScan::Kind::Refused, 0, 0, 431},
+      {"a DEL in a field", "GET / HTTP/1.1\r\nX: a\x7F\r\n", HeadScan::Kind::Refused, 0, 0, 400},
+      {"a NUL in the request line", std::string("GET /\0 HTTP/1.1\r\n", 17), HeadScan::Kind::Refused, 0, 0, 400},
+  };
+  for (const HeadCase& c : cases) {
+    const HeadScan scan = ScanRequestHead(c.bytes, HeadLimits{});
+    EXPECT_EQ(scan.kind, c.kind) << c.what << ": " << scan.reason;
+    EXPECT_EQ(scan.headBytes, c.headBytes) << c.what;
+    EXPECT_EQ(scan.bodyBytes, c.bodyBytes) << c.what;
+    EXPECT_EQ(scan.status, c.status) << c.what;
+  }
+}
+
+TEST(ScanRequestHead, CountsHeaderFieldsAgainstTheLimit) {
+  std::string head = "GET / HTTP/1.1\r\n";
+  for (int i = 0; i < 64; ++i) head += "X: 1\r\n";
+  EXPECT_EQ(ScanRequestHead(head + "\r\n", HeadLimits{}).kind, HeadScan::Kind::Complete);
+  EXPECT_EQ(ScanRequestHead(head + "X: 1\r\n", HeadLimits{}).status, 431);
 }
 
 }  // namespace
