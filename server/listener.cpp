@@ -16,13 +16,19 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 namespace korvane::leaderboard {
 
 using Clock = std::chrono::steady_clock;
 
+// Everything of a connection is its worker's while it holds `mutex`: with EPOLLONESHOT a
+// connection's event goes to one worker, and the sweep only takes connections no one holds.
 struct Listener::Connection {
-  enum class State { Waiting, Busy, Draining };
+  enum class State { Waiting, Draining };
+  std::mutex mutex;
+  bool closed = false;
   int fd = -1;
   SSL* ssl = nullptr;
   bool handshaken = false;
@@ -37,9 +43,8 @@ struct Listener::Connection {
   bool started = true;
   Clock::time_point deadline;
   std::string in;            // received and not yet answered
-  size_t requestBytes = 0;   // the whole request handed to a worker
+  size_t requestBytes = 0;   // the whole request being answered
   size_t drained = 0;        // bytes thrown away after a refusal
-  bool close = false;        // set by the worker
   bool peerClosed = false;   // the client has sent all it will: answer what is whole, then close
   ~Connection() {
     if (ssl) SSL_free(ssl);
@@ -52,6 +57,7 @@ namespace {
 constexpr size_t kMaxDrainBytes = 1 << 20;
 constexpr auto kDrainTime = std::chrono::seconds(1);
 constexpr int kTickMs = 100;  // how often deadlines are looked at
+constexpr int kAnswersPerTurn = 16;  // then a pipelining client waits its turn among the others
 
 const char* StatusText(int status) {
   switch (status) {
@@ -67,7 +73,7 @@ const char* StatusText(int status) {
 }
 
 // The answers the listener gives itself, in the service's form; each closes the connection.
-std::string Answer(int status, const std::string& reason) {
+std::string CannedAnswer(int status, const std::string& reason) {
   const std::string body = nlohmann::json{{"error", reason}}.dump();
   return "HTTP/1.1 " + std::to_string(status) + " " + StatusText(status) +
          "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: close\r\n" +
@@ -138,12 +144,16 @@ class HeldRequest final : public httplib::Stream {
     offset_ += n;
     return static_cast<ssize_t>(n);  // 0 past the request's end: cpp-httplib reads nothing beyond it
   }
+  // cpp-httplib writes an answer's head and body apart: gathered, they go out in one send.
   ssize_t write(const char* ptr, size_t size) override {
-    if (failed_ || !SendAll(c_, ptr, size, deadline_)) {
-      failed_ = true;
-      return -1;
-    }
+    out_.append(ptr, size);
+    if (out_.size() >= kFlushBytes && !Flush()) return -1;
     return static_cast<ssize_t>(size);
+  }
+  bool Flush() {
+    failed_ = failed_ || !SendAll(c_, out_.data(), out_.size(), deadline_);
+    out_.clear();
+    return !failed_;
   }
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
     ip = c_.peer;
@@ -156,12 +166,13 @@ class HeldRequest final : public httplib::Stream {
   // cpp-httplib would compare a descriptor against select()'s FD_SETSIZE; nothing here waits
   // on it through select, and descriptors may be past 1024.
   socket_t socket() const override { return INVALID_SOCKET; }
-  bool failed() const { return failed_; }
 
  private:
+  static constexpr size_t kFlushBytes = 1 << 16;
   Listener::Connection& c_;
   Clock::time_point deadline_;
   size_t offset_ = 0;
+  std::string out_;
   bool failed_ = false;
 };
 
@@ -204,12 +215,14 @@ Listener::Listener(Routes& routes, const std::string& host, int port, const List
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
   wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (epoll_ < 0 || wake_ < 0) throw ListenError("cannot wait on sockets: " + std::string(std::strerror(errno)), false);
-  for (int fd : {listen_, wake_}) {
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.fd = fd;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e);
-  }
+  // The eventfd is never read: once Stop writes it, it wakes every worker.
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.fd = wake_;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
+  e.events = EPOLLIN | EPOLLONESHOT;
+  e.data.fd = listen_;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &e);
 }
 
 Listener::~Listener() {
@@ -229,46 +242,45 @@ int Listener::port() const {
 }
 
 void Listener::Stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
+  stopping_ = true;
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t ignored = ::write(wake_, &one, sizeof(one));
 }
 
 void Listener::Run() {
-  for (size_t i = 0; i < limits_.workers; ++i) workers_.emplace_back([this] { Work(); });
-  std::vector<epoll_event> events(256);
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stopping_) break;
-    }
-    const int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), kTickMs);
-    for (int i = 0; i < n; ++i) {
-      const int fd = events[static_cast<size_t>(i)].data.fd;
-      if (fd == listen_) {
-        Accept();
-      } else if (fd == wake_) {
-        uint64_t count = 0;
-        [[maybe_unused]] ssize_t ignored = ::read(wake_, &count, sizeof(count));
-        TakeBack();
-      } else if (auto it = connections_.find(fd); it != connections_.end()) {
-        Receive(*it->second);
-      }
-    }
-    Sweep();
-  }
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  work_.notify_all();
-  for (std::thread& t : workers_) t.join();
-  workers_.clear();
+  std::vector<std::thread> others;
+  for (size_t i = 1; i < limits_.workers; ++i) others.emplace_back([this] { Work(); });
+  Work();
+  for (std::thread& t : others) t.join();
+  for (auto& [fd, c] : connections_) Close(*c, false);
   connections_.clear();
   perAddress_.clear();
+}
+
+// Every worker waits on the one epoll: a request is read, checked and answered by the worker
+// that its last bytes woke, with no hand-over between threads.
+void Listener::Work() {
+  epoll_event e{};
+  while (!stopping_) {
+    const int n = ::epoll_wait(epoll_, &e, 1, kTickMs);
+    if (stopping_) break;
+    Sweep();
+    if (n != 1 || e.data.fd == wake_) continue;
+    if (e.data.fd == listen_) {
+      Accept();
+      continue;
+    }
+    ConnectionPtr c = Find(e.data.fd);
+    if (!c) continue;
+    std::lock_guard lock(c->mutex);
+    if (!c->closed) Handle(*c);
+  }
+}
+
+Listener::ConnectionPtr Listener::Find(int fd) {
+  std::lock_guard lock(mutex_);
+  auto it = connections_.find(fd);
+  return it == connections_.end() ? nullptr : it->second;
 }
 
 void Listener::Accept() {
@@ -279,62 +291,73 @@ void Listener::Accept() {
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        // Out of descriptors: stop accepting until the next tick instead of spinning on it.
-        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, listen_, nullptr);
+        // Out of descriptors: the sweep listens again once a connection has gone.
+        std::lock_guard lock(mutex_);
         accepting_ = false;
+        return;
       }
-      return;
+      break;
     }
-    auto c = std::make_unique<Connection>();
+    auto c = std::make_shared<Connection>();
     c->fd = fd;
     AddressText(a, c->peer, c->peerPort);
-    if (connections_.size() >= limits_.maxConnections || perAddress_[c->peer] >= limits_.maxPerAddress) {
-      if (!tls_) SendNow(*c, Answer(503, "the service has too many connections; try again"));
-      if (perAddress_[c->peer] == 0) perAddress_.erase(c->peer);
+    bool admitted = false;
+    {
+      std::lock_guard lock(mutex_);
+      size_t& fromPeer = perAddress_[c->peer];
+      admitted = connections_.size() < limits_.maxConnections && fromPeer < limits_.maxPerAddress;
+      if (admitted) {
+        ++fromPeer;
+        connections_.emplace(fd, c);
+      } else if (fromPeer == 0) {
+        perAddress_.erase(c->peer);
+      }
+    }
+    if (!admitted) {
+      if (!tls_) SendNow(*c, CannedAnswer(503, "the service has too many connections; try again"));
       continue;  // closed as c goes
     }
+    std::lock_guard lock(c->mutex);
     sockaddr_storage own{};
     socklen_t ownLength = sizeof(own);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength);
     AddressText(own, c->local, c->localPort);
     const int yes = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
-    if (tls_) {
-      c->ssl = SSL_new(tls_);
-      if (!c->ssl || SSL_set_fd(c->ssl, fd) != 1) continue;
-    }
     c->deadline = Clock::now() + limits_.requestDeadline;
-    ++perAddress_[c->peer];
-    Connection& added = *c;
-    connections_.emplace(fd, std::move(c));
-    Watch(added, true);
+    if (tls_ && (!(c->ssl = SSL_new(tls_)) || SSL_set_fd(c->ssl, fd) != 1)) {
+      Close(*c);
+      continue;
+    }
+    Arm(*c, EPOLL_CTL_ADD);
   }
-}
-
-void Listener::Watch(Connection& c, bool add) {
   epoll_event e{};
-  e.events = EPOLLIN | EPOLLRDHUP | (c.wantsWrite ? EPOLLOUT : 0u);
-  e.data.fd = c.fd;
-  ::epoll_ctl(epoll_, add ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, c.fd, &e);
+  e.events = EPOLLIN | EPOLLONESHOT;
+  e.data.fd = listen_;
+  ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &e);
 }
 
-void Listener::Receive(Connection& c) {
-  const bool wanted = c.wantsWrite;
+void Listener::Arm(Connection& c, int operation) {
+  epoll_event e{};
+  e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT | (c.wantsWrite ? EPOLLOUT : 0u);
+  e.data.fd = c.fd;
+  ::epoll_ctl(epoll_, operation, c.fd, &e);
+}
+
+bool Listener::Receive(Connection& c) {
   c.wantsWrite = false;
-  bool open = true;
   if (c.ssl && !c.handshaken) {
     const int r = SSL_accept(c.ssl);
-    if (r == 1) {
-      c.handshaken = true;
-    } else {
+    if (r != 1) {
       const int e = SSL_get_error(c.ssl, r);
       c.wantsWrite = e == SSL_ERROR_WANT_WRITE;
-      open = e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
+      return e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
     }
+    c.handshaken = true;
   }
   // Never more than a whole request of the largest size: what lies beyond waits in the socket.
   const size_t cap = limits_.head.maxHeadBytes + limits_.head.maxBodyBytes;
-  while (open && (!c.ssl || c.handshaken) && c.in.size() < cap) {
+  while (c.in.size() < cap) {
     char chunk[16384];
     const size_t want = std::min(sizeof(chunk), cap - c.in.size());
     ssize_t n = 0;
@@ -344,16 +367,12 @@ void Listener::Receive(Connection& c) {
         const int e = SSL_get_error(c.ssl, static_cast<int>(n));
         c.wantsWrite = e == SSL_ERROR_WANT_WRITE;
         c.peerClosed = e == SSL_ERROR_ZERO_RETURN;
-        open = c.peerClosed || e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
-        break;
+        return c.peerClosed || e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE;
       }
     } else {
       n = ::recv(c.fd, chunk, want, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        open = errno == EAGAIN || errno == EWOULDBLOCK;
-        break;
-      }
+      if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
       if (n == 0) c.peerClosed = true;
     }
     if (n <= 0) break;
@@ -361,37 +380,64 @@ void Listener::Receive(Connection& c) {
     if (c.state == Connection::State::Draining) {
       c.drained += c.in.size();
       c.in.clear();
-      if (c.drained > kMaxDrainBytes) open = false;
+      if (c.drained > kMaxDrainBytes) return false;
     }
+    // A short read emptied the socket (TLS may still hold decrypted bytes: read on).
+    if (!c.ssl && static_cast<size_t>(n) < want) break;
   }
-  if (!open || (c.peerClosed && c.state == Connection::State::Draining)) return Close(c.fd);
-  if (c.wantsWrite != wanted) Watch(c, false);
-  if (c.state == Connection::State::Waiting) Evaluate(c);
-  if (c.peerClosed && c.state != Connection::State::Busy) Close(c.fd);
+  return true;
 }
 
-void Listener::Evaluate(Connection& c) {
-  if (c.in.empty()) return;
-  if (!c.started) {
-    c.started = true;
-    c.deadline = Clock::now() + limits_.requestDeadline;
+void Listener::Handle(Connection& c) {
+  for (int answered = 0; answered < kAnswersPerTurn;) {
+    if (!Receive(c)) return Close(c);
+    if (c.state == Connection::State::Draining || c.in.empty()) break;
+    if (!c.started) {
+      c.started = true;
+      c.deadline = Clock::now() + limits_.requestDeadline;
+    }
+    HeadScan scan = ScanRequestHead(c.in, limits_.head);
+    if (scan.kind == HeadScan::Kind::Refused) {
+      Refuse(c, scan.status, scan.reason);
+      break;
+    }
+    if (scan.kind == HeadScan::Kind::Incomplete) break;
+    if (scan.expectsContinue) {
+      // The client holds its body back until told to send it; cpp-httplib must not say so again.
+      c.in.erase(scan.expectBegin, scan.expectEnd - scan.expectBegin);
+      scan.headBytes -= scan.expectEnd - scan.expectBegin;
+      if (c.in.size() < scan.headBytes + scan.bodyBytes) SendNow(c, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    if (c.in.size() < scan.headBytes + scan.bodyBytes) break;
+    c.requestBytes = scan.headBytes + scan.bodyBytes;
+    if (!Answer(c)) return Close(c);
+    ++answered;
   }
-  HeadScan scan = ScanRequestHead(c.in, limits_.head);
-  if (scan.kind == HeadScan::Kind::Refused) return Refuse(c, scan.status, scan.reason);
-  if (scan.kind == HeadScan::Kind::Incomplete) return;
-  if (scan.expectsContinue) {
-    // The client holds its body back until told to send it; cpp-httplib must not say so again.
-    c.in.erase(scan.expectBegin, scan.expectEnd - scan.expectBegin);
-    scan.headBytes -= scan.expectEnd - scan.expectBegin;
-    if (c.in.size() < scan.headBytes + scan.bodyBytes) SendNow(c, "HTTP/1.1 100 Continue\r\n\r\n");
+  // A client that has sent all it will gets the answers to what was whole, then the close.
+  if (c.peerClosed && (c.state == Connection::State::Draining || c.in.empty() ||
+                       ScanRequestHead(c.in, limits_.head).kind != HeadScan::Kind::Complete))
+    return Close(c);
+  Arm(c, EPOLL_CTL_MOD);
+}
+
+bool Listener::Answer(Connection& c) {
+  HeldRequest request(c, Clock::now() + limits_.writeDeadline);
+  bool closed = false;
+  bool answered = false;
+  try {
+    answered = routes_.process_request(request, false, closed, nullptr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane-leaderboard: unexpected: %s\n", e.what());
   }
-  if (c.in.size() < scan.headBytes + scan.bodyBytes) return;
-  c.requestBytes = scan.headBytes + scan.bodyBytes;
-  Dispatch(c);
+  const bool sent = request.Flush();
+  c.in.erase(0, c.requestBytes);
+  c.started = false;
+  c.deadline = Clock::now() + limits_.idleTimeout;
+  return answered && sent && !closed;
 }
 
 void Listener::Refuse(Connection& c, int status, const std::string& reason) {
-  SendNow(c, Answer(status, reason));
+  SendNow(c, CannedAnswer(status, reason));
   // Closing with unread bytes would reset the connection and could lose the answer on the
   // way: stop writing, then read and drop what the client still sends, for a short while.
   if (c.ssl) SSL_shutdown(c.ssl);
@@ -402,93 +448,48 @@ void Listener::Refuse(Connection& c, int status, const std::string& reason) {
   c.deadline = Clock::now() + kDrainTime;
 }
 
-void Listener::Dispatch(Connection& c) {
-  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-  c.state = Connection::State::Busy;
-  {
-    std::lock_guard lock(mutex_);
-    ready_.push_back(&c);
-  }
-  work_.notify_one();
-}
-
-void Listener::Work() {
-  for (;;) {
-    Connection* c = nullptr;
-    {
-      std::unique_lock lock(mutex_);
-      work_.wait(lock, [&] { return stopping_ || !ready_.empty(); });
-      if (ready_.empty()) return;
-      c = ready_.front();
-      ready_.pop_front();
-    }
-    HeldRequest request(*c, Clock::now() + limits_.writeDeadline);
-    bool closed = false;
-    bool answered = false;
-    try {
-      answered = routes_.process_request(request, false, closed, nullptr);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "korvane-leaderboard: unexpected: %s\n", e.what());
-    }
-    c->in.erase(0, c->requestBytes);
-    c->close = !answered || closed || request.failed();
-    {
-      std::lock_guard lock(mutex_);
-      done_.push_back(c);
-    }
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t ignored = ::write(wake_, &one, sizeof(one));
-  }
-}
-
-void Listener::TakeBack() {
-  std::vector<Connection*> done;
-  {
-    std::lock_guard lock(mutex_);
-    done.swap(done_);
-  }
-  for (Connection* c : done) {
-    if (c->close || c->peerClosed) {
-      Close(c->fd);
-      continue;
-    }
-    c->state = Connection::State::Waiting;
-    c->started = false;
-    c->deadline = Clock::now() + limits_.idleTimeout;
-    Watch(*c, true);
-    // A request sent behind the last one may be here already, or held inside TLS.
-    Receive(*c);
-  }
-}
-
 void Listener::Sweep() {
+  std::unique_lock sweeping(sweepMutex_, std::try_to_lock);
   const auto now = Clock::now();
-  if (!accepting_ && connections_.size() < limits_.maxConnections) {
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.fd = listen_;
-    accepting_ = ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &e) == 0;
+  if (!sweeping || now < nextSweep_) return;
+  nextSweep_ = now + std::chrono::milliseconds(kTickMs);
+  std::vector<ConnectionPtr> all;
+  {
+    std::lock_guard lock(mutex_);
+    if (!accepting_ && connections_.size() < limits_.maxConnections) {
+      epoll_event e{};
+      e.events = EPOLLIN | EPOLLONESHOT;
+      e.data.fd = listen_;
+      accepting_ = ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &e) == 0;
+    }
+    all.reserve(connections_.size());
+    for (auto& [fd, c] : connections_) all.push_back(c);
   }
-  std::vector<int> expired;
-  for (auto& [fd, c] : connections_)
-    if (c->state != Connection::State::Busy && now >= c->deadline) expired.push_back(fd);
-  for (int fd : expired) {
-    Connection& c = *connections_.at(fd);
-    if (c.state == Connection::State::Waiting && c.started && !c.in.empty())
-      Refuse(c, 408, "the request did not arrive whole within " +
-                         std::to_string(limits_.requestDeadline.count() / 1000) + " seconds");
+  for (const ConnectionPtr& c : all) {
+    std::unique_lock lock(c->mutex, std::try_to_lock);
+    if (!lock || c->closed || now < c->deadline) continue;  // held: being answered
+    if (c->state == Connection::State::Waiting && c->started && !c->in.empty())
+      Refuse(*c, 408, "the request did not arrive whole within " +
+                          std::to_string(limits_.requestDeadline.count() / 1000) + " seconds");
     else
-      Close(fd);
+      Close(*c);
   }
 }
 
-void Listener::Close(int fd) {
-  auto it = connections_.find(fd);
-  if (it == connections_.end()) return;
-  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-  if (auto count = perAddress_.find(it->second->peer); count != perAddress_.end() && --count->second == 0)
-    perAddress_.erase(count);
-  connections_.erase(it);
+void Listener::Close(Connection& c, bool forget) {
+  if (c.closed) return;
+  c.closed = true;
+  if (forget) {  // first, so that a new connection given the same descriptor is not forgotten
+    std::lock_guard lock(mutex_);
+    connections_.erase(c.fd);
+    if (auto count = perAddress_.find(c.peer); count != perAddress_.end() && --count->second == 0)
+      perAddress_.erase(count);
+  }
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+  if (c.ssl) SSL_free(c.ssl);
+  c.ssl = nullptr;
+  ::close(c.fd);
+  c.fd = -1;
 }
 
 }  // namespace korvane::leaderboard

@@ -2,23 +2,21 @@
 // The socket layer in front of cpp-httplib. cpp-httplib 0.11 gives each connection a worker
 // that reads the request as it comes, restarting its read timeout at every byte and reading a
 // chunked body whole before any limit, so a few slow or endless clients hold every worker and
-// any amount of memory. Here one thread waits on every connection (epoll) and hands a request
-// to a worker only once it has arrived whole, within its limits and its deadline; cpp-httplib
-// then parses and routes it from memory, and the worker writes the answer. A slow client costs
-// a connection slot and its buffer (at most a head and a body), never a worker.
+// any amount of memory. Here the workers wait on every connection together (one epoll, each
+// connection's event to one worker) and read only what has arrived; a request is answered once
+// it is whole, within its limits and its deadline: cpp-httplib parses and routes it from
+// memory, and the worker writes the answer. A slow client costs a connection slot and its
+// buffer (at most a head and a body), never a worker.
 #include <httplib.h>
 #include <openssl/ssl.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unordered_map>
-#include <vector>
 
 #include "server/request_head.h"
 
@@ -72,35 +70,34 @@ class Listener {
   struct Connection;
 
  private:
-  void Accept();
-  void Receive(Connection& c);
-  void Evaluate(Connection& c);
-  void Refuse(Connection& c, int status, const std::string& reason);
-  void Dispatch(Connection& c);
-  void TakeBack();
-  void Sweep();
-  void Watch(Connection& c, bool add);
-  void Close(int fd);
+  using ConnectionPtr = std::shared_ptr<Connection>;
   void Work();
+  void Accept();
+  ConnectionPtr Find(int fd);
+  // The rest with the connection's lock held.
+  void Handle(Connection& c);
+  bool Receive(Connection& c);  // false: the connection is done
+  bool Answer(Connection& c);   // false: close it
+  void Refuse(Connection& c, int status, const std::string& reason);
+  void Arm(Connection& c, int operation);
+  void Close(Connection& c, bool forget = true);
+  void Sweep();
 
   Routes& routes_;
   const ListenerLimits limits_;
   SSL_CTX* tls_;
   int listen_ = -1;
   int epoll_ = -1;
-  int wake_ = -1;  // an eventfd: answers handed back, or Stop
+  int wake_ = -1;  // an eventfd that Stop makes readable
+  std::atomic<bool> stopping_{false};
+
+  std::mutex mutex_;  // the next three
+  std::unordered_map<int, ConnectionPtr> connections_;
+  std::unordered_map<std::string, size_t> perAddress_;
   bool accepting_ = true;
 
-  // The reactor's own (Run's thread).
-  std::unordered_map<int, std::unique_ptr<Connection>> connections_;
-  std::unordered_map<std::string, size_t> perAddress_;
-
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::deque<Connection*> ready_;  // whole requests for the workers
-  std::vector<Connection*> done_;  // answered, back to the reactor
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::mutex sweepMutex_;
+  std::chrono::steady_clock::time_point nextSweep_{};
 };
 
 }  // namespace korvane::leaderboard
