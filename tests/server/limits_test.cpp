@@ -180,8 +180,9 @@ TEST_F(Limits, HealthKeepsAnsweringUnder200SlowConnectionsAndEachIsCutAtItsDeadl
   for (std::thread& t : slow) t.join();
 
   EXPECT_EQ(unanswered, 0);
-  // Generous for a busy machine; a probe queued behind slow clients would wait seconds.
-  EXPECT_LT(*std::max_element(probeMs.begin(), probeMs.end()), 1000);
+  // Generous for a busy machine and a sanitizer build; a probe queued behind slow clients
+  // would wait for their deadlines, 5 s and more.
+  EXPECT_LT(*std::max_element(probeMs.begin(), probeMs.end()), 2000);
   // Sending all the while does not keep a request open: each was cut at its 5 s deadline,
   // within the 8 s the test ran.
   EXPECT_EQ(cut, 200);
