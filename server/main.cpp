@@ -68,10 +68,13 @@ int Serve(const Options& o) {
     std::fprintf(stderr, "korvane-leaderboard: warning: Redis runs without appendonly; "
                          "acknowledged scores can be lost if it stops\n");
 
+  ListenerLimits limits;
   Routes routes;
   Service service(*store, o.rate);
   service.Install(routes);
-  ListenerLimits limits;
+  // Only for the Keep-Alive header cpp-httplib writes: the listener keeps connections open.
+  routes.set_keep_alive_timeout(limits.idleTimeout.count() / 1000);
+  routes.set_keep_alive_max_count(100000);
   limits.maxConnections = o.maxConnections;
   limits.maxPerAddress = o.maxPerAddress;
   RaiseFileLimit(limits);
