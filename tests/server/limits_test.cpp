@@ -137,7 +137,8 @@ TEST_F(Limits, ChunkedFloodsCostNoMemory) {
 TEST_F(Limits, HealthKeepsAnsweringUnder200SlowConnectionsAndEachIsCutAtItsDeadline) {
   Start();
   // 200 slow clients from 50 addresses, 4 each: under the per-address cap, so only the
-  // service's own reading keeps them from its workers. Each sends a header line every 200 ms.
+  // service's own reading keeps them from its workers. Every 200 ms half of them send one more
+  // header line, the other half one more byte of a body they announced whole.
   std::atomic<bool> stop{false};
   std::atomic<int> cut{0};
   std::atomic<int> refusedWith408{0};
@@ -147,14 +148,16 @@ TEST_F(Limits, HealthKeepsAnsweringUnder200SlowConnectionsAndEachIsCutAtItsDeadl
       std::vector<std::unique_ptr<RawConnection>> connections;
       for (int i = 0; i < 4; ++i) {
         connections.push_back(std::make_unique<RawConnection>(port(), "127.0.0." + std::to_string(t + 2)));
-        connections.back()->Send("POST /v1/players HTTP/1.1\r\nHost: x\r\n");
+        connections.back()->Send(i % 2 == 0 ? "POST /v1/players HTTP/1.1\r\nHost: x\r\n"
+                                            : "POST /v1/players HTTP/1.1\r\nContent-Length: 4000\r\n\r\n");
       }
       std::vector<bool> open(connections.size(), true);
       for (int line = 0; !stop; ++line) {
         for (size_t i = 0; i < connections.size(); ++i) {
           if (!open[i]) continue;
           const std::string answer = connections[i]->Read(1ms, false);
-          if (!answer.empty() || !connections[i]->Send("X-Slow-" + std::to_string(line) + ": 1\r\n")) {
+          const std::string more = i % 2 == 0 ? "X-Slow-" + std::to_string(line) + ": 1\r\n" : "x";
+          if (!answer.empty() || !connections[i]->Send(more)) {
             open[i] = false;
             ++cut;
             if (LastStatus(answer) == 408) ++refusedWith408;
