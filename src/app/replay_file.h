@@ -16,9 +16,9 @@
 // A replay is outside input (a bug report, a challenge sent over the network): only a regular
 // file is read, opened without blocking, of at most kMaxReplayBytes; every field is held to the
 // ranges the command line takes (command_line.h), and a profile file's name is a plain relative
-// name inside the data directory. A minute of play records about 75 KB at 60 frames a second and
-// at most 35 bytes a frame plus 10 a physics step (about 2.1 MB a minute at 1000 frames a second),
-// so the cap holds hours of play at 60 frames a second; the recorder stops at it.
+// name inside the data directory. A minute of play records about 80 KB at 60 frames a second
+// (1.4 MB at 1000), at most 35 bytes a frame plus 10 a physics step, so the cap holds over three
+// hours at 60 frames a second; the recorder stops at it (docs/runner.md).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
