@@ -94,10 +94,9 @@ std::array<uint32_t, 256> MakeCrcTable() {
   return table;
 }
 
-// A name a replay may write into a fresh data directory: a file, or a file in one folder, each
-// part a plain name. No "..", no absolute path, and no dot name either: ".lock" is the
-// directory's lock, and a hidden name is nothing a run reads.
-bool SafeProfileName(const std::string& name) {
+}  // namespace
+
+bool IsPlainProfileName(const std::string& name) {
   constexpr size_t kMaxPart = 255;
   const size_t slash = name.find('/');
   if (slash != std::string::npos && name.find('/', slash + 1) != std::string::npos) return false;
@@ -110,6 +109,8 @@ bool SafeProfileName(const std::string& name) {
   const std::string_view n(name);
   return slash == std::string::npos ? plain(n) : plain(n.substr(0, slash)) && plain(n.substr(slash + 1));
 }
+
+namespace {
 
 // A whole number of the header within [low, high], read without a lossy conversion: 2^64 or
 // 1e3 are no integers here.
@@ -371,7 +372,7 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
         const uint32_t nameLength = c.U32();
         if (c.bad || nameLength > length - 4 || !r.frames.empty()) return damaged("a misplaced profile file");
         ProfileFile f{bytes.substr(at + 9, nameLength), bytes.substr(at + 9 + nameLength, length - 4 - nameLength)};
-        if (!SafeProfileName(f.name)) return damaged("a profile file named outside the data directory");
+        if (!IsPlainProfileName(f.name)) return damaged("a profile file named outside the data directory");
         if (std::any_of(r.profile.begin(), r.profile.end(), [&](const ProfileFile& p) { return p.name == f.name; }))
           return damaged("a profile file given twice");
         r.profile.push_back(std::move(f));

@@ -87,6 +87,11 @@ struct ReplayRead {
 // length) is an error; a file that stops early gives the frames before the cut.
 ReplayRead ReadReplay(const std::filesystem::path& file);
 
+// A name a replay may write into a fresh data directory: a file, or a file in one folder, each
+// part a plain name. No "..", no absolute path, and no dot name either: ".lock" is the
+// directory's lock, and a hidden name is nothing a run reads.
+bool IsPlainProfileName(const std::string& name);
+
 // Appends one record, [type][length][payload][CRC-32], to `out`: what the writer writes, and
 // what tests and the fuzzer's seeds build files of their own from.
 void AppendReplayRecord(std::string& out, char type, std::string_view payload);

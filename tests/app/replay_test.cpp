@@ -209,6 +209,9 @@ TEST_F(ReplayTest, TheProfileTravelsWithTheReplayAndStaysInsideTheDataDirectory)
   Write(from / "prefs.json", "{\"BestScore\": 12}");
   Write(from / ".lock", "");
   Write(from / "last_run.krec", "an older replay");
+  Write(from / "leaderboard_token.json", "{\"players\": {}}");  // the player's secret
+  std::filesystem::create_directories(from / "a" / "b");
+  Write(from / "a" / "b" / "deep.json", "{}");
   {
     ReplayRecorder recorder;
     std::string error;
@@ -217,7 +220,7 @@ TEST_F(ReplayTest, TheProfileTravelsWithTheReplayAndStaysInsideTheDataDirectory)
   }
   ReplayRead read = ReadReplay(File("p.krec"));
   ASSERT_TRUE(read.replay) << read.error;
-  ASSERT_EQ(read.replay->profile.size(), 2u);  // not the lock, not the replay
+  ASSERT_EQ(read.replay->profile.size(), 2u);  // not the lock, the replay, the token, a deep name
   EXPECT_EQ(read.replay->profile[0].name, "Save/PlayerData.slash");
   EXPECT_EQ(read.replay->profile[1].name, "prefs.json");
   std::string error;
