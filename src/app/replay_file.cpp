@@ -122,11 +122,14 @@ bool HeaderInteger(const nlohmann::json& j, const char* key, uint64_t low, uint6
   return out >= low && out <= high;
 }
 
+// A text of the header, which error lines quote: at most 64 printable ASCII characters.
 bool HeaderString(const nlohmann::json& j, const char* key, std::string& out) {
+  constexpr size_t kMostCharacters = 64;
   const auto it = j.find(key);
   if (it == j.end() || !it->is_string()) return false;
   out = it->get<std::string>();
-  return true;
+  return out.size() <= kMostCharacters &&
+         std::all_of(out.begin(), out.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
 // The header, held to the command line's ranges; `why` names the first field that is not.
@@ -140,8 +143,8 @@ std::optional<ReplayHeader> ParseHeader(std::string_view text, std::string& why)
   uint64_t frameRate = 0, width = 0, height = 0, checkpointFrames = 0;
   const std::string side = " from " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
   const std::pair<bool, std::string> checks[] = {
-      {HeaderString(j, "version", h.version), "a version"},
-      {HeaderString(j, "data_digest", h.dataDigest), "a data digest"},
+      {HeaderString(j, "version", h.version), "a version of at most 64 printable characters"},
+      {HeaderString(j, "data_digest", h.dataDigest), "a data digest of at most 64 printable characters"},
       {HeaderInteger(j, "seed", 0, UINT64_MAX, h.seed), "a seed from 0 to 18446744073709551615"},
       {HeaderInteger(j, "frame_rate", 0, kMaxFrameRate, frameRate),
        "a frame rate from 1 to " + std::to_string(kMaxFrameRate) + " (0 for a window)"},
