@@ -68,7 +68,8 @@ std::string Replay(const std::string& header, const std::vector<std::pair<std::s
                    const std::vector<std::string>& frames, bool end = true) {
   std::string out = std::string("KREC") + static_cast<char>(kReplayFormat);
   AppendReplayRecord(out, 'H', header);
-  for (const auto& [name, bytes] : profile) AppendReplayRecord(out, 'P', U32(static_cast<uint32_t>(name.size())) + name + bytes);
+  for (const auto& [name, bytes] : profile)
+    AppendReplayRecord(out, 'P', U32(static_cast<uint32_t>(name.size())) + name + bytes);
   for (const std::string& f : frames) AppendReplayRecord(out, 'F', f);
   AppendReplayRecord(out, 'C', U32(0) + U32(0) + U32(0) + U32(0));
   if (end) AppendReplayRecord(out, 'E', U32(static_cast<uint32_t>(frames.size())) + U32(0) + U32(0) + U32(0));

@@ -113,11 +113,10 @@ bool IsPlainProfileName(const std::string& name) {
 namespace {
 
 // A whole number of the header within [low, high], read without a lossy conversion: 2^64 or
-// 1e3 are no integers here.
+// 1e3 are no integers here, and the parser keeps every non-negative integer unsigned.
 bool HeaderInteger(const nlohmann::json& j, const char* key, uint64_t low, uint64_t high, uint64_t& out) {
   const auto it = j.find(key);
-  if (it == j.end() || !it->is_number_integer()) return false;
-  if (!it->is_number_unsigned()) return false;  // negative: the parser keeps the others unsigned
+  if (it == j.end() || !it->is_number_unsigned()) return false;
   out = it->get<uint64_t>();
   return out >= low && out <= high;
 }

@@ -134,7 +134,10 @@ ServiceResult Fail(std::string error) { return ServiceResult{false, std::move(er
 }  // namespace
 
 NetworkGameService::NetworkGameService(std::string server, std::filesystem::path tokenFile)
-    : server_(std::move(server)), tokenFile_(std::move(tokenFile)), worker_(std::make_unique<ServiceWorker>(std::chrono::milliseconds(0))) {
+    : server_(std::move(server)),
+      tokenFile_(std::move(tokenFile)),
+      // Its jobs own copies of what they use: one still out when the service goes is left behind.
+      worker_(std::make_unique<ServiceWorker>(std::chrono::milliseconds(0))) {
   while (!server_.empty() && server_.back() == '/') server_.pop_back();
 }
 

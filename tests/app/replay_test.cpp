@@ -91,11 +91,18 @@ std::string U32(uint32_t v) {
 }
 std::string F32(float v) { return U32(std::bit_cast<uint32_t>(v)); }
 // A frame record's payload: its time, then optionally a size, a pointer, and steps unchanged.
-std::string FramePayload(float delta, uint32_t steps = 0) { return "\x01" + F32(delta) + U32(steps) + std::string(steps, '\0'); }
-std::string SizedFrame(uint32_t width, uint32_t height) { return "\x03" + F32(1 / 60.0f) + U32(width) + U32(height) + U32(0); }
+std::string FramePayload(float delta, uint32_t steps = 0) {
+  return "\x01" + F32(delta) + U32(steps) + std::string(steps, '\0');
+}
+std::string SizedFrame(uint32_t width, uint32_t height) {
+  return "\x03" + F32(1 / 60.0f) + U32(width) + U32(height) + U32(0);
+}
 std::string PointerFrame(float x) { return "\x05" + F32(1 / 60.0f) + "\x01" + F32(x) + F32(10) + U32(0); }
-std::string HeaderJson() { return nlohmann::json::parse(R"({"version": "test", "data_digest": "d", "seed": 1,
-    "frame_rate": 60, "width": 540, "height": 960, "checkpoint_frames": 60, "overrides": [], "ads": "unavailable"})").dump(); }
+std::string HeaderJson() {
+  return nlohmann::json::parse(R"({"version": "test", "data_digest": "d", "seed": 1, "frame_rate": 60,
+      "width": 540, "height": 960, "checkpoint_frames": 60, "overrides": [], "ads": "unavailable"})")
+      .dump();
+}
 std::string Crafted(const std::string& header, const std::vector<std::pair<char, std::string>>& records) {
   std::string out = std::string("KREC") + static_cast<char>(kReplayFormat);
   AppendReplayRecord(out, 'H', header);
