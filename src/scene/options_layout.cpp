@@ -163,9 +163,10 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   Button* sound = SwitchRow(l, "Sound", "IconSoundOn", "SOUND", -80);
   Button* music = SwitchRow(l, "Music", "IconMusicOn", "MUSIC", -220);
   Button* vibration = SwitchRow(l, "Vibration", "IconVibration", "VIBRATION", -360);
-  Button* rate = PillButton(l, "RateUs", "RATE US", kRate, kTop, {0, -530}, {660, 130});
-  Button* like = PillButton(l, "LikeUs", "LIKE US", kStop, kTop, {0, -690}, {660, 130});
-  Button* board = PillButton(l, "Leaderboard", "LEADERBOARD", kBoard, kTop, {0, -850}, {660, 130});
+  Button* rate = PillButton(l, "RateUs", "RATE US", kRate, kTop, {0, -510}, {660, 130});
+  Button* like = PillButton(l, "LikeUs", "LIKE US", kStop, kTop, {0, -660}, {660, 130});
+  Button* board = PillButton(l, "Leaderboard", "LEADERBOARD", kBoard, kTop, {0, -810}, {660, 130});
+  Button* tutorial = PillButton(l, "ReplayTutorial", "HOW TO PLAY", kGo, kTop, {0, -960}, {660, 130});
 
   GameObject* logo = Element(*card, "TarnhollowLogo", kBottom, {0, 150}, {600, 150});
   Picture(logo->transform(), "Mark", "TarnhollowLogo", kGold, {0, 0.5f}, {75, 0}, {130, 130})->raycastTarget = false;
@@ -197,6 +198,7 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   OnClick(rate, self, [](OptionsUI& o) { o.OnClickRateUs(); });
   OnClick(like, self, [](OptionsUI& o) { o.OnClickLikeUs(); });
   OnClick(board, self, [](OptionsUI& o) { o.OnClickLeaderboard(); });
+  OnClick(tutorial, self, [](OptionsUI& o) { o.OnClickReplayTutorial(); });
   OnClick(logoButton, self, [](OptionsUI& o) { o.OnClickTarnhollowLogo(); });
   Ref<MainLoop> session = &loop;
   back->onClick.AddListener([session] {
