@@ -62,7 +62,8 @@ Button* SwitchRow(Transform& list, const char* name, const char* icon, const cha
   GameObject* row = Element(list, name, kTop, {0, y}, {760, 130});
   Transform& r = row->transform();
   Picture(r, "Icon", icon, kInk, {0, 0.5f}, {60, 0}, {90, 90})->raycastTarget = false;
-  Text* label = Label(r, "Caption", caption, 56, {0, 0.5f}, {330, 0}, {400, 90}, kInk, 4);
+  // Clear of the switch by 40 units, however long the word ("VIBRAZIONE").
+  Text* label = Label(r, "Caption", caption, 56, {0, 0.5f}, {310, 0}, {360, 90}, kInk, 4);
   label->alignment = TextAnchor::MiddleLeft;
   GameObject* sw = Element(r, "Switch", {1, 0.5f}, {-120, 0}, {220, 110});
   auto* track = sw->AddComponent<Image>();
@@ -98,8 +99,9 @@ SignInView* BuildSignInPage(Transform& root) {
   Picture(*card, "FieldBox", "RoundedRect", kField, kCentre, {0, 20}, {760, 140});
   Text* field = Figure(*card, "Field", "", 60, kCentre, {0, 20}, {720, 120}, kInk, 3);
   field->richText = false;  // a name is shown as typed
-  Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {180, 130}, {320, 140});
-  Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-180, 130}, {320, 140});
+  // Wide enough for the longest word of a language ("ABBRECHEN") at the size of "OK".
+  Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {205, 130}, {380, 140});
+  Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-205, 130}, {380, 140});
   auto* view = FinishPanel<SignInView>(page);
   view->field = field;
   view->message = message;

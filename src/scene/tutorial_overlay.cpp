@@ -13,6 +13,7 @@
 #include "platform/render/shape_raster.h"
 #include "platform/render/sprite_library.h"
 #include "platform/ui/button.h"
+#include "scene/field_looks.h"
 #include "scene/ui_elements.h"
 #include "session/game_events.h"
 #include "session/main_loop.h"
@@ -71,12 +72,15 @@ void PriceExample(Transform& step) {
     Picture(r, "Ball", "Circle", kInk, kCentre, {40 + 70.f * static_cast<float>(i), 0}, {54, 54});
 }
 
-// A pickup as the field shows it: a ball with the balls it gives.
+// A pickup as the field shows it, a ring round its number, and the balls it gives.
 void PickupExample(Transform& step) {
   GameObject* row = Element(step, "Example", kTop, {-130, kExampleY}, {480, 120});
   Transform& r = row->transform();
-  Picture(r, "Pickup", "Circle", kGold, kCentre, {-60, 0}, {90, 90});
-  Figure(r, "Gives", "+5", 70, kCentre, {70, 0}, {150, 100}, kGold, 6);
+  Picture(r, "Pickup", "TutorialRing", kPickupColor, kCentre, {-160, 0}, {110, 110});
+  Figure(r, "Value", "5", 56, kCentre, {-160, 0}, {80, 80}, kInk, 5);
+  Figure(r, "Equals", "=", 70, kCentre, {-50, 0}, {70, 100}, kInk, 6);
+  Figure(r, "Gives", "+5", 70, kCentre, {70, 0}, {110, 100}, kInk, 6);
+  Picture(r, "Ball", "Circle", kInk, kCentre, {170, 0}, {54, 54});
 }
 
 }  // namespace
