@@ -37,7 +37,8 @@ constexpr Color kHintInk{1, 1, 1, 0.8f};
 constexpr Color kBlockExample{0.55f, 0.36f, 0.96f, 1};
 
 constexpr SpriteLibrary::Painter kTutorialPainters[] = {
-    {"TutorialRing", SpriteLibrary::Space::Ui, {128, 128}, 0, [](Vector2 p, Vector2) { return sdf::Ring(p, 0.86f, 0.12f); }},
+    {"TutorialRing", SpriteLibrary::Space::Ui, {128, 128}, 0,
+     [](Vector2 p, Vector2) { return sdf::Ring(p, 0.86f, 0.12f); }},
 };
 
 RectTransform* RectOf(GameObject* o) { return o->GetComponent<RectTransform>(); }
@@ -52,10 +53,14 @@ GameObject* Step(Transform& page, const char* name, const char* title, const cha
   return step;
 }
 
+// Where a step's picture goes, in the card's lower half, left of SKIP.
+Transform& ExampleRow(Transform& step) {
+  return Element(step, "Example", kTop, {-130, kExampleY}, {480, 120})->transform();
+}
+
 // A thumb sliding sideways.
 void SteerExample(Transform& step) {
-  GameObject* row = Element(step, "Example", kTop, {-130, kExampleY}, {480, 120});
-  Transform& r = row->transform();
+  Transform& r = ExampleRow(step);
   Figure(r, "Left", "\u25C0", 56, kCentre, {-130, 0}, {80, 100}, kHintInk, 4);
   Picture(r, "Thumb", "Circle", kInk, kCentre, {0, 0}, {80, 80});
   Figure(r, "Right", "\u25B6", 56, kCentre, {130, 0}, {80, 100}, kHintInk, 4);
@@ -63,8 +68,7 @@ void SteerExample(Transform& step) {
 
 // "3 = three balls": the block's number is its price.
 void PriceExample(Transform& step) {
-  GameObject* row = Element(step, "Example", kTop, {-130, kExampleY}, {480, 120});
-  Transform& r = row->transform();
+  Transform& r = ExampleRow(step);
   Picture(r, "Block", "RoundedRect", kBlockExample, kCentre, {-160, 0}, {110, 110});
   Figure(r, "Value", "3", 70, kCentre, {-160, 0}, {100, 100}, kInk, 6);
   Figure(r, "Equals", "=", 70, kCentre, {-50, 0}, {70, 100}, kInk, 6);
@@ -74,8 +78,7 @@ void PriceExample(Transform& step) {
 
 // A pickup as the field shows it, a ring round its number, and the balls it gives.
 void PickupExample(Transform& step) {
-  GameObject* row = Element(step, "Example", kTop, {-130, kExampleY}, {480, 120});
-  Transform& r = row->transform();
+  Transform& r = ExampleRow(step);
   Picture(r, "Pickup", "TutorialRing", kPickupColor, kCentre, {-160, 0}, {110, 110});
   Figure(r, "Value", "5", 56, kCentre, {-160, 0}, {80, 80}, kInk, 5);
   Figure(r, "Equals", "=", 70, kCentre, {-50, 0}, {70, 100}, kInk, 6);

@@ -1,13 +1,8 @@
 # The first-run tutorial through the game's command line: a bot run on a fresh data directory
 # shows it once (the report's tutorial_shown), a second run on the same directory never.
 # cmake -DGAME=build/korvane -DWORK=folder -P tutorial_cli_test.cmake
-foreach(var GAME WORK)
-  if(NOT ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
+require_and_clear_work(GAME WORK)
 
 foreach(round first second)
   execute_process(COMMAND ${GAME} --headless --bot --seed 7 --seconds 15 --data-dir ${WORK}/data

@@ -1,12 +1,8 @@
 # The autoplayer in a window, as an attract mode, under a virtual display: within a few seconds
 # it starts a run and scores, on a temporary data directory rather than the player's profile.
 # cmake -DXVFB_RUN=xvfb-run -DGAME=build/korvane -DWORK=folder -P window_bot_test.cmake
-foreach(var XVFB_RUN GAME WORK)
-  if(NOT ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
+require_and_clear_work(XVFB_RUN GAME WORK)
 file(MAKE_DIRECTORY ${WORK}/home)
 # A home of its own: were the profile's folder used, it would appear under it.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/data
