@@ -18,6 +18,8 @@
 #include "session/game_events.h"
 #include "session/main_loop.h"
 #include "session/tutorial_progress.h"
+#include "snake/ball.h"
+#include "snake/paddle.h"
 
 namespace korvane {
 using namespace ui;
@@ -26,12 +28,13 @@ namespace {
 constexpr int kTrailDots = 10;
 constexpr float kTrailGap = 0.05f;      // seconds between two dots of the finger's trail
 constexpr float kSweepSeconds = 2.2f;   // the finger's sweep, left and back
-constexpr float kSweepWidth = 300;      // canvas units each side of the centre
-constexpr float kFingerHeight = 330;    // above the bottom edge, where a thumb rests, under the snake
-// The card, under the score and clear of the bottom where the thumb works.
-constexpr float kCardTop = -300;
+constexpr float kSweepWidth = 200;      // canvas units each side of the sweep's middle
+// The card, at the bottom, below the snake: the field ahead of the head stays in view, every
+// block's number readable while the player learns to pick the lowest.
+constexpr float kCardBottom = 60;
 constexpr Vector2 kCardSize{980, 420};
-constexpr float kExampleY = kCardTop - 320;  // a step's picture, in the card's lower half
+constexpr float kCardTop = kCardBottom + kCardSize.y;     // from the bottom edge
+constexpr Vector2 kExample{-130, kCardBottom + 100};      // a step's picture, left of SKIP
 constexpr Color kCardInk{kPromptBacking.r, kPromptBacking.g, kPromptBacking.b, 1};
 constexpr Color kHintInk{1, 1, 1, 0.8f};
 constexpr Color kBlockExample{0.55f, 0.36f, 0.96f, 1};
@@ -46,8 +49,8 @@ RectTransform* RectOf(GameObject* o) { return o->GetComponent<RectTransform>(); 
 // A step over the whole screen: its words on the card, and what it shows under the card.
 GameObject* Step(Transform& page, const char* name, const char* title, const char* hint) {
   GameObject* step = Stretch(page, name);
-  Label(step->transform(), "Title", title, 62, kTop, {0, kCardTop - 70}, {900, 90}, kInk, 6);
-  Text* words = Label(step->transform(), "Hint", hint, 40, kTop, {0, kCardTop - 170}, {900, 105}, kHintInk, 4);
+  Label(step->transform(), "Title", title, 62, kBottom, {0, kCardTop - 70}, {900, 90}, kInk, 6);
+  Text* words = Label(step->transform(), "Hint", hint, 40, kBottom, {0, kCardTop - 170}, {900, 105}, kHintInk, 4);
   words->wrap = true;  // a long sentence in some languages takes a second line
   step->SetActive(false);
   return step;
@@ -55,15 +58,7 @@ GameObject* Step(Transform& page, const char* name, const char* title, const cha
 
 // Where a step's picture goes, in the card's lower half, left of SKIP.
 Transform& ExampleRow(Transform& step) {
-  return Element(step, "Example", kTop, {-130, kExampleY}, {480, 120})->transform();
-}
-
-// A thumb sliding sideways.
-void SteerExample(Transform& step) {
-  Transform& r = ExampleRow(step);
-  Figure(r, "Left", "\u25C0", 56, kCentre, {-130, 0}, {80, 100}, kHintInk, 4);
-  Picture(r, "Thumb", "Circle", kInk, kCentre, {0, 0}, {80, 80});
-  Figure(r, "Right", "\u25B6", 56, kCentre, {130, 0}, {80, 100}, kHintInk, 4);
+  return Element(step, "Example", kBottom, kExample, {480, 120})->transform();
 }
 
 // "3 = three balls": the block's number is its price.
@@ -157,31 +152,35 @@ void TutorialOverlay::Update() {
 }
 
 void TutorialOverlay::MoveFinger() {
-  auto x = [](float t) { return kSweepWidth * std::sin(t * 6.2831853f / kSweepSeconds); };
-  if (RectTransform* f = finger.Get()) f->anchoredPosition = {x(seconds_), kFingerHeight};
+  auto x = [](float t) { return kExample.x + kSweepWidth * std::sin(t * 6.2831853f / kSweepSeconds); };
+  if (RectTransform* f = finger.Get()) f->anchoredPosition = {x(seconds_), kExample.y};
   for (size_t i = 0; i < trail.size(); ++i)
     if (RectTransform* dot = trail[i].Get())
-      dot->anchoredPosition = {x(seconds_ - kTrailGap * static_cast<float>(i + 1)), kFingerHeight};
+      dot->anchoredPosition = {x(seconds_ - kTrailGap * static_cast<float>(i + 1)), kExample.y};
 }
 
 void TutorialOverlay::MarkPickup() {
   RectTransform* ring = pickupRing.Get();
   if (!ring) return;
+  ring->gameObject()->SetActive(false);
   const Camera* camera = Camera::main();
   const BallItemFactory* items = BallItemFactory::Instance();
+  const Paddle* snake = Paddle::Instance();
+  const Ball* head = snake ? snake->MainBall() : nullptr;
+  if (!camera || !items || !head || head->PoolInstanceIsDestroyed()) return;
   const Vector2 screen{static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
-  // The lowest pickup on screen: the next one the snake can reach.
+  // The lowest pickup ahead of the head and below the score: the next one the snake can reach.
+  const float headY = camera->WorldToScreenPoint(head->transform().position()).y;
   bool found = false;
   Vector3 best{};
-  if (camera && items)
-    ForEachPlaced<BallItem>(items->container.Get(), [&](const BallItem& item) {
-      const Vector3 at = camera->WorldToScreenPoint(item.transform().position());
-      if (at.x < 0 || at.x > screen.x || at.y < 0 || at.y > screen.y * 0.8f) return;
-      if (!found || at.y < best.y) best = at;
-      found = true;
-    });
-  ring->gameObject()->SetActive(found);
+  ForEachPlaced<BallItem>(items->container.Get(), [&](const BallItem& item) {
+    const Vector3 at = camera->WorldToScreenPoint(item.transform().position());
+    if (at.x < 0 || at.x > screen.x || at.y <= headY || at.y > screen.y * 0.85f) return;
+    if (!found || at.y < best.y) best = at;
+    found = true;
+  });
   if (!found) return;
+  ring->gameObject()->SetActive(true);
   const CanvasScaler* s = scaler.Get();
   const float perUnit = s ? s->ScaleFactorFor(screen) : 1;
   ring->anchoredPosition = {best.x / perUnit, best.y / perUnit};
@@ -196,9 +195,8 @@ TutorialOverlay* BuildTutorialOverlay(Transform& root, CanvasScaler& scaler) {
   Transform& p = page->transform();
   // Opaque: a block passing behind never reads through the words.
   Transform& card =
-      Picture(p, "Card", "RoundedRect", kCardInk, kTop, {0, kCardTop - kCardSize.y / 2}, kCardSize)->transform();
+      Picture(p, "Card", "RoundedRect", kCardInk, kBottom, {0, kCardBottom + kCardSize.y / 2}, kCardSize)->transform();
   GameObject* steer = Step(p, "Steer", "HOLD AND DRAG TO STEER", "Your snake fires while you hold");
-  SteerExample(steer->transform());
   GameObject* price = Step(p, "Price", "A BLOCK COSTS ITS NUMBER",
                            "A block's number is what it costs in balls: go for the lowest");
   PriceExample(price->transform());
@@ -215,14 +213,14 @@ TutorialOverlay* BuildTutorialOverlay(Transform& root, CanvasScaler& scaler) {
   GameObject* sweep = Stretch(steer->transform(), "Sweep");
   for (int i = kTrailDots; i >= 1; --i) {
     const float k = static_cast<float>(i) / kTrailDots;
-    const float size = 90 - 60 * k;
+    const float size = 70 - 45 * k;
     Image* dot = Picture(sweep->transform(), "Trail", "Circle", Color{1, 1, 1, 0.45f * (1 - k) + 0.05f}, kBottom,
-                         {0, kFingerHeight}, {size, size});
+                         kExample, {size, size});
     overlay->trail.insert(overlay->trail.begin(), RectOf(dot->gameObject()));
   }
-  GameObject* finger = Element(sweep->transform(), "Finger", kBottom, {0, kFingerHeight}, {130, 130});
-  Picture(finger->transform(), "Touch", "Circle", Color{1, 1, 1, 0.85f}, kCentre, {0, 0}, {100, 100});
-  Picture(finger->transform(), "Press", "TutorialRing", Color{1, 1, 1, 0.6f}, kCentre, {0, 0}, {150, 150});
+  GameObject* finger = Element(sweep->transform(), "Finger", kBottom, kExample, {110, 110});
+  Picture(finger->transform(), "Touch", "Circle", Color{1, 1, 1, 0.85f}, kCentre, {0, 0}, {80, 80});
+  Picture(finger->transform(), "Press", "TutorialRing", Color{1, 1, 1, 0.6f}, kCentre, {0, 0}, {110, 110});
   overlay->finger = RectOf(finger);
   // The ring over the nearest pickup, placed in screen terms from the field's bottom left.
   GameObject* marks = Stretch(grow->transform(), "PickupMarks");

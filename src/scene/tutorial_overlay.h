@@ -1,8 +1,8 @@
 #pragma once
 // The first-run tutorial: three short hints over the start of a run, one after another — hold
-// and drag to steer (a finger sweeps across the screen, its trail behind it), a block's number
-// is what it costs in balls, and ball pickups lengthen the snake (a ring marks the nearest one
-// on screen). It only draws: nothing in it takes the pointer but its SKIP button, and it reads
+// and drag to steer (a finger sweeps across the card, its trail behind it), a block's number
+// is what it costs in balls, and ball pickups lengthen the snake (a ring marks the next one
+// ahead of the head). It only draws: nothing in it takes the pointer but its SKIP button, and it reads
 // the field without moving anything or drawing a random number, so a run plays the same with
 // it or without it. When it is due is the preferences' (session/tutorial_progress.h).
 #include <array>
