@@ -4,8 +4,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
 require_and_clear_work(XVFB_RUN GAME WORK)
 file(MAKE_DIRECTORY ${WORK}/home)
-# A home of its own: were the profile's folder used, it would appear under it.
+# A home of its own: were the profile's folder used, it would appear under it. In the sanitizer
+# build the display's system libraries (D-Bus, X11) leave allocations at exit that are not the
+# game's: leak checks stay with the headless tests, which cover the game's own code.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/data
+                        ASAN_OPTIONS=detect_leaks=0
                         ${XVFB_RUN} -a ${GAME} --bot --seconds 6 --report ${WORK}/window.json
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
