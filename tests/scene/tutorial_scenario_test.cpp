@@ -19,14 +19,19 @@ class TutorialTest : public SceneFixture {
  protected:
   TutorialTest() { parts.level = false; }  // no block ends a run behind the test's back
 
-  TutorialOverlay& tutorial() {
+  // The scene's tutorial; a scene reload builds another.
+  TutorialOverlay* Find() {
     std::vector<GameObject*> roots;
     engine.RootObjects(roots);
     for (GameObject* root : roots)
-      if (auto* t = root->GetComponentInChildren<TutorialOverlay>(true)) return *t;
-    ADD_FAILURE() << "no tutorial in the scene";
-    std::abort();
+      if (auto* t = root->GetComponentInChildren<TutorialOverlay>(true)) return t;
+    return nullptr;
   }
+  void BuildScene() {
+    Build();
+    ASSERT_NE(Find(), nullptr) << "no tutorial in the scene";
+  }
+  TutorialOverlay& tutorial() { return *Find(); }
   // A run from the menu, and a frame for the hints to come up.
   void StartRun() {
     loop().StartGame();
@@ -45,7 +50,7 @@ class TutorialTest : public SceneFixture {
 };
 
 TEST_F(TutorialTest, ANewcomerSeesItOnceThroughItsThreeHintsAndNeverAgain) {
-  Build();
+  ASSERT_NO_FATAL_FAILURE(BuildScene());
   StartRun();
   ASSERT_TRUE(tutorial().IsShowing());
   EXPECT_EQ(MainLoop::tutorialShown, 1);
@@ -66,8 +71,29 @@ TEST_F(TutorialTest, ANewcomerSeesItOnceThroughItsThreeHintsAndNeverAgain) {
   EXPECT_EQ(MainLoop::tutorialShown, 1);
 }
 
+// It never stands between the finger and the snake: a drag that starts on its card steers and
+// fires, and leaves the hints where they are.
+TEST_F(TutorialTest, ADragOnItsCardSteersAndFires) {
+  ASSERT_NO_FATAL_FAILURE(BuildScene());
+  StartRun();
+  ASSERT_TRUE(tutorial().IsShowing());
+  const float startX = head().transform().position().x;
+  constexpr float kOnTheCard = 300;  // screen pixels from the bottom, above SKIP
+  Input::SetPointer(true, 540, kOnTheCard);
+  Frame(2);
+  for (int i = 1; i <= 20; ++i) {
+    Input::SetPointer(true, 540 + 10.0f * static_cast<float>(i), kOnTheCard);
+    Frame();
+  }
+  EXPECT_TRUE(paddle().autoFire);
+  EXPECT_GT(head().transform().position().x, startX + 0.5f);
+  Input::SetPointer(false, 740, kOnTheCard);
+  Frame();
+  EXPECT_TRUE(tutorial().IsShowing());
+}
+
 TEST_F(TutorialTest, SkipEndsItForGood) {
-  Build();
+  ASSERT_NO_FATAL_FAILURE(BuildScene());
   StartRun();
   ASSERT_TRUE(tutorial().IsShowing());
   std::vector<Button*> buttons;
@@ -79,10 +105,11 @@ TEST_F(TutorialTest, SkipEndsItForGood) {
   EndRun();
   StartRun();
   EXPECT_FALSE(tutorial().IsShowing());
+  EXPECT_EQ(MainLoop::tutorialShown, 1);
 }
 
 TEST_F(TutorialTest, ARunLostBeforeItsEndShowsItAgainAtTheNext) {
-  Build();
+  ASSERT_NO_FATAL_FAILURE(BuildScene());
   StartRun();
   Frame(60);
   loop().StartGameOverScreen();
@@ -98,7 +125,7 @@ TEST_F(TutorialTest, ARunLostBeforeItsEndShowsItAgainAtTheNext) {
 }
 
 TEST_F(TutorialTest, APlayerFromBeforeTheTutorialNeverSeesItByItself) {
-  Build();
+  ASSERT_NO_FATAL_FAILURE(BuildScene());
   PlayerDataManager::playerData->NumberOfGamesCounter = 12;  // a saved profile, no preference
   StartRun();
   EXPECT_FALSE(tutorial().IsShowing());
@@ -108,7 +135,7 @@ TEST_F(TutorialTest, APlayerFromBeforeTheTutorialNeverSeesItByItself) {
 
 TEST_F(TutorialTest, TheOptionsPageAsksForItAgain) {
   Prefs::SetInt(TutorialProgress::Key, 1);
-  Build();
+  ASSERT_NO_FATAL_FAILURE(BuildScene());
   Frame(120);
   loop().showOptionPage();
   Frame(30);
