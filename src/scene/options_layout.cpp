@@ -99,7 +99,7 @@ SignInView* BuildSignInPage(Transform& root) {
   Picture(*card, "FieldBox", "RoundedRect", kField, kCentre, {0, 20}, {760, 140});
   Text* field = Figure(*card, "Field", "", 60, kCentre, {0, 20}, {720, 120}, kInk, 3);
   field->richText = false;  // a name is shown as typed
-  // Wide enough for the longest word of a language ("ABBRECHEN") at the size of "OK".
+  // Room for a long word of a language beside "OK", at the same size.
   Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {205, 130}, {380, 140});
   Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-205, 130}, {380, 140});
   auto* view = FinishPanel<SignInView>(page);
