@@ -90,13 +90,14 @@ Vector2 Renderer::outputSize() const {
 void Renderer::SetVSync(bool on) { SDL_RenderSetVSync(backend_->renderer, on ? 1 : 0); }
 
 void Renderer::Trim() {
-  backend_->texts->Clear();
-  for (auto& [key, u] : backend_->textures) SDL_DestroyTexture(u.texture);
-  backend_->textures.clear();
-  for (auto& [key, t] : backend_->tinted) SDL_DestroyTexture(t.texture);
-  backend_->tinted.clear();
-  for (auto& [key, t] : backend_->tiles) SDL_DestroyTexture(t);
-  backend_->tiles.clear();
+  // What nothing draws any more goes; what the next scene draws again (the same art, mostly the
+  // same labels) stays, so that a scene load does not upload and render it all anew. Fonts stay.
+  Backend& b = *backend_;
+  b.texts->DropUnused(b.frame);
+  b.DropStaleTextures();
+  b.DropUnusedTints();
+  for (auto& [key, t] : b.tiles) SDL_DestroyTexture(t);
+  b.tiles.clear();
 }
 
 const std::vector<TextPlacement>& Renderer::textPlacements() const { return backend_->textPlacements; }
@@ -304,8 +305,11 @@ void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color, BlendMode bl
 
 void Renderer::Backend::EvictTints() {
   constexpr size_t kKeepAtMost = 512;
+  if (tinted.size() > kKeepAtMost) DropUnusedTints();
+}
+
+void Renderer::Backend::DropUnusedTints() {
   constexpr int kUnusedFrames = 60;
-  if (tinted.size() <= kKeepAtMost) return;
   for (auto it = tinted.begin(); it != tinted.end();) {
     if (frame - it->second.lastUsedFrame > kUnusedFrames) {
       SDL_DestroyTexture(it->second.texture);

@@ -80,8 +80,9 @@ struct Renderer::Backend {
   // The texture to draw `texture` with in `color`: on the software renderer a tinted copy, and
   // `color` then keeps only its alpha; elsewhere the upload itself.
   SDL_Texture* TextureFor(Texture* texture, SDL_Color& color);
-  void DropStaleTextures();
-  void EvictTints();
+  void DropStaleTextures();  // uploads of textures that are gone
+  void EvictTints();         // unused tinted copies, once there are many
+  void DropUnusedTints();    // unused tinted copies, however few
 
   // A textured (or, without a texture, plain) quad: `local` in the item's plane, `uv` in
   // texture fractions with v down.

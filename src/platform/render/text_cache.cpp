@@ -146,7 +146,10 @@ RenderedText* TextCache::Entry(const TextKey& key, int frame) {
 }
 
 void TextCache::Evict(int frame) {
-  if (entries_.size() <= kKeepAtMost) return;
+  if (entries_.size() > kKeepAtMost) DropUnused(frame);
+}
+
+void TextCache::DropUnused(int frame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame - it->second.lastUsedFrame > kUnusedFrames) {
       if (it->second.fill) SDL_DestroyTexture(it->second.fill);
