@@ -229,6 +229,8 @@ void SoftCopy(const SoftTarget& target, const SoftImage& image, SDL_Rect src, SD
     if (begin >= end) continue;
     uint32_t* to = Row(target.surface, d.y + row) + d.x - sx;
     const uint32_t* from = image.argb.data() + static_cast<size_t>(sy + row) * static_cast<size_t>(image.width);
+    // The frame's rows lie far apart: the next one's first pixels are asked for ahead of need.
+    if (row + 1 < d.h) __builtin_prefetch(Row(target.surface, d.y + row + 1) + d.x - sx + begin, 1);
     const int ob = plainOver ? std::clamp(span.opaqueBegin, begin, end) : end;
     const int oe = plainOver ? std::clamp(span.opaqueEnd, ob, end) : end;
     CopySpan(to + begin, from + begin, ob - begin, mod, blend);
