@@ -8,8 +8,6 @@
 // Goal: every frame of a reload at most 16 ms.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data_dir.h"
 #include "persistence/save_slots.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
@@ -36,29 +35,10 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kMenuFrames = 180;   // between two reloads
 constexpr int kAfterLoadFrames = 90;  // the load's frame and the pools' warm-up after it
 
-// A fresh data directory of this process's own, so that two runs at once never share one.
-class DataDir {
- public:
-  DataDir() : path_(std::filesystem::temp_directory_path() / ("korvane_bench_scene_reload_" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(path_);
-    AppInfo::SetPersistentDataPath(path_);
-  }
-  ~DataDir() {
-    WaitForSaves();  // a save still on its way would make the directory anew
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
-
- private:
-  std::filesystem::path path_;
-};
-
 // width 0: headless, nothing drawn.
 void BM_SceneReload(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
-  DataDir dir;
+  bench::BenchDataDir dir("scene_reload");
   AppInfo::SetScreenSize(width > 0 ? width : 1080, width > 0 ? height : 1920);
   Random::Seed(7);
   Engine::ResetStatics();
