@@ -315,8 +315,8 @@ int Run(int argc, char** argv) {
   }
   const bool recorded = recorder.Finish(hash.value());
   if (!recorded)
-    std::fprintf(stderr, "korvane: cannot write the replay '%s' to its end; it plays up to the last frame written\n",
-                 recordTo.c_str());
+    std::fprintf(stderr, "korvane: %s the replay '%s' to its end; it plays up to the last frame written\n",
+                 recorder.full() ? "the size cap of a replay stopped" : "cannot write", recordTo.c_str());
   RunFigures figures;
   meter.Fill(figures);
   figures.stateHash = hash.value();
