@@ -106,6 +106,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"allocs_per_steady_frame", f.allocsPerSteadyFrame},
       {"allocs_per_scene_load", f.allocsPerSceneLoad},
       {"max_scene_load_ms", f.maxSceneLoadMs},
+      {"max_scene_reload_ms", f.maxSceneReloadMs},
       {"scene_load_frames", f.sceneLoadFrames},
       {"ten_minute_frames", stretches},
       {"state_hash", StateHashText(f.stateHash)},
