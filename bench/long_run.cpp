@@ -37,8 +37,7 @@ struct Span {
 };
 
 void BM_LongRun(benchmark::State& state) {
-  const std::filesystem::path dataDir = MakeBenchDataDir();
-  AppInfo::SetPersistentDataPath(dataDir);
+  bench::BenchDataDir dir("long_run");
   AppInfo::SetScreenSize(540, 960);  // the runner's own size
   for (auto _ : state) {
     Random::Seed(7);
@@ -85,7 +84,6 @@ void BM_LongRun(benchmark::State& state) {
     state.counters["last_over_first"] = first > 0 ? last / first : 0;
     if (last > kMostGrowth * first) state.SkipWithError("the frame grows over the run");
   }
-  std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_LongRun)->Unit(benchmark::kSecond)->Iterations(1);
 

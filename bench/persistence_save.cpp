@@ -6,6 +6,7 @@
 // median for a full profile, and no heap allocation in a steady save on either thread (the
 // game allocates nothing per frame in steady play).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "bench_data_dir.h"
 #include "persistence/korvane_player_data.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
@@ -46,7 +46,9 @@ KorvanePlayerData FullProfile() {
 
 class DataDir {
  public:
-  DataDir() : path_(MakeBenchDataDir()) {
+  DataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
     AppInfo::SetPersistentDataPath(path_);
     Prefs::Reload();
   }
