@@ -1,6 +1,6 @@
 #pragma once
-// The run's sound: the sound card with a window, the loopback device headless, and with
-// --audio-out the headless mix written into a WAV file as it is made.
+// The run's sound: the sound card with a window; headless, with --audio-out, the loopback
+// device's mix written into a WAV file as it is made, and without it no mix at all.
 #include <filesystem>
 #include <string>
 

@@ -83,13 +83,19 @@ void Pump() {
   if (SynthStream::Running()) SynthStream::Pump();
 }
 
+// The loopback mixes each frame's time in blocks; with no output at all the same blocks are
+// only counted, so that sources without one keep the course they would have in the mix.
 void MixFrame() {
   State& s = S();
-  if (!s.loopback) return;
+  if (s.device && !s.loopback) return;
   s.pendingFrames += static_cast<double>(Time::unscaledDeltaTime()) * kSampleRate;
   while (s.pendingFrames >= kBlockFrames) {
-    RenderLoopback(s.block, kBlockFrames);
     s.pendingFrames -= kBlockFrames;
+    if (!s.loopback) {
+      s.rendered += kBlockFrames;
+      continue;
+    }
+    RenderLoopback(s.block, kBlockFrames);
     if (s.sink) s.sink(s.block, s.sinkUser);
   }
 }
