@@ -333,6 +333,7 @@ void Engine::DestroyComponentNow(Component* c) {
   auto& comps = go->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
+  go->Forget(c);
 }
 
 void Engine::DestroyNow(GameObject* root, bool compact) {
