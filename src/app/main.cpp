@@ -21,6 +21,7 @@
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/frame_kind.h"
+#include "app/process_clock.h"
 #include "app/replay.h"
 #include "app/run_meter.h"
 #include "app/run_report.h"
@@ -289,6 +290,7 @@ int Run(int argc, char** argv) {
   };
 
   long long framesRun = 0;
+  double firstFrameMs = 0;
   bool pageOpened = false;
   try {
     while (!gStopSignal) {
@@ -296,7 +298,7 @@ int Run(int argc, char** argv) {
       const long long allocationsBefore = HeapCounter::Allocations();
       auto frameStart = clock();
       if (!step()) break;
-      ++framesRun;
+      if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
       // Scripted back presses land between frames, where a real key's handler runs.
       if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
         if (BackNavigation* back = BackNavigation::Instance()) back->Back();
@@ -321,6 +323,7 @@ int Run(int argc, char** argv) {
   meter.Fill(figures);
   figures.stateHash = hash.value();
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
+  figures.firstFrameMs = firstFrameMs;
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
   timeline.Fill(figures);

@@ -24,8 +24,8 @@ struct BotRun {
 };
 
 // A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory.
-BotRun RunBot(unsigned long long seed, long long frames) {
-  test::HeadlessGame game(seed);
+BotRun RunBot(unsigned long long seed, long long frames, test::Sound sound = test::Sound::Unheard) {
+  test::HeadlessGame game(seed, sound);
   HeadlessRunner runner(game.engine, {60, frames, -1});
   Bot bot;
   StateHash hash;
@@ -62,6 +62,16 @@ TEST(Determinism, TwoBotRunsWithOneSeedAgreeOnEveryFrame) {
   // Another seed is another game, and the hash tells.
   const BotRun other = RunBot(8, kFrames);
   EXPECT_NE(other.hashes.back(), first.hashes.back());
+}
+
+// A run whose sound nobody hears mixes nothing; its sources keep their course on the mix's
+// clock and the audio draws the same numbers, so it must go the way of the mixed run.
+TEST(Determinism, ARunWithoutTheMixGoesAsTheMixedRun) {
+  constexpr long long kFrames = 60 * 30;
+  const BotRun mixed = RunBot(7, kFrames, test::Sound::Mixed);
+  const BotRun unheard = RunBot(7, kFrames);
+  EXPECT_GE(mixed.runsStarted, 1);
+  EXPECT_EQ(FirstDifference(mixed, unheard), -1);
 }
 
 TEST(Determinism, StateHashIsWrittenAsSixteenHexDigits) {

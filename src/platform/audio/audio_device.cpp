@@ -157,6 +157,7 @@ bool Open(AudioOutput output) {
 
 void Close() {
   State& s = S();
+  s.pendingFrames = 0;  // the blocks count afresh, as with a new output
   if (!s.device) return;
   SynthStream::Stop();
   for (ALuint source : s.sources) {
