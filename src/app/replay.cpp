@@ -16,7 +16,7 @@ namespace {
 constexpr uintmax_t kMaxProfileFile = 1 << 19;
 
 // The files of the data directory a run reads: the profile and the preferences, not the lock,
-// not replays, not what a save leaves aside.
+// not replays, not the rendered clips (made again when missing), not what a save leaves aside.
 std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
   std::vector<ProfileFile> out;
   std::error_code ec;
@@ -24,7 +24,7 @@ std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::filesystem::path& p = it->path();
     const std::string ext = p.extension().string();
-    if (!it->is_regular_file(ec) || p.filename() == ".lock" || ext == ".krec" || ext == ".tmp" ||
+    if (!it->is_regular_file(ec) || p.filename() == ".lock" || ext == ".krec" || ext == ".tmp" || ext == ".cache" ||
         it->file_size(ec) > kMaxProfileFile)
       continue;
     std::string bytes;

@@ -1,6 +1,8 @@
 #include "platform/audio/synth_stream.h"
 
 #include <AL/al.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <AL/alext.h>
 
 #include <algorithm>
@@ -25,6 +27,7 @@ constexpr int kLoopbackLead = 2;
 constexpr int kSubBlock = 64;  // FluidSynth's own block: note ends fall on its edges
 constexpr int kDrumChannel = 9;
 constexpr int kChannels = 16;
+constexpr int kPolyphony = 128;
 
 struct Request {
   int16_t program;
@@ -125,8 +128,19 @@ void RenderBlock(State& s, ALuint buffer) {
   s.voicesNow.store(fluid_synth_get_active_voice_count(s.fluid.synth), std::memory_order_relaxed);
 }
 
+// With a sound card the SoundFont loads on a thread of its own at the lowest priority, so that
+// it takes nothing from the game's start even on one core; notes struck before it is loaded are
+// dropped (the stream is not running yet), as without a SoundFont. The stream's own thread keeps
+// the normal priority the mix needs.
 void ThreadMain() {
   State& s = S();
+  bool loaded = false;
+  std::thread([&] {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    loaded = s.fluid.Create(kPolyphony);
+  }).join();
+  if (!loaded) return;
+  s.running.store(true, std::memory_order_release);
   while (s.threadRun.load(std::memory_order_acquire)) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -138,7 +152,7 @@ void ThreadMain() {
 bool Start(bool ownThread, int leadFrames) {
   Stop();
   State& s = S();
-  if (!s.fluid.Create(128)) return false;
+  if (ownThread ? SoundFontFile().empty() : !s.fluid.Create(kPolyphony)) return false;
   alGenSources(1, &s.source);
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
@@ -152,22 +166,23 @@ bool Start(bool ownThread, int leadFrames) {
   s.underran.store(false);
   R().tail.store(R().head.load());
   alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
-  s.running.store(true, std::memory_order_release);
   if (ownThread) {
     s.threadRun.store(true, std::memory_order_release);
     s.thread = std::thread(ThreadMain);
+  } else {
+    s.running.store(true, std::memory_order_release);
   }
   return true;
 }
 
 void Stop() {
   State& s = S();
-  if (!s.running.load()) return;
-  s.running.store(false, std::memory_order_release);
+  if (!s.source) return;
   if (s.thread.joinable()) {
     s.threadRun.store(false, std::memory_order_release);
     s.thread.join();
   }
+  s.running.store(false, std::memory_order_release);
   alSourceStop(s.source);
   alSourcei(s.source, AL_BUFFER, 0);
   alDeleteSources(1, &s.source);
@@ -216,6 +231,6 @@ bool Play(int program, int note, float velocity, float lengthSeconds) {
 
 int HeldNotes() { return S().heldNow.load(std::memory_order_relaxed); }
 int SoundingVoices() { return S().voicesNow.load(std::memory_order_relaxed); }
-unsigned Source() { return Running() ? S().source : 0; }
+unsigned Source() { return S().source; }
 
 }  // namespace korvane::SynthStream
