@@ -12,7 +12,7 @@ AudioRun::~AudioRun() {
   Audio::Close();
 }
 
-bool AudioRun::Start(Engine& engine, bool windowed, const std::filesystem::path& wavFile, std::string& error) {
+bool AudioRun::Start(bool windowed, const std::filesystem::path& wavFile, std::string& error) {
   if (windowed && !wavFile.empty()) {
     error = "--audio-out writes the mix of a headless run; add --headless";
     return false;
@@ -27,7 +27,6 @@ bool AudioRun::Start(Engine& engine, bool windowed, const std::filesystem::path&
   // same, so the run goes as it would with the mix (the same state_hash), many times faster.
   if (windowed) Audio::Open(AudioOutput::Device);
   else if (wav_.isOpen()) Audio::Open(AudioOutput::Loopback);
-  Audio::Attach(engine);
   if (Audio::IsLoopback() && wav_.isOpen())
     Audio::SetBlockSink([](std::span<const float> block, void* wav) { static_cast<WavWriter*>(wav)->Write(block); }, &wav_);
   return true;

@@ -8,8 +8,6 @@
 
 namespace korvane {
 
-class Engine;
-
 class AudioRun {
  public:
   AudioRun() = default;
@@ -19,7 +17,8 @@ class AudioRun {
 
   // Opens the output (a missing device is not an error: the game plays silently). False,
   // with the reason, when the WAV file cannot be written or is asked for a windowed run.
-  bool Start(Engine& engine, bool windowed, const std::filesystem::path& wavFile, std::string& error);
+  // The engine's layers (AttachEngineLayers) mix each frame, or count its blocks without an output.
+  bool Start(bool windowed, const std::filesystem::path& wavFile, std::string& error);
   // Ends the file at the run's last frame; false, with the reason, when it was not written whole.
   bool Finish(std::string& error);
 

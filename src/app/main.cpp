@@ -216,7 +216,7 @@ int Run(int argc, char** argv) {
   Engine engine;
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   AudioRun audio;
-  if (std::string why; !audio.Start(engine, window != nullptr, cl.audioOut, why)) return Fail(why);
+  if (std::string why; !audio.Start(window != nullptr, cl.audioOut, why)) return Fail(why);
   const std::vector<std::string>& overrides = replay ? replay->header.overrides : cl.tuningOverrides;
   try {
     TuningFile::SetOverrides(overrides);

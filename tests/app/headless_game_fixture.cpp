@@ -20,7 +20,6 @@ bool SeedAndScreen(uint64_t seed) {
 
 HeadlessGame::HeadlessGame(uint64_t seed, Sound sound) : seeded(SeedAndScreen(seed)) {
   if (sound == Sound::Mixed) Audio::Open(AudioOutput::Loopback);
-  Audio::Attach(engine);
   AttachEngineLayers(engine);
   RegisterMainScene(engine);
   engine.LoadScene("main");
