@@ -62,6 +62,11 @@ struct RunFigures {
   int skinsUnlocked = 0;    // skins of the shop unlocked in the profile, the plain one left out
   std::string skin = "plain";  // the name of the skin in use
   std::vector<PoolFigures> pools;
+  long long noteOns = 0;        // synthesizer notes struck
+  long long noteOnsAtCap = 0;   // of them, struck with every voice sounding
+  long long keptNotesAtCap = 0;  // notes that must not be stolen (all but hits) struck at the cap
+  long long hitsLeftOut = 0;     // hit notes left out or cut for want of voices
+  std::vector<long long> breakNoteFrames;  // where in the mix each break note starts
 
   // For the balance lab (run_timeline.h).
   std::vector<DeathFigures> deathCauses;  // one per run that ended, in order
