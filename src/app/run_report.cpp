@@ -47,6 +47,7 @@ void CollectGameFigures(RunFigures& f) {
     f.lives = PlayerDataManager::playerData->life;
   }
   f.revives = MainLoop::revives;
+  f.tutorialShown = MainLoop::tutorialShown;
   f.videosCompleted = AdLayer::videosCompleted;
   f.videosSkipped = AdLayer::videosSkipped;
   f.skinsUnlocked = 0;
@@ -89,6 +90,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"best_score", f.bestScore},
       {"money", f.money},
       {"revives", f.revives},
+      {"tutorial_shown", f.tutorialShown},
       {"lives", f.lives},
       {"videos_completed", f.videosCompleted},
       {"videos_skipped", f.videosSkipped},
@@ -105,6 +107,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"allocs_per_steady_frame", f.allocsPerSteadyFrame},
       {"allocs_per_scene_load", f.allocsPerSceneLoad},
       {"max_scene_load_ms", f.maxSceneLoadMs},
+      {"max_scene_reload_ms", f.maxSceneReloadMs},
       {"scene_load_frames", f.sceneLoadFrames},
       {"ten_minute_frames", stretches},
       {"state_hash", StateHashText(f.stateHash)},

@@ -38,6 +38,7 @@ struct RunFigures {
   double allocsPerSteadyFrame = 0;  // frames that neither load a scene nor warm its pools
   double allocsPerSceneLoad = 0;    // a load's frame and its pools' warm-up, per load
   double maxSceneLoadMs = 0;        // the slowest of those frames
+  double maxSceneReloadMs = 0;      // the slowest of those frames after the first load's
   long long sceneLoadFrames = 0;    // how many frames that is
   std::vector<StretchFigures> tenMinuteFrames;  // one per ten minutes of game time, the last partial
   unsigned long long stateHash = 0;             // see state_hash.h
@@ -56,6 +57,7 @@ struct RunFigures {
   int bestScore = 0;
   int money = 0;
   int revives = 0;          // revives in this process, by video and by life
+  int tutorialShown = 0;    // times the first-run tutorial appeared in this process
   int lives = 0;            // the profile's lives at the end
   int videosCompleted = 0;  // rewarded videos played to their end
   int videosSkipped = 0;    // rewarded videos closed early

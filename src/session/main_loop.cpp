@@ -71,6 +71,7 @@ void MainLoop::ResetStatics() {
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
+  tutorialShown = 0;
   skyboxAnim = false;
   invincibilityAnim = false;
   LookUpLayers();

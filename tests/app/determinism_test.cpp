@@ -13,6 +13,7 @@
 #include "platform/runtime/headless_runner.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "session/tutorial_progress.h"
 
 namespace korvane {
 namespace {
@@ -21,11 +22,15 @@ struct BotRun {
   std::vector<uint64_t> hashes;  // the state hash after each frame
   int runsStarted = 0;
   int bestScore = 0;
+  int tutorialShown = 0;
 };
 
-// A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory.
-BotRun RunBot(unsigned long long seed, long long frames, test::Sound sound = test::Sound::Unheard) {
+// A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory;
+// `tutorialDone` as on a directory where the first run's tutorial was already played.
+BotRun RunBot(unsigned long long seed, long long frames, bool tutorialDone = false,
+              test::Sound sound = test::Sound::Unheard) {
   test::HeadlessGame game(seed, sound);
+  if (tutorialDone) Prefs::SetInt(TutorialProgress::Key, 1);
   HeadlessRunner runner(game.engine, {60, frames, -1});
   Bot bot;
   StateHash hash;
@@ -39,6 +44,7 @@ BotRun RunBot(unsigned long long seed, long long frames, test::Sound sound = tes
   });
   runner.Run();
   run.runsStarted = MainLoop::runsStarted;
+  run.tutorialShown = MainLoop::tutorialShown;
   run.bestScore = Prefs::GetInt("BestScore", 0);
   return run;
 }
@@ -64,11 +70,21 @@ TEST(Determinism, TwoBotRunsWithOneSeedAgreeOnEveryFrame) {
   EXPECT_NE(other.hashes.back(), first.hashes.back());
 }
 
+// The tutorial only draws: a first run with it plays frame by frame as one without it.
+TEST(Determinism, TheFirstRunsTutorialChangesNothingInTheGame) {
+  constexpr long long kFrames = 60 * 20;  // the tutorial and some play after it
+  const BotRun shown = RunBot(7, kFrames);
+  const BotRun done = RunBot(7, kFrames, true);
+  EXPECT_EQ(shown.tutorialShown, 1);
+  EXPECT_EQ(done.tutorialShown, 0);
+  EXPECT_EQ(FirstDifference(shown, done), -1);
+}
+
 // A run whose sound nobody hears mixes nothing; its sources keep their course on the mix's
 // clock and the audio draws the same numbers, so it must go the way of the mixed run.
 TEST(Determinism, ARunWithoutTheMixGoesAsTheMixedRun) {
   constexpr long long kFrames = 60 * 30;
-  const BotRun mixed = RunBot(7, kFrames, test::Sound::Mixed);
+  const BotRun mixed = RunBot(7, kFrames, false, test::Sound::Mixed);
   const BotRun unheard = RunBot(7, kFrames);
   EXPECT_GE(mixed.runsStarted, 1);
   EXPECT_EQ(FirstDifference(mixed, unheard), -1);
