@@ -292,7 +292,7 @@ int Run(int argc, char** argv) {
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
-      const long long allocationsBefore = HeapCounter::Allocations();
+      const long long allocationsBefore = HeapCounter::ThisThreadAllocations();
       auto frameStart = clock();
       if (!step()) break;
       if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
@@ -304,7 +304,7 @@ int Run(int argc, char** argv) {
       if (!pageOpened && !cl.page.empty()) pageOpened = OpenPage(cl.page);
       double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
       // The figures' own work stays outside the frame's count.
-      const long long allocations = HeapCounter::Allocations() - allocationsBefore;
+      const long long allocations = HeapCounter::ThisThreadAllocations() - allocationsBefore;
       meter.AddFrame(ms, allocations, kinds.Classify(), startSeconds);
       hash.Fold();
       timeline.AfterFrame();
