@@ -6,7 +6,6 @@
 // median for a full profile, and no heap allocation in a steady save on either thread (the
 // game allocates nothing per frame in steady play).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data_dir.h"
 #include "persistence/korvane_player_data.h"
 #include "persistence/nrbf_reader.h"
 #include "persistence/nrbf_writer.h"
@@ -44,22 +44,10 @@ KorvanePlayerData FullProfile() {
   return p;
 }
 
-class DataDir {
- public:
-  DataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-    AppInfo::SetPersistentDataPath(path_);
-    Prefs::Reload();
-  }
-  ~DataDir() {
-    PlayerDataManager::FlushSaves();  // nothing may land in the directory once it is gone
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
- private:
-  std::filesystem::path path_;
+// With fresh preferences, in a data directory of its own.
+struct DataDir : bench::BenchDataDir {
+  DataDir() : BenchDataDir("persistence_save") { Prefs::Reload(); }
+  ~DataDir() { PlayerDataManager::FlushSaves(); }  // nothing may land in the directory once it is gone
 };
 
 // The whole save, until it is on disk.
