@@ -336,6 +336,7 @@ void MainLoop::reviveNow(bool ifrecord) {
       }).AppendInterval(0.08f);
   }
   if (SessionLinks::reviveSnake) SessionLinks::reviveSnake(ifrecord);
+  stopConfetti(true);
   memoryCleanUp();
   StartGame();
   if (SessionLinks::stopAutoFire) SessionLinks::stopAutoFire();

@@ -80,7 +80,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   void playBottomVFX();
   // Confetti over the game-over screen and the options page.
   void playConfetti();
-  void stopConfetti();
+  // Stopped, what fell goes on falling; hidden, it goes at once (a revive resumes the run).
+  void stopConfetti(bool hide = false);
 
   // The menu pages (session/main_loop_pages.cpp). Opening one pauses the world and fades the
   // start screen and the play field out; leaving it, or opening the shop from the badge,

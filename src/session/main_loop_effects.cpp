@@ -61,8 +61,8 @@ void MainLoop::playConfetti() {
   if (ParticleSystem* confetti = Confetti.Get()) confetti->Play();
 }
 
-void MainLoop::stopConfetti() {
-  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop();
+void MainLoop::stopConfetti(bool hide) {
+  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop(hide);
 }
 
 }  // namespace korvane

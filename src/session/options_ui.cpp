@@ -38,7 +38,7 @@ std::string Board() {
   return loop ? loop->LeaderBoardID : std::string();
 }
 
-std::string Formatted(int64_t n) { return ScoreManager::KiloFormat(static_cast<float>(n)); }
+std::string Formatted(int64_t n) { return ScoreManager::FullFormat(n); }
 
 // What the pages show is written here in English and shown in the player's language.
 std::string Shown(std::string_view english) { return LocalizedText::GetLocalizedText(english); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "foundation/localized_text.h"
 #include "foundation/saturating.h"
 #include "platform/core/game_object.h"
 #include "session/main_loop.h"
@@ -10,8 +11,10 @@
 namespace korvane {
 namespace {
 
-// "#,0": a whole number (halves away from zero) with a comma between groups of three digits.
+// "#,0": a whole number (halves away from zero) with the language's separator between groups
+// of three digits.
 std::string Grouped(double value) {
+  const std::string_view separator = ScoreManager::GroupSeparator();
   long long n = std::llround(value);
   bool negative = n < 0;
   unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
@@ -20,7 +23,7 @@ std::string Grouped(double value) {
   out.reserve(digits.size() + digits.size() / 3 + 1);
   if (negative) out.push_back('-');
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.append(separator);
     out.push_back(digits[i]);
   }
   return out;
@@ -30,6 +33,21 @@ std::string Grouped(double value) {
 std::string Plain(float value) { return std::to_string(std::llround(static_cast<double>(value))); }
 
 }  // namespace
+
+std::string_view ScoreManager::GroupSeparator() {
+  switch (LocalizedText::Language) {
+    case EFIGSLanguage::German:
+    case EFIGSLanguage::Italian:
+    case EFIGSLanguage::Spanish: return ".";
+    case EFIGSLanguage::French: return "\u00A0";  // a space that never breaks the number
+    default: return ",";
+  }
+}
+
+std::string ScoreManager::FullFormat(int64_t num) {
+  if (num > -1000000 && num < 1000000) return Grouped(static_cast<double>(num));
+  return KiloFormat(static_cast<float>(num));
+}
 
 std::string ScoreManager::KiloFormat(float num) {
   if (num >= 100000000.0f) return Grouped(static_cast<double>(std::floor(num / 1000000.0f))) + "M";

@@ -19,12 +19,18 @@ class LeaderboardView : public UIPanel {
 
   // Row texts, top to bottom, as the scene laid them out: rank, name and score of each.
   std::vector<Ref<Text>> rankTexts, nameTexts, scoreTexts;
+  // Each row's band marking the player's own.
+  std::vector<Ref<GameObject>> ownMarks;
+  // Longer names end in an ellipsis at this many characters rather than shrink.
+  size_t nameCharacters = 16;
   Ref<Text> ownLine, emptyLine, boardLine;
   Color rowColor = Color::White();
   Color ownColor{1.0f, 0.80f, 0.26f, 1};
 
   // Fills the rows (those beyond the list stay empty) and the player's line.
   void Fill(const std::vector<Row>& rows, const std::string& own, const std::string& board);
+  // The name as a row shows it: cut to `characters` (whole UTF-8 characters), the last an ellipsis.
+  static std::string Shortened(const std::string& name, size_t characters);
   // Rows shown now (tests).
   int RowsShown() const { return rowsShown_; }
 
