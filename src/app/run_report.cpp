@@ -39,6 +39,7 @@ void CollectGameFigures(RunFigures& f) {
     f.lives = PlayerDataManager::playerData->life;
   }
   f.revives = MainLoop::revives;
+  f.shopBadgesShown = MainLoop::shopBadgesShown;
   f.videosCompleted = AdLayer::videosCompleted;
   f.videosSkipped = AdLayer::videosSkipped;
   f.skinsUnlocked = 0;
@@ -80,6 +81,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"best_score", f.bestScore},
       {"money", f.money},
       {"revives", f.revives},
+      {"shop_badges_shown", f.shopBadgesShown},
       {"lives", f.lives},
       {"videos_completed", f.videosCompleted},
       {"videos_skipped", f.videosSkipped},

@@ -55,6 +55,7 @@ struct RunFigures {
   int bestScore = 0;
   int money = 0;
   int revives = 0;          // revives in this process, by video and by life
+  int shopBadgesShown = 0;  // game-over screens that announced a newly affordable skin
   int lives = 0;            // the profile's lives at the end
   int videosCompleted = 0;  // rewarded videos played to their end
   int videosSkipped = 0;    // rewarded videos closed early

@@ -30,8 +30,6 @@ constexpr Color kFaint{1, 1, 1, 0.7f};
 // The leaderboard's rows: as many as the card holds at a size that reads from arm's length.
 constexpr int kBoardRows = 18;
 constexpr float kRowHeight = 72, kBoardWidth = 940;
-constexpr Color kStripe{1, 1, 1, 0.05f};
-constexpr Color kOwnRow{1.0f, 0.80f, 0.26f, 0.22f};
 
 // The studio's mark: a mountain lake in a ring, the peak mirrored in the water.
 float StudioMark(Vector2 p, Vector2) {
@@ -124,8 +122,8 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   Text* board = Figure(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
   auto* view = FinishPanel<LeaderboardView>(page);
   view->boardLine = board;
-  // One column filling the card: rank, name and score, on alternate stripes; the player's own
-  // row on a gold band.
+  // One column filling the card: rank, name and score, the filled rows on alternate stripes and
+  // the player's own on a gold band.
   GameObject* header = Element(*card, "Header", kTop, {0, -262}, {kBoardWidth, 56});
   Label(header->transform(), "Rank", "RANK", 30, {0, 0.5f}, {80, 0}, {140, 50}, kFaint, 2);
   Label(header->transform(), "Name", "NAME", 30, {0, 0.5f}, {430, 0}, {560, 50}, kFaint, 2)->alignment =
@@ -135,9 +133,8 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   for (int i = 0; i < kBoardRows; ++i) {
     GameObject* row = Element(*card, "Row", kTop, {0, -330 - kRowHeight * static_cast<float>(i)}, {kBoardWidth, kRowHeight});
     Transform& r = row->transform();
-    if (i % 2 == 0) Picture(r, "Stripe", "RoundedRect", kStripe, kCentre, {0, 0}, {kBoardWidth, kRowHeight - 6});
-    GameObject* mark = Picture(r, "Own", "RoundedRect", kOwnRow, kCentre, {0, 0}, {kBoardWidth, kRowHeight - 6})->gameObject();
-    mark->SetActive(false);
+    Image* band = Picture(r, "Band", "RoundedRect", Color::Clear(), kCentre, {0, 0}, {kBoardWidth, kRowHeight - 6});
+    band->gameObject()->SetActive(false);
     Text* rank = Figure(r, "Rank", "", 44, {0, 0.5f}, {80, 0}, {140, 60}, kInk, 3);
     Text* name = Figure(r, "Name", "", 44, {0, 0.5f}, {430, 0}, {560, 60}, kInk, 3);
     name->alignment = TextAnchor::MiddleLeft;
@@ -147,7 +144,7 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
     view->rankTexts.emplace_back(rank);
     view->nameTexts.emplace_back(name);
     view->scoreTexts.emplace_back(score);
-    view->ownMarks.emplace_back(mark);
+    view->rowBands.emplace_back(band);
   }
   Text* empty = Label(*card, "Empty", "No scores yet", 52, kCentre, {0, 100}, {800, 80}, kFaint, 3);
   view->emptyLine = empty;

@@ -108,21 +108,10 @@ Button* RoundButton(Transform& parent, const char* name, const char* icon, Vecto
   return o->AddComponent<Button>();
 }
 
-// The start screen's corner buttons and the badge on the shop's.
-void MenuButtons(MainLoop& loop) {
-  GameObject* start = loop.StartGameUI.Get();
-  if (!start) return;
-  Ref<MainLoop> session = &loop;
-  Button* shop = RoundButton(start->transform(), "ShopButton", "IconShop", {0, 0}, {150, 150});
-  shop->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showSkinPage();
-  });
-  Button* options = RoundButton(start->transform(), "OptionsButton", "IconSettings", {1, 0}, {-150, 150});
-  options->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showOptionPage();
-  });
-
-  GameObject* holder = Element(shop->transform(), "Notifications", kCentre, {62, 62}, {90, 90});
+// The red "NEW" badge on a shop button: it grows in and shakes while shown; a tap on it notes
+// the skin as announced and opens the skin page.
+GameObject* NewSkinBadge(Transform& button, const Ref<MainLoop>& session) {
+  GameObject* holder = Element(button, "Notifications", kCentre, {62, 62}, {90, 90});
   GameObject* badge = Element(holder->transform(), "Badge", kCentre, {0, 0}, {90, 90});
   auto* dot = badge->AddComponent<Image>();
   dot->sprite = SpriteLibrary::Get("Circle");
@@ -139,8 +128,39 @@ void MenuButtons(MainLoop& loop) {
   badge->AddComponent<Button>()->onClick.AddListener([shaker] {
     if (NotificationShake* s = shaker.Get()) s->OnClick();
   });
+  return holder;
+}
+
+// The start screen's corner buttons and the badge on the shop's.
+void MenuButtons(MainLoop& loop) {
+  GameObject* start = loop.StartGameUI.Get();
+  if (!start) return;
+  Ref<MainLoop> session = &loop;
+  Button* shop = RoundButton(start->transform(), "ShopButton", "IconShop", {0, 0}, {150, 150});
+  shop->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showSkinPage();
+  });
+  Button* options = RoundButton(start->transform(), "OptionsButton", "IconSettings", {1, 0}, {-150, 150});
+  options->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showOptionPage();
+  });
+
+  GameObject* holder = NewSkinBadge(shop->transform(), session);
   holder->SetActive(false);
   loop.Notifications = holder;
+
+  // The game-over screen's own shop button, in its top corner, clear of the middle where a
+  // tap continues; it shows only when the screen announces a skin.
+  if (GameObject* over = loop.GameOverUI.Get()) {
+    Button* overShop = RoundButton(over->transform(), "NotificationsGameOverScreen", "IconShop", {1, 1}, {-150, -150});
+    GameObject* badge = NewSkinBadge(overShop->transform(), session);
+    Ref<NotificationShake> shaker = badge->GetComponentInChildren<NotificationShake>(true);
+    overShop->onClick.AddListener([shaker] {
+      if (NotificationShake* s = shaker.Get()) s->OnClick();
+    });
+    overShop->gameObject()->SetActive(false);
+    loop.NotificationsGameOverScreen = overShop->gameObject();
+  }
 }
 
 }  // namespace

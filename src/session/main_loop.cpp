@@ -71,6 +71,7 @@ void MainLoop::ResetStatics() {
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
+  shopBadgesShown = 0;
   skyboxAnim = false;
   invincibilityAnim = false;
   LookUpLayers();
@@ -292,6 +293,9 @@ int32_t MainLoop::ScoreAnimStep(int32_t score, float totalMaxDuration, float ste
 }
 
 void MainLoop::programScoreAnim() {
+  const bool announce = SessionLinks::newItemPurchasableNotNotifiedYet && SessionLinks::newItemPurchasableNotNotifiedYet();
+  Show(NotificationsGameOverScreen, announce);
+  if (announce) shopBadgesShown = SaturatingAdd(shopBadgesShown, 1);
   Text* label = GameOverScore.Get();
   if (!label) return;
   const int32_t s = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;

@@ -125,6 +125,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Ref<OptionsUI> OptionsPage;
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications;
+  // The game-over screen's shop button with its badge, shown when a skin is newly affordable.
+  Ref<GameObject> NotificationsGameOverScreen;
   // The menu pages: the backdrop behind any page and the skin page (the options page is
   // OptionsPage); the banner area and its placeholder.
   Ref<GameObject> pageBackground, pageSkins;
@@ -193,6 +195,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;
   static inline int32_t revives = 0;
+  static inline int32_t shopBadgesShown = 0;  // game-over screens that announced a skin
   // The sky animation has been started and not restarted since; the sky shows the star.
   static inline bool skyboxAnim = false;
   static inline bool invincibilityAnim = false;

@@ -33,8 +33,11 @@ void LeaderboardView::Fill(const std::vector<Row>& rows, const std::string& own,
     const Color c = row && row->own ? ownColor : rowColor;
     Set(rankTexts[i], row ? row->rank : "", c);
     if (i < nameTexts.size()) Set(nameTexts[i], row ? Shortened(row->name, nameCharacters) : "", c);
-    if (i < ownMarks.size())
-      if (GameObject* mark = ownMarks[i].Get()) mark->SetActive(row && row->own);
+    if (i < rowBands.size())
+      if (Image* band = rowBands[i].Get()) {
+        band->color = row && row->own ? ownBandColor : i % 2 == 0 ? stripeColor : Color::Clear();
+        band->gameObject()->SetActive(row != nullptr);
+      }
     if (i < scoreTexts.size()) Set(scoreTexts[i], row ? row->score : "", c);
     rowsShown_ += row ? 1 : 0;
   }
