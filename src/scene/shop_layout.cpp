@@ -170,7 +170,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
 
   GameObject* backdrop = Page(root, "PageBackground");
   auto* shade = Stretch(backdrop->transform(), "Shade")->AddComponent<Image>();
-  shade->color = Color{0.03f, 0.02f, 0.10f, 0.94f};  // the paused field stays faintly behind
+  shade->color = Color{0.03f, 0.02f, 0.10f, 1};  // the paused field and the demo snake stay hidden
   backdrop->SetActive(false);
   loop.pageBackground = backdrop;
 

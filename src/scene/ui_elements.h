@@ -26,7 +26,9 @@ inline constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
 // blocks show as shapes, never as numbers, beside the words over it.
 inline constexpr Color kBadge{0.05f, 0.03f, 0.16f, 1};
 inline constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.93f};
-inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 0.96f};
+// Game over: the field behind the score and the revives keeps only its shapes.
+inline constexpr Color kGameOverVeil{0.03f, 0.02f, 0.10f, 0.97f};
+inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 1};  // opaque: nothing beneath reads through
 // Buttons: go ahead, stop or leave, a quiet second choice.
 inline constexpr Color kGo{0.18f, 0.72f, 0.45f, 1};
 inline constexpr Color kStop{0.93f, 0.27f, 0.45f, 1};

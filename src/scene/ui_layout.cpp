@@ -127,7 +127,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   GameObject* over = Page(root, "GameOverUI");
   Transform& o = over->transform();
   auto* backdrop = Stretch(o, "Backdrop")->AddComponent<Image>();
-  backdrop->color = kBackdrop;
+  backdrop->color = kGameOverVeil;
   backdrop->raycastTarget = false;
   Label(o, "Caption", "SCORE", 60, kTop, {0, -430}, {600, 80}, kGold, 5);
   loop.GameOverScore = Figure(o, "GameOverScore", "0", 230, kTop, {0, -600}, {1000, 280}, kInk, 10);

@@ -78,8 +78,9 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // White, white, orange and yellow at one place.
   void playMegaCelebrationFx(Vector2 position);
   void playBottomVFX();
-  // Confetti over the game-over screen and the options page.
+  // Confetti over the game-over screen, and over the options page.
   void playConfetti();
+  void playPageConfetti();
   // Stopped, what fell goes on falling; hidden, it goes at once (a revive resumes the run).
   void stopConfetti(bool hide = false);
 
@@ -146,8 +147,9 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // copies (they go under it); the bottom effect's template and where its copies go.
   Ref<GameObject> CellebrationVFX, Camera_CellebrationVFX;
   Ref<GameObject> BottomVFX, Parent_BottomVFX;
-  // Confetti over the game-over screen and the options page.
+  // Confetti over the game-over screen.
   Ref<ParticleSystem> Confetti;
+  Ref<ParticleSystem> PageConfetti;  // the options page's, drawn over the pages
 
   // Tuning (data/session.json).
   float dropBallItemDensity = 0.3f;
