@@ -15,7 +15,11 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "scene/hit_feedback.h"
+#include "scene/number_clearance.h"
+#include "snake/paddle.h"
 #include "scene/scene_fixture.h"
 #include "scene/shot_look.h"
 #include "snake/ball.h"
@@ -176,6 +180,27 @@ TEST(BlockNumbers, ReadAtThreeToOneOnEveryFillOfTheRamp) {
   // The ramp's two ends: white on the red, dark on the cyan.
   EXPECT_FALSE(BlockHitLook::DarkNumberOn(HSBColor{0, 0.83f, 1, 1}.ToColor()));
   EXPECT_TRUE(BlockHitLook::DarkNumberOn(HSBColor{0.5f, 0.83f, 1, 1}.ToColor()));
+}
+
+// A pickup's number that would overlap the ball count above the head fades the count, which
+// comes back once the pickup has gone; the pickup's number is drawn over the volleys.
+TEST_F(FieldFeedbackTest, TheBallCountGivesWayToAPickupsNumber) {
+  Text* count = Paddle::Instance()->valueTextComponent.Get();
+  ASSERT_NE(count, nullptr);
+  ASSERT_NE(count->gameObject()->GetComponent<BallCountClearance>(), nullptr);
+  Frame(10);
+  EXPECT_FLOAT_EQ(count->color.a, 1);
+  BallItem* pickup = BallItemFactory::Instance()->CreateBallItem();
+  const Vector3 at = count->transform().position();
+  pickup->transform().SetPosition({at.x + 0.9f, at.y + 0.3f, at.z});  // beside the head, clear of its touch
+  Frame(10);
+  EXPECT_FLOAT_EQ(count->color.a, BallCountClearance::kFadedAlpha);
+  pickup->transform().SetPosition({at.x + 3, at.y, at.z});  // passed beside it
+  Frame(10);
+  EXPECT_FLOAT_EQ(count->color.a, 1);
+  const Canvas* layer = pickup->valueTextComponent->gameObject()->GetComponent<Canvas>();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_GT(layer->sortingOrder, 0);
 }
 
 }  // namespace
