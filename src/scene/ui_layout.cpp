@@ -101,6 +101,9 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   // The demo snake and its volleys play on under the menu: shade behind the title and badge,
   // and behind the prompt, keeps the texts readable over whatever passes.
   Picture(start->transform(), "ShadeTop", "ScrimTop", kScrim, kTop, {0, -450}, {1080, 900});
+  // A second, shorter shade over the first where the title stands: the demo's volleys pass
+  // behind the letters as a glow, never as dots between them.
+  Picture(start->transform(), "ShadeTitle", "ScrimTop", kScrim, kTop, {0, -340}, {1080, 680});
   Picture(start->transform(), "ShadeBottom", "ScrimBottom", kScrim, kBottom, {0, 320}, {1080, 640});
   Title(start->transform());
   GameObject* best = Element(start->transform(), "BestUI", kTop, {0, -760}, {380, 136});
