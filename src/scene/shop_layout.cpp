@@ -82,7 +82,8 @@ void Cell(Transform& grid, int i, int columns) {
   Text* cost = Figure(tag->transform(), "Value", "", 44, kCentre, {0, 0}, {kCell - 40, 60}, kInk, 4);
   GameObject* video = Element(o->transform(), "Video", kCentre, {0, 0}, {kCell, kCell});
   Picture(video->transform(), "Icon", "IconVideo", kInk, {1, 1}, {-34, -30}, {52, 52});
-  Text* videos = Figure(video->transform(), "Count", "", 30, kBottom, {0, 40}, {kCell - 36, 60}, kGold, 3);
+  Picture(video->transform(), "Tag", "RoundedRect", kTag, kBottom, {0, 44}, {kCell - 24, 76});
+  Text* videos = Figure(video->transform(), "Count", "", 30, kBottom, {0, 44}, {kCell - 40, 72}, kGold, 3);
   videos->wrap = true;
   video->SetActive(false);
 
@@ -229,7 +230,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   Picture(wallet->transform(), "Pill", "RoundedRect", kTag, kCentre, {0, 0}, {520, 110});
   Picture(wallet->transform(), "Coin", "IconCoin", kGold, kCentre, {-190, 0}, {84, 84});
   shop->walletMoney = Figure(wallet->transform(), "Money", "0", 76, kCentre, {40, 0}, {380, 100}, kGold, 6);
-  shop->walletBallDemo = DemoBall(top->transform(), "WalletBall", BallType::MainBall, {-420, 60}, 90, false);
+  shop->walletBallDemo = DemoBall(top->transform(), "WalletBall", BallType::MainBall, {-250, 60}, 90, false);
   shop->walletBallDemo->img->color = shop->walletBallDemo->mainBallOrange;  // the plain look's head
 
   GameObject* bottom = Element(p, "BottomBar", kBottom, {0, kBottomBar / 2}, {frameSize.x, kBottomBar});

@@ -125,6 +125,8 @@ void OptionsUI::moveLogoToWithBannerPosition() {
 }
 
 void OptionsUI::OnClickLeaderboard() {
+  // The options page's confetti falls over every page: the board and the sign-in are read.
+  if (MainLoop* loop = MainLoop::Instance()) loop->stopConfetti(true);
   if (MainLoop::isSignedIn()) LeaderboardSignIn();
   else PerformSignInAndShowLeaderBoard();
 }

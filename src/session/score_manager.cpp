@@ -5,6 +5,8 @@
 
 #include "foundation/localized_text.h"
 #include "foundation/saturating.h"
+#include "platform/core/app_info.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "session/main_loop.h"
 
@@ -32,17 +34,29 @@ std::string Grouped(double value) {
 // "0.#" of a value that is already whole: its digits without separators.
 std::string Plain(float value) { return std::to_string(std::llround(static_cast<double>(value))); }
 
+std::string_view SeparatorOf(std::string_view language) {
+  if (language == "German" || language == "Italian" || language == "Spanish") return ".";
+  if (language == "French") return "\u00A0";  // a space that never breaks the number
+  return ",";
+}
+
+// The system language's, read at each scene's start (asking the system costs too much for
+// every score change); a new engine starts from English's.
+std::string_view& SystemSeparator() {
+  static std::string_view separator = ",";
+  static const bool reset = (Engine::RegisterStaticReset([] { separator = ","; }), true);
+  (void)reset;
+  return separator;
+}
+
 }  // namespace
 
 std::string_view ScoreManager::GroupSeparator() {
-  switch (LocalizedText::Language) {
-    case EFIGSLanguage::German:
-    case EFIGSLanguage::Italian:
-    case EFIGSLanguage::Spanish: return ".";
-    case EFIGSLanguage::French: return "\u00A0";  // a space that never breaks the number
-    default: return ",";
-  }
+  if (LocalizedText::Language != EFIGSLanguage::None) return SeparatorOf(LanguageName(LocalizedText::Language));
+  return SystemSeparator();
 }
+
+void ScoreManager::ReadSystemLanguage() { SystemSeparator() = SeparatorOf(AppInfo::SystemLanguage()); }
 
 std::string ScoreManager::FullFormat(int64_t num) {
   if (num > -1000000 && num < 1000000) return Grouped(static_cast<double>(num));
@@ -59,6 +73,7 @@ std::string ScoreManager::KiloFormat(float num) {
 
 void ScoreManager::Awake() {
   if (instance.IsMissing()) instance = this;
+  ReadSystemLanguage();
 }
 
 void ScoreManager::OnDestroy() {

@@ -30,8 +30,10 @@ class ScoreManager : public Component {
   // The wallet, prices and boards: in full below a million (12,535; in German 12.535), then as
   // KiloFormat.
   static std::string FullFormat(int64_t num);
-  // Between groups of three digits in the player's language.
+  // Between groups of three digits in the player's language: the one chosen in the game, else
+  // the system's as read at the scene's start (ReadSystemLanguage).
   static std::string_view GroupSeparator();
+  static void ReadSystemLanguage();
 
  protected:
   void Awake() override;
