@@ -130,6 +130,7 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
       TextAnchor::MiddleLeft;
   Label(header->transform(), "Score", "SCORE", 30, {1, 0.5f}, {-130, 0}, {240, 50}, kFaint, 2)->alignment =
       TextAnchor::MiddleRight;
+  view->header = header;
   for (int i = 0; i < kBoardRows; ++i) {
     GameObject* row = Element(*card, "Row", kTop, {0, -330 - kRowHeight * static_cast<float>(i)}, {kBoardWidth, kRowHeight});
     Transform& r = row->transform();

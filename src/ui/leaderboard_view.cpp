@@ -44,6 +44,7 @@ void LeaderboardView::Fill(const std::vector<Row>& rows, const std::string& own,
   Set(ownLine, own, ownColor);
   Set(boardLine, board, rowColor);
   if (Text* e = emptyLine.Get()) e->gameObject()->SetActive(rows.empty());
+  if (GameObject* h = header.Get()) h->SetActive(!rows.empty());
 }
 
 }  // namespace korvane

@@ -27,6 +27,7 @@ class LeaderboardView : public UIPanel {
   // Longer names end in an ellipsis at this many characters rather than shrink.
   size_t nameCharacters = 16;
   Ref<Text> ownLine, emptyLine, boardLine;
+  Ref<GameObject> header;  // the columns' headings, shown over rows only
   Color rowColor = Color::White();
   Color ownColor{1.0f, 0.80f, 0.26f, 1};
 
