@@ -1,6 +1,6 @@
-// The sound's cost, through the loopback device on this thread (one core): mixing and
-// synthesis with 32 voices as a share of real time, the delay from an event to its first
-// sample in the output, and the heap allocations of a steady game frame with sound on.
+// The sound's cost, through the loopback device on this thread (one core): mixing, synthesis
+// and the limiter with 32 and 128 voices as a share of real time, the delay from an event to
+// its first sample in the output, and the heap allocations of a steady game frame with sound on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,6 +28,18 @@ std::shared_ptr<AudioClip> Tone(double hz) {
   return AudioClip::FromSamples("tone", s, Audio::kSampleRate);
 }
 
+// Mixes one second each iteration; the time it took as a percentage of that second.
+double MixSecondsShare(benchmark::State& state, std::vector<float>& out) {
+  double seconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    Audio::RenderLoopback(out, Audio::kSampleRate);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    benchmark::DoNotOptimize(out.data());
+  }
+  return 100 * seconds / static_cast<double>(state.iterations());
+}
+
 // Arguments: looping clips, held synthesizer notes (strings, which sustain). Each iteration
 // mixes one second.
 void BM_MixOneSecond(benchmark::State& state) {
@@ -49,14 +61,7 @@ void BM_MixOneSecond(benchmark::State& state) {
   for (int i = 0; i < notes; ++i) synth->NoteOn(40 + i, 0.3f, 1e6f);
   std::vector<float> out(2 * Audio::kSampleRate);
   Audio::RenderLoopback(out, Audio::kBlockFrames * 4);  // the notes start
-  double seconds = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Audio::RenderLoopback(out, Audio::kSampleRate);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["share_of_real_time_pct"] = 100 * seconds / static_cast<double>(state.iterations());
+  state.counters["share_of_real_time_pct"] = MixSecondsShare(state, out);
   state.counters["held_notes"] = SynthStream::HeldNotes();
   state.counters["synth_voices"] = SynthStream::SoundingVoices();
   Audio::Close();
@@ -68,6 +73,28 @@ BENCHMARK(BM_MixOneSecond)
     ->Args({0, 32})
     ->Args({16, 16})
     ->Unit(benchmark::kMillisecond);
+
+// The whole mix, the limiter included, with this many synthesizer voices sounding (held
+// strings, struck until the count is reached), as a share of one core.
+void BM_MixWithVoices(benchmark::State& state) {
+  Engine engine;
+  if (!Audio::Open(AudioOutput::Loopback)) {
+    state.SkipWithError("no loopback device");
+    return;
+  }
+  const auto voices = static_cast<int>(state.range(0));
+  Synthesizer* synth = GameObject::Create("synth")->AddComponent<Synthesizer>();
+  synth->program = 48;
+  std::vector<float> out(2 * Audio::kSampleRate);
+  for (int note = 30; note < 110 && SynthStream::SoundingVoices() < voices; ++note) {
+    synth->NoteOn(note, 0.3f, 1e6f);
+    Audio::RenderLoopback(out, Audio::kBlockFrames * 3);
+  }
+  state.counters["share_of_one_core_pct"] = MixSecondsShare(state, out);
+  state.counters["synth_voices"] = SynthStream::SoundingVoices();
+  Audio::Close();
+}
+BENCHMARK(BM_MixWithVoices)->ArgNames({"voices"})->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
 // Frames from the call to the first sample that sounds, for a note and for a clip, with the
 // call placed anywhere within a block.

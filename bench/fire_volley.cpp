@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/bot.h"
+#include "bench_data_dir.h"
 #include "box2d_anchor.h"
 #include "foundation/pool_base.h"
 #include "level/block.h"
@@ -209,23 +210,9 @@ double Percentile(std::vector<double> v, double share) {
   return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
 }
 
-class DataDir {
- public:
-  DataDir() : path_(std::filesystem::temp_directory_path() / "korvane_bench_fire_volley") {
-    std::filesystem::create_directories(path_);
-    AppInfo::SetPersistentDataPath(path_);
-    AppInfo::SetScreenSize(1080, 1920);
-  }
-  ~DataDir() {
-    WaitForSaves();  // a save still on its way would make the directory anew
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
-
- private:
-  std::filesystem::path path_;
+// At the game's reference screen size, in a data directory of its own.
+struct DataDir : bench::BenchDataDir {
+  DataDir() : BenchDataDir("fire_volley") { AppInfo::SetScreenSize(1080, 1920); }
 };
 
 void BM_FireVolley(benchmark::State& state) {

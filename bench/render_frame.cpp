@@ -1,10 +1,10 @@
-// One busy frame drawn by the software renderer at 540 × 960: the sky, a snake of 100 balls,
+// One busy frame drawn by the software renderer at 540 × 960 and at 1080 × 1920: the sky, a snake of 100 balls,
 // 40 blocks with outlined numbers, six of them flashing and two of those punched (drawn a
 // little larger), a volley of 50 fire balls drawn as the game draws shots (a core 0.42 of a
 // ball, an additive glow, an additive streak 0.25 units wide and about 7 long, far longer than
 // the game's), the particles of two block breaks, four ball hits, two pops of lost balls and a
-// confetti stream (about 120 alive), and a screen canvas with the score and a button. Goal: at
-// most 4 ms a frame.
+// confetti stream (about 120 alive), and a screen canvas with the score and a button. Goals: at
+// most 2 ms a frame at 540 × 960, 6 ms at 1080 × 1920.
 // KORVANE_BENCH_PNG=frame.png writes the last frame, to look at.
 #include <benchmark/benchmark.h>
 
@@ -32,8 +32,6 @@
 
 namespace korvane {
 namespace {
-
-constexpr int kWidth = 540, kHeight = 960;
 
 GameObject* Child(GameObject* parent, const char* name) {
   GameObject* o = GameObject::Create(name);
@@ -195,13 +193,14 @@ struct BusyScene {
 };
 
 void BM_RenderBusyFrame(benchmark::State& state) {
-  AppInfo::SetScreenSize(kWidth, kHeight);
+  const int width = static_cast<int>(state.range(0)), height = width * 16 / 9;
+  AppInfo::SetScreenSize(width, height);
   RegisterGameSprites();
   Engine engine;
   BusyScene scene;
-  SpriteLibrary::Generate(kWidth, kHeight);  // for the scene's camera and canvas
+  SpriteLibrary::Generate(width, height);  // for the scene's camera and canvas
   std::string error;
-  auto renderer = Renderer::CreateOffscreen(kWidth, kHeight, error);
+  auto renderer = Renderer::CreateOffscreen(width, height, error);
   if (!renderer) {
     state.SkipWithError(error.c_str());
     return;
@@ -228,7 +227,7 @@ void BM_RenderBusyFrame(benchmark::State& state) {
   if (const char* out = std::getenv("KORVANE_BENCH_PNG")) renderer->SavePng(out, error);
   RenderSettings::skybox.Reset();
 }
-BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBusyFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvane

@@ -1,12 +1,14 @@
 // The leaderboard service's checks of everything a client sends, on arbitrary bytes. Besides not
 // crashing: whatever passes must be within the limits the stores rely on, and a name that passes
-// must pass again unchanged (it is stored as given back).
+// must pass again unchanged (it is stored as given back), and a request head that is taken
+// lies within the bytes and the limits the listener reads by.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "server/request.h"
+#include "server/request_head.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace korvane::leaderboard;
@@ -27,7 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  if (IsValidBoard(bytes) && (bytes.empty() || bytes.size() > kMaxBoardLength ||
+  const HeadLimits limits;
+  const HeadScan head = ScanRequestHead(bytes, limits);
+  if (head.kind == HeadScan::Kind::Complete &&
+      (head.headBytes > bytes.size() || head.headBytes > limits.maxHeadBytes || head.bodyBytes > limits.maxBodyBytes ||
+       (head.expectsContinue && !(head.expectBegin < head.expectEnd && head.expectEnd <= head.headBytes))))
+    std::abort();
+  if (head.kind == HeadScan::Kind::Refused && (head.status < 400 || head.reason.find('\n') != std::string::npos))
+    std::abort();
+
+  if (IsValidBoard(bytes) && (bytes == "." || bytes == ".." || bytes.empty() || bytes.size() > kMaxBoardLength ||
                               bytes.find_first_of("{}/: ") != std::string_view::npos))
     std::abort();
   if (IsValidPlayerId(bytes) && bytes.size() != 32) std::abort();

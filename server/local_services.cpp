@@ -35,21 +35,25 @@ int FreePort() {
   return port;
 }
 
-bool Answers(int port) {
+// The first line of Redis's reply to one command, or "" when there is none.
+std::string RedisReplyLine(int port, const std::vector<std::string>& args) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
-  if (ok) {
-    const char ping[] = "PING\r\n";
-    char answer[8] = {};
-    ok = ::write(s, ping, sizeof(ping) - 1) == sizeof(ping) - 1 && ::read(s, answer, 5) == 5 &&
-         std::string(answer, 5) == "+PONG";
+  std::string line;
+  if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
+    std::string command = "*" + std::to_string(args.size()) + "\r\n";
+    for (const std::string& a : args) command += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+    if (::write(s, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+      char c = 0;
+      while (::read(s, &c, 1) == 1 && c != '\n') line += c;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
   }
   if (s >= 0) ::close(s);
-  return ok;
+  return line;
 }
 
 }  // namespace
@@ -165,7 +169,7 @@ void RedisProcess::Start() {
                                               "--daemonize", "no", "--loglevel", "warning"},
                      true);
     for (int i = 0; i < 200; ++i) {
-      if (Answers(port_)) return;
+      if (RedisReplyLine(port_, {"PING"}) == "+PONG") return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     process_.reset();
@@ -174,5 +178,7 @@ void RedisProcess::Start() {
 }
 
 void RedisProcess::Kill() { process_.reset(); }
+
+std::string RedisProcess::Command(const std::vector<std::string>& args) const { return RedisReplyLine(port_, args); }
 
 }  // namespace korvane::leaderboard

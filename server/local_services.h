@@ -35,6 +35,7 @@ class ChildProcess {
   // The next line of output, or nothing once the timeout passes or the output ends.
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
   void Signal(int signal);
+  pid_t pid() const { return pid_; }
   // The exit status as the shell gives it (128 + signal for a signal); waits.
   int Wait();
 
@@ -67,6 +68,8 @@ class RedisProcess {
   ~RedisProcess();
   void Start();
   void Kill();
+  // The first line of the reply to one command ("+OK", "-ERR ..."), "" when none came.
+  std::string Command(const std::vector<std::string>& args) const;
   int port() const { return port_; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   static bool Installed();

@@ -1,16 +1,15 @@
-// korvane-leaderboard: the leaderboard service. See server/service.h for the API and
+// korvane-leaderboard: the leaderboard service. See server/service.h for the API,
+// server/listener.h for how connections are taken and bounded, and
 // docs/leaderboard_service.md for running it.
-#include <httplib.h>
 #include <pthread.h>
-
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <thread>
 
+#include "server/listener.h"
 #include "server/options.h"
 #include "server/redis_store.h"
 #include "server/service.h"
@@ -19,21 +18,26 @@ namespace {
 
 using namespace korvane::leaderboard;
 
-// Each keep-alive connection holds a worker for as long as it stays open.
-constexpr size_t kWorkerThreads = 64;
-
-// cpp-httplib listens with a backlog of 5, so a few dozen clients connecting at once lose SYNs
-// and wait a second to retry; Linux takes a second listen() on the socket as a new backlog.
-template <typename Base>
-class Listener : public Base {
- public:
-  using Base::Base;
-  void WidenBacklog() { ::listen(this->svr_sock_, SOMAXCONN); }
-};
+// Every connection is a descriptor, and so is each of the store's: room for all of them.
+void RaiseFileLimit(ListenerLimits& limits) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+  files.rlim_cur = files.rlim_max;
+  ::setrlimit(RLIMIT_NOFILE, &files);
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  constexpr rlim_t kForTheStore = 256;
+  if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < limits.maxConnections + kForTheStore) {
+    limits.maxConnections = files.rlim_cur > 2 * kForTheStore ? files.rlim_cur - kForTheStore : kForTheStore;
+    std::fprintf(stderr, "korvane-leaderboard: warning: the file limit allows %zu connections\n",
+                 limits.maxConnections);
+  }
+}
 
 int Serve(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
-  // SIGINT and SIGTERM stop the server from a thread of its own (stop() is no signal handler's
+  // A file size limit (ulimit -f) must fail a write, which the store reports, not end the server.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // SIGINT and SIGTERM stop the server from a thread of its own (Stop is no signal handler's
   // work), so every thread, the store's included, must start with them blocked.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -41,24 +45,21 @@ int Serve(const Options& o) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   // The certificate first: a bad one is a bad value of the command line, like the others.
-  std::unique_ptr<httplib::Server> server;
-  std::function<void()> widenBacklog;
-  if (o.cert.empty()) {
-    auto plain = std::make_unique<Listener<httplib::Server>>();
-    widenBacklog = [s = plain.get()] { s->WidenBacklog(); };
-    server = std::move(plain);
-  } else {
-    auto tls = std::make_unique<Listener<httplib::SSLServer>>(o.cert.c_str(), o.key.c_str());
-    widenBacklog = [s = tls.get()] { s->WidenBacklog(); };
-    server = std::move(tls);
-    if (!server->is_valid()) {
-      std::fprintf(stderr, "korvane-leaderboard: cannot load the certificate or key\n");
+  TlsContext tls;
+  if (!o.cert.empty()) {
+    std::string error;
+    tls = LoadTlsContext(o.cert, o.key, error);
+    if (!tls) {
+      std::fprintf(stderr, "korvane-leaderboard: %s\n", error.c_str());
       return 2;
     }
   }
   std::unique_ptr<Store> store;
   try {
     store = OpenStore(o.db);
+  } catch (const StoreInUse& e) {
+    std::fprintf(stderr, "korvane-leaderboard: cannot open the store: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane-leaderboard: cannot open the store: %s\n", e.what());
     return 1;
@@ -67,32 +68,34 @@ int Serve(const Options& o) {
     std::fprintf(stderr, "korvane-leaderboard: warning: Redis runs without appendonly; "
                          "acknowledged scores can be lost if it stops\n");
 
-  server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  server->set_tcp_nodelay(true);
-  server->set_keep_alive_max_count(100000);
-  server->set_read_timeout(5);
-  server->set_write_timeout(5);
-
+  ListenerLimits limits;
+  Routes routes;
   Service service(*store, o.rate);
-  service.Install(*server);
-
-  const int port = o.port == 0 ? server->bind_to_any_port(o.bind) : (server->bind_to_port(o.bind, o.port) ? o.port : -1);
-  if (port <= 0) {
-    std::fprintf(stderr, "korvane-leaderboard: cannot listen on %s port %d\n", o.bind.c_str(), o.port);
-    return 1;
+  service.Install(routes);
+  // Only for the Keep-Alive header cpp-httplib writes: the listener keeps connections open.
+  routes.set_keep_alive_timeout(limits.idleTimeout.count() / 1000);
+  routes.set_keep_alive_max_count(100000);
+  limits.maxConnections = o.maxConnections;
+  limits.maxPerAddress = o.maxPerAddress;
+  RaiseFileLimit(limits);
+  std::unique_ptr<Listener> listener;
+  try {
+    listener = std::make_unique<Listener>(routes, o.bind, o.port, limits, tls.get());
+  } catch (const ListenError& e) {
+    std::fprintf(stderr, "korvane-leaderboard: %s\n", e.what());
+    return e.portInUse ? 2 : 1;
   }
-  widenBacklog();
 
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    server->stop();
+    listener->Stop();
   });
 
-  std::printf("korvane-leaderboard: listening on %s://%s:%d\n", o.cert.empty() ? "http" : "https",
-              o.bind.c_str(), port);
+  std::printf("korvane-leaderboard: listening on %s://%s:%d\n", tls ? "https" : "http", o.bind.c_str(),
+              listener->port());
   std::fflush(stdout);
-  server->listen_after_bind();
+  listener->Run();
   pthread_kill(stopper.native_handle(), SIGTERM);  // in case it stopped by itself
   stopper.join();
   std::printf("korvane-leaderboard: stopped\n");

@@ -15,7 +15,8 @@ bool ParseInt(const std::string& text, int& out) {
 
 const char* OptionsUsage() {
   return "usage: korvane-leaderboard --db sqlite:PATH|redis://HOST:PORT [--port N] [--bind ADDR]\n"
-         "                           [--rate N] [--cert FILE --key FILE]\n";
+         "                           [--rate N] [--max-connections N] [--max-per-address N]\n"
+         "                           [--cert FILE --key FILE]\n";
 }
 
 OptionsResult ParseOptions(const std::vector<std::string>& args) {
@@ -28,7 +29,8 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
       o.help = true;
       continue;
     }
-    if (a != "--port" && a != "--db" && a != "--bind" && a != "--rate" && a != "--cert" && a != "--key") {
+    if (a != "--port" && a != "--db" && a != "--bind" && a != "--rate" && a != "--cert" && a != "--key" &&
+        a != "--max-connections" && a != "--max-per-address") {
       r.error = "unknown option '" + a + "'";
       return r;
     }
@@ -60,6 +62,13 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.rate = rate;
+    } else if (a == "--max-connections" || a == "--max-per-address") {
+      int count = 0;
+      if (!ParseInt(v, count) || count < 1 || count > 100000) {
+        r.error = a + " needs a number of connections from 1 to 100000, got '" + v + "'";
+        return r;
+      }
+      (a == "--max-connections" ? o.maxConnections : o.maxPerAddress) = static_cast<size_t>(count);
     } else {
       (a == "--cert" ? o.cert : o.key) = v;
       if (v.empty()) {

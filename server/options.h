@@ -12,6 +12,8 @@ struct Options {
   std::string bind = "127.0.0.1";
   StoreAddress db;
   double rate = 10;  // submissions per second per player
+  size_t maxConnections = 1024;  // open at once, in all
+  size_t maxPerAddress = 64;     // open at once from one client address
   std::string cert;
   std::string key;
   bool help = false;

@@ -143,9 +143,23 @@ RedisStore::Reply RedisStore::Run(const Script& script, const std::vector<std::s
   return Command(args);
 }
 
+template <typename F>
+auto RedisStore::Writing(F&& write) {
+  try {
+    auto result = write();
+    writes_.Succeeded();
+    return result;
+  } catch (const StoreError& e) {
+    constexpr std::string_view prefix = "redis: ";
+    const std::string why = e.what();
+    writes_.Failed(why.starts_with(prefix) ? why.substr(prefix.size()) : why);
+    throw;
+  }
+}
+
 void RedisStore::AddPlayer(const Player& player) {
   const std::string hash(reinterpret_cast<const char*>(player.tokenHash.data()), player.tokenHash.size());
-  Command({"HSET", TokenKey(player.tokenHash), "id", player.id, "name", player.name, "hash", hash});
+  Writing([&] { return Command({"HSET", TokenKey(player.tokenHash), "id", player.id, "name", player.name, "hash", hash}); });
 }
 
 std::optional<Player> RedisStore::FindPlayer(const TokenHash& tokenHash) {
@@ -159,7 +173,7 @@ std::optional<Player> RedisStore::FindPlayer(const TokenHash& tokenHash) {
 }
 
 Standing RedisStore::Submit(const std::string& board, const Player& player, uint64_t score) {
-  Reply r = Run(submit_, {BestKey(board), NamesKey(board), std::to_string(score), player.id, player.name});
+  Reply r = Writing([&] { return Run(submit_, {BestKey(board), NamesKey(board), std::to_string(score), player.id, player.name}); });
   return Standing{Score(Element(r.get(), 0)), 1 + Count(Element(r.get(), 1))};
 }
 
@@ -187,12 +201,20 @@ std::optional<Entry> RedisStore::Find(const std::string& board, const std::strin
   return Entry{1 + Count(Element(r.get(), 2)), Text(Element(r.get(), 1)), Score(Element(r.get(), 0))};
 }
 
-bool RedisStore::Healthy() {
+std::optional<std::string> RedisStore::Problem() {
   try {
-    return Text(Command({"PING"}).get()) == "PONG";
+    if (Text(Command({"PING"}).get()) != "PONG") return "storage unavailable";
   } catch (const StoreError&) {
-    return false;
+    return "storage unavailable";
   }
+  if (writes_.ProbeDue()) {
+    try {
+      Writing([&] { return Command({"SET", "korvane:health", "1"}); });
+    } catch (const StoreError&) {  // noted by Writing
+    }
+    writes_.ProbeDone();
+  }
+  return writes_.Problem();
 }
 
 }  // namespace korvane::leaderboard

@@ -25,7 +25,7 @@ class RedisStore final : public Store {
   Standing Submit(const std::string& board, const Player& player, uint64_t score) override;
   std::vector<Entry> Top(const std::string& board, int limit) override;
   std::optional<Entry> Find(const std::string& board, const std::string& playerId) override;
-  bool Healthy() override;
+  std::optional<std::string> Problem() override;
 
   // Whether the server writes every change to its append-only file; read once at start.
   bool AppendOnly() const { return appendOnly_; }
@@ -42,6 +42,9 @@ class RedisStore final : public Store {
     std::string sha1;  // from SCRIPT LOAD: EVALSHA sends 40 characters instead of the body
   };
   Reply Run(const Script& script, const std::vector<std::string>& keysAndArgs);
+  // A write's result, its outcome noted for Problem().
+  template <typename F>
+  auto Writing(F&& write);
   redisContext* Borrow();
   void Return(redisContext* c);
 
@@ -52,6 +55,7 @@ class RedisStore final : public Store {
   std::vector<redisContext*> idle_;
   Script submit_;
   Script find_;
+  WriteHealth writes_;
 };
 
 }  // namespace korvane::leaderboard

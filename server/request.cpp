@@ -1,6 +1,8 @@
 #include "server/request.h"
 
 #include <charconv>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "server/token.h"
@@ -57,26 +59,39 @@ bool IsPrintable(char32_t c) {
   return true;
 }
 
-// nlohmann-json's own messages quote the input; ours name only the place.
+// nlohmann-json's own messages quote the input; ours name only the place. A key given twice
+// is refused rather than letting the last one win: a client and the service must read a body
+// the same way.
 Checked<json> ParseObject(std::string_view body) {
+  std::vector<std::set<std::string>> keys;  // of each object being read, innermost last
+  bool duplicate = false;
+  const json::parser_callback_t noteKeys = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) keys.emplace_back();
+    else if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+    else if (event == json::parse_event_t::key && !keys.empty() && !keys.back().insert(parsed.get<std::string>()).second)
+      duplicate = true;
+    return true;
+  };
   json value;
   try {
-    value = json::parse(body);
+    value = json::parse(body, noteKeys);
   } catch (const json::parse_error& e) {
     return Invalid{"malformed JSON at byte " + std::to_string(e.byte)};
   } catch (const json::exception&) {  // a number too large for a double, for one
     return Invalid{"malformed JSON"};
   }
+  if (duplicate) return Invalid{"a key is given twice"};
   if (!value.is_object()) return Invalid{"the body must be a JSON object"};
   return value;
 }
 
+// -0 is a whole number like any other: zero.
 Checked<uint64_t> WholeNumber(const json& value, const char* field) {
   if (!value.is_number_integer())
     return Invalid{std::string("\"") + field + "\" must be a whole number"};
-  if (value.is_number_integer() && !value.is_number_unsigned())
+  if (!value.is_number_unsigned() && value.get<int64_t>() < 0)
     return Invalid{std::string("\"") + field + "\" must not be negative"};
-  const uint64_t n = value.get<uint64_t>();
+  const uint64_t n = value.is_number_unsigned() ? value.get<uint64_t>() : static_cast<uint64_t>(value.get<int64_t>());
   if (n > kMaxScore) return Invalid{std::string("\"") + field + "\" must be at most 2^53"};
   return n;
 }
@@ -123,20 +138,23 @@ Checked<Submission> ParseSubmission(std::string_view body) {
   const json& object = std::get<json>(parsed);
   Submission s;
   bool hasScore = false;
+  bool hasContext = false;
   for (const auto& [key, value] : object.items()) {
     if (key != "score" && key != "context")
       return Invalid{"unknown field"};
     Checked<uint64_t> n = WholeNumber(value, key == "score" ? "score" : "context");
     if (auto* bad = std::get_if<Invalid>(&n)) return *bad;
     (key == "score" ? s.score : s.context) = std::get<uint64_t>(n);
-    hasScore = hasScore || key == "score";
+    (key == "score" ? hasScore : hasContext) = true;
   }
   if (!hasScore) return Invalid{"\"score\" is missing"};
+  if (!hasContext) return Invalid{"\"context\" is missing"};
   return s;
 }
 
 bool IsValidBoard(std::string_view board) {
-  if (board.empty() || board.size() > kMaxBoardLength) return false;
+  // "." and ".." would name a place in a path, not a board.
+  if (board.empty() || board.size() > kMaxBoardLength || board == "." || board == "..") return false;
   for (char c : board) {
     const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                     c == '_' || c == '.' || c == '-';

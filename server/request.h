@@ -34,9 +34,10 @@ struct Submission {
 Checked<std::string> CheckName(std::string_view raw);
 // POST /v1/players: {"name": "..."}
 Checked<std::string> ParseSignIn(std::string_view body);
-// POST /v1/leaderboards/{board}/scores: {"score": N, "context": N}; context may be left out.
+// POST /v1/leaderboards/{board}/scores: {"score": N, "context": N}, both needed.
 Checked<Submission> ParseSubmission(std::string_view body);
 
+// 1 to 64 of [A-Za-z0-9_.-], and neither "." nor "..".
 bool IsValidBoard(std::string_view board);
 // Player ids are 32 lower-case hex digits (see token.h).
 bool IsValidPlayerId(std::string_view id);

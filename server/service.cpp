@@ -93,8 +93,10 @@ std::optional<Player> Service::Authenticate(const httplib::Request& req, httplib
     Fail(res, 401, "a valid bearer token is needed");
     return std::nullopt;
   };
-  const std::string header = req.get_header_value("Authorization");
-  std::optional<std::string_view> token = BearerToken(header);
+  // Exactly one header, read whole: get_header_value would stop at a NUL inside it.
+  const auto [header, end] = req.headers.equal_range("Authorization");
+  if (header == end || std::next(header) != end) return unauthorized();
+  std::optional<std::string_view> token = BearerToken(header->second);
   if (!token) return unauthorized();
   const TokenHash hash = HashToken(*token);
   std::optional<Player> player = players_.Find(hash);
@@ -152,8 +154,8 @@ void Service::FindPlayer(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Service::Health(const httplib::Request&, httplib::Response& res) {
-  if (store_.Healthy()) return Answer(res, 200, json{{"status", "ok"}});
-  Fail(res, 503, "storage unavailable");
+  if (std::optional<std::string> problem = store_.Problem()) return Fail(res, 503, *problem);
+  Answer(res, 200, json{{"status", "ok"}});
 }
 
 }  // namespace korvane::leaderboard

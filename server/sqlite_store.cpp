@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -22,9 +27,10 @@ CREATE TABLE IF NOT EXISTS scores (
   PRIMARY KEY (board, player_id)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS scores_by_best ON scores (board, best DESC, player_id DESC);
+CREATE TABLE IF NOT EXISTS health_probe (id INTEGER PRIMARY KEY CHECK (id = 1), written INTEGER NOT NULL);
 )";
 
-enum Query { kAddPlayer, kFindPlayer, kBest, kSubmit, kTop, kFind, kAllBests, kQueryCount };
+enum Query { kAddPlayer, kFindPlayer, kBest, kSubmit, kTop, kFind, kAllBests, kProbe, kQueryCount };
 
 constexpr const char* kQueries[kQueryCount] = {
     "INSERT INTO players (id, name, token_hash) VALUES (?1, ?2, ?3)",
@@ -37,7 +43,15 @@ constexpr const char* kQueries[kQueryCount] = {
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 AND s.player_id = ?2",
     "SELECT board, best FROM scores ORDER BY board, best",
+    "INSERT OR REPLACE INTO health_probe (id, written) VALUES (1, ?1)",
 };
+
+// Codes of a write that the disk or the file refused, as opposed to one that broke a rule.
+bool IsWriteFailure(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_READONLY ||
+         primary == SQLITE_CANTOPEN || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
 
 }  // namespace
 
@@ -71,6 +85,8 @@ class SqliteStore::Connection {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("execute");
   }
   bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+  // The last call's result in words that name no file or table.
+  int LastCode() const { return sqlite3_extended_errcode(db_); }
 
   // A statement reset and cleared on the way out, whatever happens in between.
   class Statement {
@@ -131,6 +147,22 @@ class SqliteStore::Connection {
   sqlite3_stmt* statements_[kQueryCount] = {};
 };
 
+SqliteStore::FileLock::FileLock(const std::string& path) {
+  // On the database file itself, so that another path to it (a link) finds the lock too.
+  // flock and SQLite's own fcntl locks do not meet on a local file system; the descriptor stays
+  // open until every connection is closed, since closing one would drop SQLite's locks.
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) throw StoreError("sqlite open: " + std::string(std::strerror(errno)));
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    if (err == EWOULDBLOCK) throw StoreInUse("another korvane-leaderboard uses " + path);
+    throw StoreError("sqlite lock: " + std::string(std::strerror(err)));
+  }
+}
+
+SqliteStore::FileLock::~FileLock() { ::close(fd_); }
+
 // A read connection borrowed from the pool for one call.
 class SqliteStore::Reader {
  public:
@@ -160,7 +192,7 @@ class SqliteStore::Reader {
 using Statement = SqliteStore::Connection::Statement;
 
 SqliteStore::SqliteStore(const std::string& path)
-    : path_(path), writer_(std::make_unique<Connection>(path, true)) {
+    : lock_(path), path_(path), writer_(std::make_unique<Connection>(path, true)) {
   {  // done with the writer's connection before its thread starts using it
     Statement s(*writer_, kAllBests);
     while (s.Step()) ranks_.Update(s.Text(0), true, 0, s.Number(1));
@@ -197,6 +229,7 @@ void SqliteStore::WriterLoop() {
       batch.swap(queue_);
     }
     std::exception_ptr batchError;
+    int failedWrite = SQLITE_OK;  // a write the disk or the file refused, for Problem()
     try {
       writer_->Execute("BEGIN IMMEDIATE");
       for (const WritePtr& w : batch) {
@@ -204,6 +237,7 @@ void SqliteStore::WriterLoop() {
           w->work(*writer_);
         } catch (...) {
           w->error = std::current_exception();
+          if (IsWriteFailure(writer_->LastCode())) failedWrite = writer_->LastCode();
         }
       }
       writer_->Execute("COMMIT");
@@ -211,6 +245,7 @@ void SqliteStore::WriterLoop() {
         if (!w->error && w->afterCommit) w->afterCommit();
     } catch (...) {
       batchError = std::current_exception();
+      failedWrite = writer_->LastCode() != SQLITE_OK ? writer_->LastCode() : SQLITE_ERROR;
       if (writer_->InTransaction()) {
         try {
           writer_->Execute("ROLLBACK");
@@ -218,6 +253,8 @@ void SqliteStore::WriterLoop() {
         }
       }
     }
+    if (failedWrite != SQLITE_OK) writes_.Failed(sqlite3_errstr(failedWrite));
+    else writes_.Succeeded();
     // Each waiter is woken on its own: none of them wakes for another's answer.
     for (const WritePtr& w : batch) {
       if (batchError) w->error = batchError;
@@ -302,14 +339,24 @@ std::optional<Entry> SqliteStore::Find(const std::string& board, const std::stri
   return e;
 }
 
-bool SqliteStore::Healthy() {
+std::optional<std::string> SqliteStore::Problem() {
   try {
     Reader r(*this);
     (*r).Execute("SELECT 1");
-    return true;
   } catch (const StoreError&) {
-    return false;
+    return "storage unavailable";
   }
+  if (writes_.ProbeDue()) {
+    auto w = std::make_shared<Write>();
+    const auto now = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    w->work = [now](Connection& c) { Statement(c, kProbe).Bind(1, now).Step(); };
+    try {
+      Commit(w);
+    } catch (const StoreError&) {  // the writer has noted why
+    }
+    writes_.ProbeDone();
+  }
+  return writes_.Problem();
 }
 
 }  // namespace korvane::leaderboard

@@ -4,7 +4,7 @@
 // before it answers any of them: many clients share each disk flush. Reads use a pool of
 // read-only connections, which WAL lets run beside the writer; a reader sees a commit only once
 // it is synced, so a submission that is no new best is answered from a reader alone. Ranks come
-// from an index in memory, so one server owns the file.
+// from an index in memory, so one server owns the file, and holds a lock on it.
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -29,7 +29,7 @@ class SqliteStore final : public Store {
   Standing Submit(const std::string& board, const Player& player, uint64_t score) override;
   std::vector<Entry> Top(const std::string& board, int limit) override;
   std::optional<Entry> Find(const std::string& board, const std::string& playerId) override;
-  bool Healthy() override;
+  std::optional<std::string> Problem() override;
 
   class Connection;
 
@@ -45,17 +45,31 @@ class SqliteStore final : public Store {
   // Shared with the writer, which still wakes the waiter after it has seen `done`.
   using WritePtr = std::shared_ptr<Write>;
   class Reader;
+  // An exclusive flock on the file for the server's whole life: ranks live in this process's
+  // memory, so a second server on the same file would answer wrong ranks.
+  class FileLock {
+   public:
+    explicit FileLock(const std::string& path);  // throws StoreInUse when another holds it
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+   private:
+    int fd_ = -1;
+  };
 
   void Commit(const WritePtr& write);
   static std::optional<uint64_t> Best(Connection& c, const std::string& board, const std::string& playerId);
   void WriterLoop();
 
+  FileLock lock_;  // first in, last out: taken before SQLite opens the file
   std::string path_;
   std::unique_ptr<Connection> writer_;
   std::mutex mutex_;
   std::condition_variable queued_;
   std::vector<WritePtr> queue_;
   RankIndex ranks_;  // kept in step with what is committed
+  WriteHealth writes_;
   bool stopping_ = false;
   std::thread writerThread_;
 

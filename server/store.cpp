@@ -46,6 +46,35 @@ std::unique_ptr<Store> OpenStore(const StoreAddress& address) {
   return std::make_unique<SqliteStore>(address.path);
 }
 
+void WriteHealth::Succeeded() {
+  std::lock_guard lock(mutex_);
+  problem_.reset();
+  lastSuccess_ = std::chrono::steady_clock::now();
+}
+
+void WriteHealth::Failed(const std::string& why) {
+  std::lock_guard lock(mutex_);
+  problem_ = "storage cannot write: " + why.substr(0, 120);
+}
+
+std::optional<std::string> WriteHealth::Problem() const {
+  std::lock_guard lock(mutex_);
+  return problem_;
+}
+
+bool WriteHealth::ProbeDue() {
+  std::lock_guard lock(mutex_);
+  if (probing_ || (!problem_ && std::chrono::steady_clock::now() - lastSuccess_ < std::chrono::seconds(1)))
+    return false;
+  probing_ = true;
+  return true;
+}
+
+void WriteHealth::ProbeDone() {
+  std::lock_guard lock(mutex_);
+  probing_ = false;
+}
+
 void AssignRanks(std::vector<Entry>& entries, uint64_t firstRank) {
   for (size_t i = 0; i < entries.size(); ++i)
     entries[i].rank = (i > 0 && entries[i].score == entries[i - 1].score) ? entries[i - 1].rank

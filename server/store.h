@@ -2,8 +2,10 @@
 // Where players and their best scores live: SQLite on one machine, Redis when one is not enough.
 // Every call may come from any of the server's threads at once. A failure of the storage itself
 // throws StoreError; its text is for the server's log, never for an answer.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,11 @@ namespace korvane::leaderboard {
 
 struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// Another korvane-leaderboard holds the store (a SQLite file is one server's).
+struct StoreInUse : StoreError {
+  using StoreError::StoreError;
 };
 
 struct Player {
@@ -46,7 +53,11 @@ class Store {
   // Best first; among equal bests, by player id.
   virtual std::vector<Entry> Top(const std::string& board, int limit) = 0;
   virtual std::optional<Entry> Find(const std::string& board, const std::string& playerId) = 0;
-  virtual bool Healthy() = 0;
+  // Nothing when the store answers reads and takes writes; otherwise the one line that
+  // /v1/health answers with 503: "storage unavailable", or "storage cannot write: WHY" while
+  // reads still work (a full disk, a Redis that refuses writes). Writes are tried at most
+  // about once a second for this, and only when no other write has told.
+  virtual std::optional<std::string> Problem() = 0;
 };
 
 // "sqlite:PATH" or "redis://HOST:PORT"; the reason in error when the text is neither.
@@ -57,8 +68,27 @@ struct StoreAddress {
   int port = 0;
 };
 std::optional<StoreAddress> ParseStoreAddress(const std::string& text, std::string& error);
-// Throws StoreError when the storage cannot be opened or reached.
+// Throws StoreError when the storage cannot be opened or reached, StoreInUse when another
+// server holds it.
 std::unique_ptr<Store> OpenStore(const StoreAddress& address);
+
+// Whether the store's writes work, as its writes tell, for Problem(): a write that has not
+// happened cannot tell, so a probe write is due when none has succeeded for a second.
+class WriteHealth {
+ public:
+  void Succeeded();
+  void Failed(const std::string& why);
+  std::optional<std::string> Problem() const;
+  // True for one caller at a time, who then writes a probe and calls ProbeDone.
+  bool ProbeDue();
+  void ProbeDone();
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<std::string> problem_;
+  std::chrono::steady_clock::time_point lastSuccess_{};
+  bool probing_ = false;
+};
 
 // Ranks of a list sorted best first: equal scores share the rank of the first of them.
 void AssignRanks(std::vector<Entry>& entries, uint64_t firstRank = 1);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/placed_items.h"
+#include "foundation/placed_items.h"
 #include "level/ball_item.h"
 #include "level/block.h"
 #include "level/level_factories.h"

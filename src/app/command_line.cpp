@@ -69,8 +69,8 @@ bool ParseFrameCount(const std::string& text, long long& out) {
 bool ParseSize(const std::string& text, int& w, int& h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
-  return ParseDigits(text.substr(0, x), w) && ParseDigits(text.substr(x + 1), h) && w >= 16 && h >= 16 &&
-         w <= 16384 && h <= 16384;
+  auto side = [](int v) { return v >= kMinScreenSide && v <= kMaxScreenSide; };
+  return ParseDigits(text.substr(0, x), w) && ParseDigits(text.substr(x + 1), h) && side(w) && side(h);
 }
 
 bool IsBlank(const std::string& text) {
@@ -79,14 +79,6 @@ bool IsBlank(const std::string& text) {
 
 // "--report --bot" is a forgotten value, not a file named "--bot".
 bool LooksLikeOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
-
-// "Record.field=value": a record and a field (dotted for a nested one), then any value.
-bool IsTuningOverride(const std::string& text) {
-  const size_t eq = text.find('=');
-  const size_t dot = text.find('.');
-  return eq != std::string::npos && dot != std::string::npos && dot > 0 && dot + 1 < eq &&
-         text.find("..") > eq && text[eq - 1] != '.' && eq + 1 < text.size();
-}
 
 // The languages the game has texts for, by their two-letter codes.
 const char* LanguageOfCode(const std::string& code) {
@@ -98,6 +90,13 @@ const char* LanguageOfCode(const std::string& code) {
 }
 
 }  // namespace
+
+bool IsTuningOverride(const std::string& text) {
+  const size_t eq = text.find('=');
+  const size_t dot = text.find('.');
+  return eq != std::string::npos && dot != std::string::npos && dot > 0 && dot + 1 < eq &&
+         text.find("..") > eq && text[eq - 1] != '.' && eq + 1 < text.size();
+}
 
 const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
@@ -166,7 +165,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = path(o.dataDir, "a directory");
     } else if (a == "--size") {
       ok = value(v) && (ParseSize(v, o.width, o.height) ||
-                        fail("--size needs WIDTHxHEIGHT in pixels (16 to 16384), got '" + v + "'"));
+                        fail("--size needs WIDTHxHEIGHT in pixels (" + std::to_string(kMinScreenSide) + " to " +
+                             std::to_string(kMaxScreenSide) + "), got '" + v + "'"));
     } else if (a == "--screenshot") {
       ok = path(o.screenshot, "a file name");
     } else if (a == "--report") {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/time.h"  // kMaxFrameSeconds, a replay frame's bound
+
 namespace korvane {
 
 struct CommandLine {
@@ -54,7 +56,12 @@ struct ParseResult {
   std::string error;  // empty on success; one line otherwise
 };
 
+// The ranges the command line takes, which a replay's header and frames are held to as well.
 inline constexpr int kMaxFrameRate = 1000;
+inline constexpr int kMinScreenSide = 16, kMaxScreenSide = 16384;
+
+// "Record.field=value": a record and a field (dotted for a nested one), then any value.
+bool IsTuningOverride(const std::string& text);
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();

@@ -184,10 +184,11 @@ int Run(int argc, char** argv) {
   std::string dirError;
   // A replay, even in a window, plays on a fresh directory with the profile it was recorded
   // with: it must not spend the player's coins.
+  // So does the autoplayer's attract mode in a window: it must not spend them either.
   std::unique_ptr<DataDirectory> dataDir =
-      !cl.dataDir.empty()  ? DataDirectory::Claim(cl.dataDir, dirError)
-      : window && !replay ? DataDirectory::Claim(AppInfo::PersistentDataPath(), dirError)
-                          : DataDirectory::ClaimTemporary(dirError);
+      !cl.dataDir.empty()            ? DataDirectory::Claim(cl.dataDir, dirError)
+      : window && !replay && !cl.bot ? DataDirectory::Claim(AppInfo::PersistentDataPath(), dirError)
+                                     : DataDirectory::ClaimTemporary(dirError);
   if (!dataDir) return Fail(dirError);
   AppInfo::SetPersistentDataPath(dataDir->path());
   // The profile's last writes run on the save writer's thread: done on every way out of the run
@@ -252,10 +253,6 @@ int Run(int argc, char** argv) {
   HeadlessRunner runner(engine, options);
   runner.SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
   Bot bot;
-  if (cl.bot) runner.SetAfterFrame([&bot] {
-    bot.AfterFrame();
-    return true;
-  });
   RunMeter meter;
   RunTimeline timeline;
   StateHash hash;
@@ -298,6 +295,8 @@ int Run(int argc, char** argv) {
       auto frameStart = clock();
       if (!step()) break;
       ++framesRun;
+      // The autoplayer takes the pointer after each frame, headless or in a window (attract mode).
+      if (cl.bot) bot.AfterFrame();
       // Scripted back presses land between frames, where a real key's handler runs.
       if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
         if (BackNavigation* back = BackNavigation::Instance()) back->Back();
@@ -316,8 +315,8 @@ int Run(int argc, char** argv) {
   }
   const bool recorded = recorder.Finish(hash.value());
   if (!recorded)
-    std::fprintf(stderr, "korvane: cannot write the replay '%s' to its end; it plays up to the last frame written\n",
-                 recordTo.c_str());
+    std::fprintf(stderr, "korvane: %s the replay '%s' to its end; it plays up to the last frame written\n",
+                 recorder.full() ? "the size cap of a replay stopped" : "cannot write", recordTo.c_str());
   RunFigures figures;
   meter.Fill(figures);
   figures.stateHash = hash.value();

@@ -9,6 +9,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "services/network_game_service.h"
 
 namespace korvane {
 namespace {
@@ -16,7 +17,8 @@ namespace {
 constexpr uintmax_t kMaxProfileFile = 1 << 19;
 
 // The files of the data directory a run reads: the profile and the preferences, not the lock,
-// not replays, not what a save leaves aside.
+// not replays, not a save's temporary file, not a name the reader would refuse. Not the
+// leaderboard token either: it is the player's secret, and a replay goes into bug reports.
 std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
   std::vector<ProfileFile> out;
   std::error_code ec;
@@ -24,11 +26,12 @@ std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     const std::filesystem::path& p = it->path();
     const std::string ext = p.extension().string();
-    if (!it->is_regular_file(ec) || p.filename() == ".lock" || ext == ".krec" || ext == ".tmp" ||
-        it->file_size(ec) > kMaxProfileFile)
+    const std::string name = p.lexically_relative(dir).generic_string();
+    if (!it->is_regular_file(ec) || ext == ".krec" || ext == ".tmp" || name == kLeaderboardTokenFile ||
+        !IsPlainProfileName(name) || it->file_size(ec) > kMaxProfileFile)
       continue;
     std::string bytes;
-    if (ReadWholeFile(p, bytes)) out.push_back({p.lexically_relative(dir).generic_string(), std::move(bytes)});
+    if (ReadWholeFile(p, bytes)) out.push_back({name, std::move(bytes)});
   }
   std::sort(out.begin(), out.end(), [](const ProfileFile& a, const ProfileFile& b) { return a.name < b.name; });
   return out;

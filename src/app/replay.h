@@ -29,8 +29,10 @@ class ReplayRecorder {
   // After each frame, with the state hash the frame left.
   void EndFrame(uint64_t hash);
   // The run's end: the end record, the file closed, the input unhooked. False when a write
-  // failed (a full disk): the replay then ends at the last frame written whole.
+  // failed (a full disk) or the file reached its cap (`full`): the replay then ends at the last
+  // frame written whole.
   bool Finish(uint64_t hash);
+  bool full() const { return writer_.full(); }
 
  private:
   ReplayWriter writer_;

@@ -4,13 +4,17 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/command_line.h"
 #include "persistence/libcrypto.h"
+#include "platform/core/atomic_file.h"
 #include "services/scripted_ad_provider.h"
 
 namespace korvane {
@@ -65,6 +69,7 @@ class Cursor {
     s.down = down == 1;
     s.position.x = F32();
     s.position.y = F32();
+    if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y)) bad = true;
     return s;
   }
   bool done() const { return at_ == bytes_.size(); }
@@ -89,36 +94,99 @@ std::array<uint32_t, 256> MakeCrcTable() {
   return table;
 }
 
-// A name a replay may write into a fresh data directory: relative, and never through "..".
-bool SafeProfileName(const std::string& name) {
-  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
-  const std::filesystem::path p(name);
-  return std::none_of(p.begin(), p.end(), [](const std::filesystem::path& part) {
-    return part == ".." || part == "." || part.empty();
-  });
+}  // namespace
+
+bool IsPlainProfileName(const std::string& name) {
+  constexpr size_t kMaxPart = 255;
+  const size_t slash = name.find('/');
+  if (slash != std::string::npos && name.find('/', slash + 1) != std::string::npos) return false;
+  auto plain = [](std::string_view part) {
+    return !part.empty() && part.size() <= kMaxPart && part.front() != '.' &&
+           std::none_of(part.begin(), part.end(), [](char c) {
+             return static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\';
+           });
+  };
+  const std::string_view n(name);
+  return slash == std::string::npos ? plain(n) : plain(n.substr(0, slash)) && plain(n.substr(slash + 1));
 }
 
-std::optional<ReplayHeader> ParseHeader(std::string_view text) {
+namespace {
+
+// A whole number of the header within [low, high], read without a lossy conversion: 2^64 or
+// 1e3 are no integers here, and the parser keeps every non-negative integer unsigned.
+bool HeaderInteger(const nlohmann::json& j, const char* key, uint64_t low, uint64_t high, uint64_t& out) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_number_unsigned()) return false;
+  out = it->get<uint64_t>();
+  return out >= low && out <= high;
+}
+
+// A text of the header, which error lines quote: at most 64 printable ASCII characters.
+bool HeaderString(const nlohmann::json& j, const char* key, std::string& out) {
+  constexpr size_t kMostCharacters = 64;
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return false;
+  out = it->get<std::string>();
+  return out.size() <= kMostCharacters &&
+         std::all_of(out.begin(), out.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// The header, held to the command line's ranges; `why` names the first field that is not.
+std::optional<ReplayHeader> ParseHeader(std::string_view text, std::string& why) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (!j.is_object()) return std::nullopt;
-  ReplayHeader h;
-  try {
-    h.version = j.at("version").get<std::string>();
-    h.dataDigest = j.at("data_digest").get<std::string>();
-    h.seed = j.at("seed").get<uint64_t>();
-    h.frameRate = j.at("frame_rate").get<int>();
-    h.width = j.at("width").get<int>();
-    h.height = j.at("height").get<int>();
-    h.checkpointFrames = j.at("checkpoint_frames").get<int>();
-    h.overrides = j.at("overrides").get<std::vector<std::string>>();
-    h.ads = j.at("ads").get<std::string>();
-  } catch (const nlohmann::json::exception&) {
+  if (!j.is_object()) {
+    why = "a header that is no JSON object";
     return std::nullopt;
   }
-  if (h.ads != "house" && !ParseScriptedAds(h.ads)) return std::nullopt;
-  if (h.frameRate < 0 || h.width < 16 || h.height < 16 || h.checkpointFrames < 1) return std::nullopt;
+  ReplayHeader h;
+  uint64_t frameRate = 0, width = 0, height = 0, checkpointFrames = 0;
+  const std::string side = " from " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide);
+  const std::pair<bool, std::string> checks[] = {
+      {HeaderString(j, "version", h.version), "a version of at most 64 printable characters"},
+      {HeaderString(j, "data_digest", h.dataDigest), "a data digest of at most 64 printable characters"},
+      {HeaderInteger(j, "seed", 0, UINT64_MAX, h.seed), "a seed from 0 to 18446744073709551615"},
+      {HeaderInteger(j, "frame_rate", 0, kMaxFrameRate, frameRate),
+       "a frame rate from 1 to " + std::to_string(kMaxFrameRate) + " (0 for a window)"},
+      {HeaderInteger(j, "width", kMinScreenSide, kMaxScreenSide, width), "a width" + side},
+      {HeaderInteger(j, "height", kMinScreenSide, kMaxScreenSide, height), "a height" + side},
+      {HeaderInteger(j, "checkpoint_frames", 1, INT32_MAX, checkpointFrames), "a checkpoint interval from 1 frame"},
+      {HeaderString(j, "ads", h.ads) && (h.ads == "house" || ParseScriptedAds(h.ads)),
+       "rewarded videos complete, skip, unavailable or house"},
+  };
+  for (const auto& [ok, wanted] : checks)
+    if (!ok) {
+      why = "a header without " + wanted;
+      return std::nullopt;
+    }
+  const auto overrides = j.find("overrides");
+  if (overrides == j.end() || !overrides->is_array()) {
+    why = "a header without its overrides";
+    return std::nullopt;
+  }
+  for (const nlohmann::json& o : *overrides) {
+    if (!o.is_string() || !IsTuningOverride(o.get<std::string>())) {
+      why = "a header with an override that is not Record.field=value";
+      return std::nullopt;
+    }
+    h.overrides.push_back(o.get<std::string>());
+  }
+  h.frameRate = static_cast<int>(frameRate);
+  h.width = static_cast<int>(width);
+  h.height = static_cast<int>(height);
+  h.checkpointFrames = static_cast<int>(checkpointFrames);
   return h;
 }
+
+std::string SecondsText(float seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
+  return text;
+}
+
+bool ValidSide(uint32_t v) { return v >= kMinScreenSide && v <= kMaxScreenSide; }
+
+// Finite, positive and no longer than a live frame: the engine and the mixer take it as it is.
+bool ValidFrameTime(float seconds) { return std::isfinite(seconds) && seconds > 0 && seconds <= kMaxFrameSeconds; }
 
 // CRC-32 (IEEE 802.3, as zlib and PNG compute it).
 uint32_t Crc32(const void* data, size_t size) {
@@ -130,6 +198,14 @@ uint32_t Crc32(const void* data, size_t size) {
 }
 
 }  // namespace
+
+void AppendReplayRecord(std::string& out, char type, std::string_view payload) {
+  const size_t start = out.size();
+  PutU8(out, static_cast<uint8_t>(type));
+  PutU32(out, static_cast<uint32_t>(payload.size()));
+  out += payload;
+  PutU32(out, Crc32(out.data() + start, out.size() - start));
+}
 
 ReplayWriter::~ReplayWriter() {
   if (file_) std::fclose(file_);
@@ -153,6 +229,7 @@ bool ReplayWriter::Open(const std::filesystem::path& file, const ReplayHeader& h
   bytes_.assign(kMagic, sizeof kMagic);
   PutU8(bytes_, kReplayFormat);
   ok_ = std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
+  written_ = bytes_.size();
   payload_ = j.dump();
   Record('H');
   if (std::fflush(file_) != 0) ok_ = false;
@@ -167,11 +244,15 @@ bool ReplayWriter::Open(const std::filesystem::path& file, const ReplayHeader& h
 void ReplayWriter::Record(char type) {
   if (!file_ || !ok_) return;
   bytes_.clear();
-  PutU8(bytes_, static_cast<uint8_t>(type));
-  PutU32(bytes_, static_cast<uint32_t>(payload_.size()));
-  bytes_ += payload_;
-  PutU32(bytes_, Crc32(bytes_.data(), bytes_.size()));
+  AppendReplayRecord(bytes_, type, payload_);
+  // The reader takes no more than the cap; the run goes on unrecorded past it.
+  if (written_ + bytes_.size() > kMaxReplayBytes) {
+    ok_ = false;
+    full_ = true;
+    return;
+  }
   ok_ = std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();
+  written_ += bytes_.size();
 }
 
 void ReplayWriter::WriteProfileFile(const ProfileFile& file) {
@@ -232,13 +313,19 @@ void ReplayWriter::WriteEnd(long long frames, uint64_t hash) {
 ReplayRead ReadReplay(const std::filesystem::path& file) {
   ReplayRead out;
   const std::string name = "'" + file.string() + "'";
-  std::ifstream in(file, std::ios::binary);
-  std::error_code ec;
-  if (!in || std::filesystem::is_directory(file, ec)) {
-    out.error = "cannot read the replay " + name;
-    return out;
+  // Not a FIFO nor a device: opened without blocking and checked before a byte is read.
+  std::string bytes;
+  const FileRead read = ReadRegularFile(file, bytes, kMaxReplayBytes);
+  switch (read.status) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::Missing: out.error = "cannot read the replay " + name + ": there is no such file"; return out;
+    case ReadStatus::NotRegular: out.error = "the replay " + name + " is not a regular file"; return out;
+    case ReadStatus::TooLarge:
+      out.error = "the replay " + name + " holds more than the " + std::to_string(kMaxReplayBytes >> 20) +
+                  " MiB a replay may hold";
+      return out;
+    case ReadStatus::Failed: out.error = "cannot read the replay " + name + ": " + read.error; return out;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() < 5 || bytes.compare(0, 4, kMagic, 4) != 0) {
     out.error = name + " is not a Korvane replay";
     return out;
@@ -274,8 +361,9 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
     switch (type) {
       case 'H': {
         if (haveHeader) return damaged("a second header");
-        std::optional<ReplayHeader> h = ParseHeader(std::string_view(bytes).substr(at + 5, length));
-        if (!h) return damaged("an unreadable header");
+        std::string why;
+        std::optional<ReplayHeader> h = ParseHeader(std::string_view(bytes).substr(at + 5, length), why);
+        if (!h) return damaged(why);
         r.header = *h;
         width = h->width;
         height = h->height;
@@ -286,7 +374,9 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
         const uint32_t nameLength = c.U32();
         if (c.bad || nameLength > length - 4 || !r.frames.empty()) return damaged("a misplaced profile file");
         ProfileFile f{bytes.substr(at + 9, nameLength), bytes.substr(at + 9 + nameLength, length - 4 - nameLength)};
-        if (!SafeProfileName(f.name)) return damaged("a profile file named outside the data directory");
+        if (!IsPlainProfileName(f.name)) return damaged("a profile file named outside the data directory");
+        if (std::any_of(r.profile.begin(), r.profile.end(), [&](const ProfileFile& p) { return p.name == f.name; }))
+          return damaged("a profile file given twice");
         r.profile.push_back(std::move(f));
         break;
       }
@@ -295,12 +385,21 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
         if (flags & ~(kHasDelta | kHasSize | kHasPointer)) return damaged("a frame with unknown flags");
         if (flags & kHasDelta) delta = c.F32();
         if (flags & kHasSize) {
-          width = static_cast<int>(c.U32());
-          height = static_cast<int>(c.U32());
+          const uint32_t w = c.U32(), h = c.U32();
+          if (!c.bad && (!ValidSide(w) || !ValidSide(h)))
+            return damaged("a frame of " + std::to_string(w) + "x" + std::to_string(h) + " pixels (each side from " +
+                           std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) + ")");
+          width = static_cast<int>(w);
+          height = static_cast<int>(h);
         }
         if (flags & kHasPointer) pointer = c.Sample();
+        if (!c.bad && !ValidFrameTime(delta))
+          return damaged("a frame time of " + SecondsText(delta) + " s (a frame takes more than 0 and at most " +
+                         SecondsText(kMaxFrameSeconds) + " s)");
         ReplayFrame f{delta, width, height, pointer, r.steps.size(), c.U32()};
-        if (f.stepCount > length) return damaged("a frame with more steps than bytes");
+        if (f.stepCount > kMaxStepsPerFrame || f.stepCount > length)
+          return damaged("a frame of " + std::to_string(f.stepCount) + " physics steps (at most " +
+                         std::to_string(kMaxStepsPerFrame) + ")");
         for (size_t i = 0; i < f.stepCount && !c.bad; ++i) {
           const uint8_t changed = c.U8();
           if (changed > 1) c.bad = true;
@@ -331,6 +430,8 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
     out.error = name + " is cut short before its header ends";
     return out;
   }
+  // Without a frame, the profile files may be cut: a run restored from half a profile is no run.
+  if (!r.endHash && r.frames.empty()) return damaged("the file stops before its first frame");
   if (!r.endHash)
     r.cutShort = name + " stops after frame " + std::to_string(frames) +
                  (at < bytes.size() ? " in the middle of a record" : " without the run's end") +

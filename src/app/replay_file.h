@@ -12,11 +12,19 @@
 //   'E' the end: the number of frames and the run's state hash
 // Records are written as the run goes and flushed with each frame, so a killed run leaves a file
 // that plays up to its last complete frame.
+//
+// A replay is outside input (a bug report, a challenge sent over the network): only a regular
+// file is read, opened without blocking, of at most kMaxReplayBytes; every field is held to the
+// ranges the command line takes (command_line.h), and a profile file's name is a plain relative
+// name inside the data directory. A minute of play records about 80 KB at 60 frames a second
+// (1.4 MB at 1000), at most 35 bytes a frame plus 10 a physics step, so the cap holds over three
+// hours at 60 frames a second; the recorder stops at it (docs/runner.md).
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -24,6 +32,9 @@
 namespace korvane {
 
 inline constexpr uint8_t kReplayFormat = 1;
+inline constexpr size_t kMaxReplayBytes = size_t{16} << 20;
+// A frame runs at most maximumDeltaTime (a third of a second) of physics steps of 0.02 s.
+inline constexpr uint32_t kMaxStepsPerFrame = 64;
 
 struct ReplayHeader {
   std::string version;     // the game's version that recorded it
@@ -51,7 +62,9 @@ struct ReplayCheckpoint {
 };
 
 struct ProfileFile {
-  std::string name;  // relative to the data directory, '/'-separated, never leaving it
+  // Relative to the data directory, '/'-separated, at most one folder deep; each part a plain
+  // name (no dot name, no backslash, no control character).
+  std::string name;
   std::string bytes;
 };
 
@@ -74,6 +87,15 @@ struct ReplayRead {
 // length) is an error; a file that stops early gives the frames before the cut.
 ReplayRead ReadReplay(const std::filesystem::path& file);
 
+// A name a replay may write into a fresh data directory: a file, or a file in one folder, each
+// part a plain name. No "..", no absolute path, and no dot name either: ".lock" is the
+// directory's lock, and a hidden name is nothing a run reads.
+bool IsPlainProfileName(const std::string& name);
+
+// Appends one record, [type][length][payload][CRC-32], to `out`: what the writer writes, and
+// what tests and the fuzzer's seeds build files of their own from.
+void AppendReplayRecord(std::string& out, char type, std::string_view payload);
+
 class ReplayWriter {
  public:
   ReplayWriter() = default;
@@ -91,8 +113,10 @@ class ReplayWriter {
                   const std::vector<PointerSample>& steps);
   void WriteCheckpoint(long long frame, uint64_t hash);
   void WriteEnd(long long frames, uint64_t hash);  // and closes the file
-  // False once a write failed (a full disk): the replay then ends at the last good frame.
+  // False once a write failed (a full disk) or the file reached kMaxReplayBytes (`full`): the
+  // replay then ends at the last good frame.
   bool ok() const { return ok_; }
+  bool full() const { return full_; }
 
  private:
   void Record(char type);
@@ -100,7 +124,9 @@ class ReplayWriter {
   std::FILE* file_ = nullptr;
   std::string payload_;  // kept between records: a frame allocates nothing in steady play
   std::string bytes_;
+  size_t written_ = 0;
   bool ok_ = true;
+  bool full_ = false;
   // What the reader will take as "unchanged".
   float lastDelta_ = 0;
   int lastWidth_ = 0, lastHeight_ = 0;

@@ -14,6 +14,7 @@ void RunMeter::AddFrame(double ms, long long allocations, FrameKind kind, double
     ++loadFrames_;
     loadAllocations_ += allocations;
     maxLoadMs_ = std::max(maxLoadMs_, ms);
+    if (sceneLoads_ > 1) maxReloadMs_ = std::max(maxReloadMs_, ms);
   } else {
     ++steadyFrames_;
     steadyAllocations_ += allocations;
@@ -37,6 +38,7 @@ void RunMeter::Fill(RunFigures& f) const {
   f.sceneLoadFrames = loadFrames_;
   f.allocsPerSceneLoad = per(static_cast<double>(loadAllocations_), sceneLoads_);
   f.maxSceneLoadMs = maxLoadMs_;
+  f.maxSceneReloadMs = maxReloadMs_;
   f.tenMinuteFrames.clear();
   for (const Stretch& s : stretches_) f.tenMinuteFrames.push_back({per(s.totalMs, s.frames), s.maxMs});
 }

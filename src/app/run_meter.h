@@ -36,6 +36,7 @@ class RunMeter {
   long long loadFrames_ = 0;
   long long loadAllocations_ = 0;
   double maxLoadMs_ = 0;
+  double maxReloadMs_ = 0;  // loads after the first: the start pays for what later loads reuse
   std::vector<Stretch> stretches_;
 };
 

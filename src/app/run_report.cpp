@@ -5,6 +5,7 @@
 #include "foundation/pool_base.h"
 #include "level/block.h"
 #include "persistence/player_data_manager.h"
+#include "platform/audio/synth_stream.h"
 #include "platform/camera/camera.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/engine.h"
@@ -33,6 +34,13 @@ void CollectGameFigures(RunFigures& f) {
   if (const ScoreManager* score = ScoreManager::Instance()) f.score = score->Score();
   f.fireBallsFired = FireBalls::launched;
   f.blocksBroken = Block::blocksBroken;
+  const SynthStream::NoteFigures notes = SynthStream::Figures();
+  f.noteOns = notes.noteOns;
+  f.noteOnsAtCap = notes.noteOnsAtCap;
+  f.keptNotesAtCap = notes.keptAtCap;
+  f.hitsLeftOut = notes.leftOut + notes.cut;
+  const std::span<const int64_t> breaks = SynthStream::ListedNoteFrames();
+  f.breakNoteFrames.assign(breaks.begin(), breaks.end());
   f.bestScore = BestScore::Read();
   if (PlayerDataManager::playerData) {
     f.money = PlayerDataManager::playerData->money;
@@ -40,6 +48,7 @@ void CollectGameFigures(RunFigures& f) {
   }
   f.revives = MainLoop::revives;
   f.shopBadgesShown = MainLoop::shopBadgesShown;
+  f.tutorialShown = MainLoop::tutorialShown;
   f.videosCompleted = AdLayer::videosCompleted;
   f.videosSkipped = AdLayer::videosSkipped;
   f.skinsUnlocked = 0;
@@ -82,17 +91,24 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"money", f.money},
       {"revives", f.revives},
       {"shop_badges_shown", f.shopBadgesShown},
+      {"tutorial_shown", f.tutorialShown},
       {"lives", f.lives},
       {"videos_completed", f.videosCompleted},
       {"videos_skipped", f.videosSkipped},
       {"skins_unlocked", f.skinsUnlocked},
       {"skin", f.skin},
       {"pools", pools},
+      {"note_ons", f.noteOns},
+      {"note_ons_at_cap", f.noteOnsAtCap},
+      {"kept_notes_at_cap", f.keptNotesAtCap},
+      {"hits_left_out", f.hitsLeftOut},
+      {"break_note_frames", f.breakNoteFrames},
       {"max_frame_ms", f.maxFrameMs},
       {"mean_frame_ms", f.meanFrameMs},
       {"allocs_per_steady_frame", f.allocsPerSteadyFrame},
       {"allocs_per_scene_load", f.allocsPerSceneLoad},
       {"max_scene_load_ms", f.maxSceneLoadMs},
+      {"max_scene_reload_ms", f.maxSceneReloadMs},
       {"scene_load_frames", f.sceneLoadFrames},
       {"ten_minute_frames", stretches},
       {"state_hash", StateHashText(f.stateHash)},

@@ -37,6 +37,7 @@ struct RunFigures {
   double allocsPerSteadyFrame = 0;  // frames that neither load a scene nor warm its pools
   double allocsPerSceneLoad = 0;    // a load's frame and its pools' warm-up, per load
   double maxSceneLoadMs = 0;        // the slowest of those frames
+  double maxSceneReloadMs = 0;      // the slowest of those frames after the first load's
   long long sceneLoadFrames = 0;    // how many frames that is
   std::vector<StretchFigures> tenMinuteFrames;  // one per ten minutes of game time, the last partial
   unsigned long long stateHash = 0;             // see state_hash.h
@@ -56,12 +57,18 @@ struct RunFigures {
   int money = 0;
   int revives = 0;          // revives in this process, by video and by life
   int shopBadgesShown = 0;  // game-over screens that announced a newly affordable skin
+  int tutorialShown = 0;    // times the first-run tutorial appeared in this process
   int lives = 0;            // the profile's lives at the end
   int videosCompleted = 0;  // rewarded videos played to their end
   int videosSkipped = 0;    // rewarded videos closed early
   int skinsUnlocked = 0;    // skins of the shop unlocked in the profile, the plain one left out
   std::string skin = "plain";  // the name of the skin in use
   std::vector<PoolFigures> pools;
+  long long noteOns = 0;        // synthesizer notes struck
+  long long noteOnsAtCap = 0;   // of them, struck with every voice sounding
+  long long keptNotesAtCap = 0;  // notes that must not be stolen (all but hits) struck at the cap
+  long long hitsLeftOut = 0;     // hit notes left out or cut for want of voices
+  std::vector<long long> breakNoteFrames;  // where in the mix each break note starts
 
   // For the balance lab (run_timeline.h).
   std::vector<DeathFigures> deathCauses;  // one per run that ended, in order

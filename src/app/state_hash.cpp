@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/placed_items.h"
+#include "foundation/placed_items.h"
 #include "level/block.h"
 #include "level/level_factories.h"
 #include "persistence/player_data_manager.h"

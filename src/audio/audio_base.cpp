@@ -19,6 +19,7 @@ void AudioBase::PlayAudio() {
   source->SetVolume(Audio->Volume);
   source->SetTime(Audio->AudioStartTime);
   FadeInAudio();
+  NoteInterfaceSound();
 }
 
 void AudioBase::FadeInAudio() {

@@ -1,5 +1,7 @@
 #include "audio/audio_component.h"
 
+#include <utility>
+
 #include "platform/core/random.h"
 #include "platform/tween/value_tweens.h"
 
@@ -13,6 +15,13 @@ std::shared_ptr<const AudioClip> PickClip(const AudioComponent& record) {
   if (record.ClipToPlay.empty()) return nullptr;
   return record.ClipToPlay[static_cast<size_t>(Random::Range(0, static_cast<int>(record.ClipToPlay.size())))];
 }
+
+namespace {
+bool interfaceSounded = false;
+}  // namespace
+
+void NoteInterfaceSound() { interfaceSounded = true; }
+bool TakeInterfaceSound() { return std::exchange(interfaceSounded, false); }
 
 void FadeVolume(AudioSource& source, float to, float seconds, TweenCallback done) {
   if (seconds <= 0) {

@@ -30,6 +30,9 @@ struct AudioComponent {
   float AudioFadeOutDelay = 0;  // seconds
   float AudioStartTime = 0;  // seconds into the clip
   std::vector<Ref<GameObject>> TargetObjects;
+  // The event's own source lives on across scene loads, so that a sound that starts one (the
+  // continue chime) plays to its end; each controller after takes the same source up again.
+  bool PlaysThroughLoads = false;
 };
 
 // The chance test shared by named and UI events: r drawn from 1 to 99, played when the chance
@@ -37,6 +40,11 @@ struct AudioComponent {
 bool PassesTriggerChance(float chancePercent);
 // A clip drawn uniformly from the record's list; none when the list is empty.
 std::shared_ptr<const AudioClip> PickClip(const AudioComponent& record);
+// A button's sound is noted, so that a page's cue of the same frame (the page that button
+// opened) stays silent rather than sounding over it; the controller takes the note at the
+// end of each frame.
+void NoteInterfaceSound();
+bool TakeInterfaceSound();
 // The source's volume to `to` over `seconds` (at once for 0), then `done` if given.
 void FadeVolume(AudioSource& source, float to, float seconds, TweenCallback done = {});
 

@@ -1,9 +1,12 @@
 #include "audio/audio_data.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "audio/audio_base.h"
 #include "audio/audio_manager.h"
+#include "audio/music_score.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/synthesizer.h"
 
@@ -114,7 +117,8 @@ std::vector<AudioEventData> ReadAudioEvents(TuningRecord& record, const AudioCli
         .Read("AudioFadeInDelay", c.AudioFadeInDelay, Range{0.0f, 60.0f})
         .Read("AudioFadeOutDelay", c.AudioFadeOutDelay, Range{0.0f, 60.0f})
         .Read("AudioStartTime", c.AudioStartTime, Range{0.0f, 600.0f})
-        .Read("TargetObjects", data.targetNames);
+        .Read("TargetObjects", data.targetNames)
+        .Read("PlaysThroughLoads", c.PlaysThroughLoads);
     if (layer == "Sound") c.AudioLayer = EAudioLayer::Sound;
     else if (layer == "Music") c.AudioLayer = EAudioLayer::Music;
     else e->Fail("AudioLayer", layer, "\"Sound\" or \"Music\"");
@@ -131,10 +135,81 @@ std::vector<AudioEventData> ReadAudioEvents(TuningRecord& record, const AudioCli
   return events;
 }
 
+void ReadMusic(TuningRecord& record, MusicScore& music) {
+  auto score = std::make_shared<SynthStream::Score>();
+  score->bus = MusicScore::kBus;
+  float step = 0.3f;
+  int barSteps = 8;
+  record.Read("gainDb", music.gainDb, Range{-60.0f, 0.0f})
+      .Read("fadeInSeconds", music.fadeInSeconds, Range{0.0f, 30.0f})
+      .Require("step", step, Range{0.05f, 2.0f})
+      .Require("barSteps", barSteps, Range{1, 64});
+  auto frames = [](float seconds) { return static_cast<int64_t>(std::lround(seconds * Audio::kSampleRate)); };
+  std::vector<std::string> names;
+  for (TuningRecord* section : record.List("sections")) {
+    std::string name;
+    section->Require("name", name);
+    if (std::find(names.begin(), names.end(), name) != names.end()) section->Fail("name", name, "a name no other section has");
+    names.push_back(name);
+    SynthStream::ScoreSection out;
+    size_t steps = 0;
+    std::vector<WrittenNote> notes;
+    for (TuningRecord* track : section->List("tracks")) {
+      WrittenNote style{0, 0, 0, 0.5f, 0};
+      std::string text;
+      track->Require("program", style.program, Range{0, 128}).Read("velocity", style.velocity, Range{0.0f, 1.0f}).Require("notes", text);
+      std::string error;
+      if (!ParseTrack(text, style, step, notes, error)) track->Fail("notes", text, error);
+      size_t count = 0;
+      for (size_t at = 0; at < text.size(); ++at) count += text[at] != ' ' && (at == 0 || text[at - 1] == ' ');
+      steps = std::max(steps, count);
+    }
+    if (steps % static_cast<size_t>(barSteps) != 0)
+      section->Fail("tracks", nlohmann::json(steps), "whole bars of " + std::to_string(barSteps) + " steps");
+    for (const WrittenNote& n : notes)
+      out.notes.push_back({frames(n.atSeconds), static_cast<int32_t>(frames(n.lengthSeconds)), static_cast<int16_t>(n.program),
+                           static_cast<int8_t>(n.note),
+                           static_cast<int8_t>(std::clamp(std::lround(n.velocity * 127.0f), 1L, 127L))});
+    std::stable_sort(out.notes.begin(), out.notes.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    out.frames = frames(static_cast<float>(steps) * step);
+    out.barFrames = frames(static_cast<float>(barSteps) * step);
+    score->sections.push_back(std::move(out));
+  }
+  TuningRecord& lists = record.Sub("playlists");
+  for (const char* which : {"menu", "play", "star"}) {  // in the order of MusicScore's playlists
+    TuningRecord& list = lists.Sub(which);
+    std::vector<std::string> sections;
+    SynthStream::Playlist playlist;
+    list.Require("sections", sections).Read("loopFrom", playlist.loopFrom, Range{0, 64});
+    if (sections.empty()) list.Fail("sections", nlohmann::json::array(), "at least one section");
+    for (const std::string& name : sections) {
+      auto it = std::find(names.begin(), names.end(), name);
+      if (it == names.end()) list.Fail("sections", name, "the name of a section");
+      playlist.sections.push_back(static_cast<int>(it - names.begin()));
+    }
+    if (static_cast<size_t>(playlist.loopFrom) >= sections.size()) list.Fail("loopFrom", playlist.loopFrom, "a place in the playlist");
+    score->playlists.push_back(std::move(playlist));
+  }
+  music.score = std::move(score);
+}
+
+void ReadMastering(TuningRecord& record) {
+  Audio::Mastering m;
+  record.Read("masterGainDb", m.masterDb, Range{-60.0f, 24.0f})
+      .Read("notesGainDb", m.notesDb, Range{-60.0f, 24.0f})
+      .Read("ceilingDb", m.ceilingDb, Range{-20.0f, 0.0f});
+  Audio::SetMastering(m);
+}
+
 void ReadNoteTuning(TuningRecord& record, AudioManager& manager, Synthesizer& synthesizer) {
   record.Read("scale", manager.scale, Range{0, 127})
       .Read("minNote", manager.minNote, Range{0, 127})
-      .Read("program", synthesizer.program, Range{0, 127});
+      .Read("program", synthesizer.program, Range{0, 127})
+      .Read("hitGainDb", manager.hitGainDb, Range{-60.0f, 0.0f})
+      .Read("breakGainDb", manager.breakGainDb, Range{-60.0f, 0.0f})
+      .Read("accentGainDb", manager.accentGainDb, Range{-60.0f, 0.0f})
+      .Read("mergeHitsOfAFrame", manager.mergeHitsOfAFrame)
+      .Read("hitsYield", manager.hitsYield);
   if (manager.scale.empty()) record.Fail("scale", nlohmann::json::array(), "at least one degree");
 }
 

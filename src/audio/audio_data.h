@@ -13,6 +13,7 @@
 namespace korvane {
 
 class AudioManager;
+class MusicScore;
 class Synthesizer;
 
 class AudioClips {
@@ -42,6 +43,13 @@ struct AudioEventData {
 // The record's "AudioFiles" list. Throws TuningError for an unknown clip or layer, a field out
 // of range, or UI objects for an event kind that has no listener.
 std::vector<AudioEventData> ReadAudioEvents(TuningRecord& record, const AudioClips& clips);
+
+// The music's score, its gain and fade-in, for the music component. Throws TuningError for a
+// malformed track, an unknown section or a playlist that is missing.
+void ReadMusic(TuningRecord& record, MusicScore& music);
+
+// The output's gains and limiter ceiling, applied at once.
+void ReadMastering(TuningRecord& record);
 
 // The scale, the octave-0 note and the synthesizer's patch.
 void ReadNoteTuning(TuningRecord& record, AudioManager& manager, Synthesizer& synthesizer);

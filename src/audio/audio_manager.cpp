@@ -4,7 +4,9 @@
 
 #include "audio/audio_layers.h"
 #include "platform/core/game_object.h"
+#include "platform/audio/synth_stream.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "platform/tween/sequence.h"
 #include "session/game_events.h"
 #include "session/main_loop.h"
@@ -25,6 +27,7 @@ void AudioManager::Awake() {
   if (registered.IsMissing()) registered = this;
   synthesizer_ = gameObject()->GetComponent<Synthesizer>();
   if (registered.Get() != this) return;
+  ApplyMix();
   Ref<AudioManager> self = this;
   auto with = [self](auto call) {
     return [self, call](auto... args) {
@@ -56,6 +59,12 @@ void AudioManager::OnDestroy() {
   registered.Reset();
 }
 
+void AudioManager::ApplyMix() const {
+  SynthStream::SetBus(kHitBus, {hitGainDb, hitsYield, false});
+  SynthStream::SetBus(kBreakBus, {breakGainDb, false, true});
+  SynthStream::SetBus(kAccentBus, {accentGainDb, false, false});
+}
+
 int32_t AudioManager::getNote(int32_t playOctave, int32_t scaleNote) const {
   if (scale.empty()) return minNote + 12 * playOctave;
   const auto last = static_cast<int32_t>(scale.size()) - 1;
@@ -71,17 +80,34 @@ int32_t AudioManager::randomNote(int32_t playOctave) const {
 // the rest of a seeded run draws.
 Synthesizer* AudioManager::Audible() const { return AudioOn() ? synthesizer_.Get() : nullptr; }
 
-void AudioManager::Note(int32_t note, float velocity, float lengthSeconds) const {
-  if (Synthesizer* synth = Audible()) synth->NoteOn(note, velocity, lengthSeconds);
+void AudioManager::Note(int32_t note, float velocity, float lengthSeconds, int bus) const {
+  if (Synthesizer* synth = Audible()) synth->NoteOn(note, velocity, lengthSeconds, bus);
 }
 
-void AudioManager::playBlockHitSound(float) { Note(randomNote(MainLoop::IsInvincible() ? 3 : 2), 0.5f, 0.1f); }
+bool AudioManager::FirstHitOfFrame(int32_t note) {
+  if (!mergeHitsOfAFrame || note < 0 || note > 127) return true;
+  if (hitFrame_ != Time::frameCount()) {
+    hitFrame_ = Time::frameCount();
+    hitPitches_[0] = hitPitches_[1] = 0;
+  }
+  uint64_t& word = hitPitches_[note / 64];
+  const uint64_t bit = uint64_t{1} << (note % 64);
+  const bool first = !(word & bit);
+  word |= bit;
+  return first;
+}
 
-void AudioManager::playBlockKillSound(float) { Note(randomNote(Random::RangeInclusive(3, 5)), 0.6f, 0.5f); }
+void AudioManager::playBlockHitSound(float) {
+  const int32_t note = randomNote(MainLoop::IsInvincible() ? 3 : 2);
+  // One stroke sounds for the frame's hits of a pitch: fifty at once are one volley, not a roar.
+  if (FirstHitOfFrame(note)) Note(note, 0.5f, 0.1f, kHitBus);
+}
 
-void AudioManager::playScoreNote(int32_t i) { Note(i + 2 * minNote, 0.2f, 0.05f); }
+void AudioManager::playBlockKillSound(float) { Note(randomNote(Random::RangeInclusive(3, 5)), 0.6f, 0.5f, kBreakBus); }
 
-void AudioManager::playCollectItem() { Note(randomNote(1), 1.0f, 1.5f); }
+void AudioManager::playScoreNote(int32_t i) { Note(i + 2 * minNote, 0.2f, 0.05f, kAccentBus); }
+
+void AudioManager::playCollectItem() { Note(randomNote(1), 1.0f, 1.5f, kAccentBus); }
 
 void AudioManager::playCollectStar() {
   Synthesizer* synth = Audible();
@@ -93,7 +119,7 @@ void AudioManager::playCollectStar() {
     const int32_t note = getNote(1, s);
     const float velocity = static_cast<float>(s) * 0.4f / 7.0f + 0.4f;
     arpeggio.AppendCallback([target, note, velocity] {
-      if (Synthesizer* t = target.Get()) t->NoteOn(note, velocity, 0.14f);
+      if (Synthesizer* t = target.Get()) t->NoteOn(note, velocity, 0.14f, kAccentBus);
     });
     arpeggio.AppendInterval(0.14f);
   }
@@ -103,7 +129,7 @@ void AudioManager::playSetSoundOn() {
   const int32_t note = randomNote(4);
   if (!Audible()) return;
   playCollectStar();
-  Note(note, 1.0f, 1.5f);
+  Note(note, 1.0f, 1.5f, kAccentBus);
 }
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/value_tweens.h"
+#include "ui/ui_cues.h"
 
 namespace korvane {
 namespace {
@@ -40,10 +41,19 @@ AudioComponent* KorvaneAudioController::Named(std::string_view tag) const {
   return it == AudioEvents.end() ? nullptr : it->second.get();
 }
 
-AudioSource* KorvaneAudioController::MakeChildSource(const std::string& name) {
-  GameObject* child = GameObject::Create(name);
-  auto* source = child->AddComponent<AudioSource>();
-  child->transform().SetParent(&transform(), true);
+AudioSource* KorvaneAudioController::MakeSource(const std::string& name, bool throughLoads) {
+  // Sources kept across loads, by name: class-wide, as they outlive every controller.
+  static std::map<std::string, Ref<AudioSource>, std::less<>> kept;
+  if (throughLoads)
+    if (auto it = kept.find(name); it != kept.end() && it->second.Get()) return it->second.Get();
+  GameObject* object = GameObject::Create(name);
+  auto* source = object->AddComponent<AudioSource>();
+  if (throughLoads) {
+    object->SetDontDestroyOnLoad(true);
+    kept.insert_or_assign(name, Ref<AudioSource>(source));
+  } else {
+    object->transform().SetParent(&transform(), true);
+  }
   return source;
 }
 
@@ -73,7 +83,7 @@ void KorvaneAudioController::Initialize() {
     record.Source = GetSource();
     const std::optional<bool> audible = AudioLayerSwitch(record.AudioLayer);
     if (!record.AudioTriggerTag.empty()) {
-      if (record.NeedSource) record.Source = MakeChildSource(record.AudioTriggerTag);
+      if (record.NeedSource) record.Source = MakeSource(record.AudioTriggerTag, record.PlaysThroughLoads);
       AudioEvents.insert_or_assign(record.AudioTriggerTag, shared);
       if (record.PlayOnAwake) TriggerAudio(record.AudioTriggerTag);
       if (audible == false) MuteAudio(record.AudioTriggerTag);
@@ -83,7 +93,7 @@ void KorvaneAudioController::Initialize() {
     if (record.ClipToPlay.empty() || !type) continue;
     if (record.NeedSource) {
       std::shared_ptr<const AudioClip> named = PickClip(record);
-      record.Source = MakeChildSource(named ? named->name() : "UIAudio");
+      record.Source = MakeSource(named ? named->name() : "UIAudio", record.PlaysThroughLoads);
     }
     for (const Ref<GameObject>& target : record.TargetObjects) {
       GameObject* object = target.Get();
@@ -94,9 +104,33 @@ void KorvaneAudioController::Initialize() {
       if (audible == false) listener->MuteAudio(true);
     }
   }
+  Ref<KorvaneAudioController> self = this;
+  UICues::SetPlayer([self](std::string_view cue, std::string_view object) {
+    if (KorvaneAudioController* c = self.Get()) c->Cue(cue, object);
+  });
   for (const Action& listener : OnInitialize)
     if (listener) listener();
 }
+
+void KorvaneAudioController::Cue(std::string_view cue, std::string_view object) {
+  if (!cue_.empty()) return;  // the first of a frame
+  cue_ = cue;
+  cueObject_ = object;
+}
+
+void KorvaneAudioController::LateUpdate() {
+  const bool buttonSounded = TakeInterfaceSound();
+  if (cue_.empty()) return;
+  // A cue always plays its first clip: it draws nothing, so that a page or a switch never
+  // changes what the rest of a seeded run draws.
+  const std::string specific = cue_ + " " + cueObject_;
+  AudioComponent* record = Named(specific) ? Named(specific) : Named(cue_);
+  cue_.clear();
+  if (!record || record->ClipToPlay.empty() || !record->ClipToPlay.front() || buttonSounded) return;
+  if (AudioSource* source = record->Source.Get()) StartOn(*record, *source, record->ClipToPlay.front());
+}
+
+void KorvaneAudioController::OnDestroy() { UICues::SetPlayer({}); }
 
 void KorvaneAudioController::TriggerAudio(std::string_view tag, Action onComplete) {
   AudioComponent* record = Named(tag);
@@ -107,14 +141,19 @@ void KorvaneAudioController::TriggerAudio(std::string_view tag, Action onComplet
   if (record->WaitForPrevSoundToFinish && source->isPlaying()) return;
   std::shared_ptr<const AudioClip> clip = PickClip(*record);
   if (!clip) return;
-  source->clip = clip;
-  source->loop = record->DoLoop;
-  source->playOnAwake = record->PlayOnAwake;
-  source->SetVolume(0);
-  source->SetTime(record->AudioStartTime);
-  source->Play();
-  FadeVolume(*source, record->Volume, record->AudioFadeInDelay);
+  StartOn(*record, *source, clip);
   After(clip->lengthSeconds(), std::move(onComplete));
+}
+
+void KorvaneAudioController::StartOn(const AudioComponent& record, AudioSource& source,
+                                     std::shared_ptr<const AudioClip> clip) {
+  source.clip = std::move(clip);
+  source.loop = record.DoLoop;
+  source.playOnAwake = record.PlayOnAwake;
+  source.SetVolume(0);
+  source.SetTime(record.AudioStartTime);
+  source.Play();
+  FadeVolume(source, record.Volume, record.AudioFadeInDelay);
 }
 
 void KorvaneAudioController::StopAudio(std::string_view tag, Action onFinish) {

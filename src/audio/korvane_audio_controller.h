@@ -48,12 +48,22 @@ class KorvaneAudioController : public Component {
 
  protected:
   void OnEnable() override { Initialize(); }
+  void LateUpdate() override;
+  void OnDestroy() override;
 
  private:
   AudioComponent* Named(std::string_view tag) const;
-  AudioSource* MakeChildSource(const std::string& name);
+  // Plays the clip on the source as the record says, fading in from silence.
+  static void StartOn(const AudioComponent& record, AudioSource& source, std::shared_ptr<const AudioClip> clip);
+  // A child of the controller, or a source kept across scene loads.
+  AudioSource* MakeSource(const std::string& name, bool throughLoads);
   template <typename Each>
   void ForEachListener(const AudioComponent& record, Each each) const;
+
+  // A page's or a switch's cue of this frame (UICues), played at its end unless a button
+  // sounded meanwhile: "PageOpen PauseUI" if a record has that tag, else "PageOpen".
+  void Cue(std::string_view cue, std::string_view object);
+  std::string cue_, cueObject_;
 
   Ref<AudioSource> ownSource_;
 };

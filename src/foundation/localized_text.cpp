@@ -86,11 +86,6 @@ std::unordered_map<std::string, std::string> LocalizedText::GetLocalizedData(std
     return {};
   }
   TranslationTable table = ParseTranslationTable(text.str());
-  if (table.error) {
-    Log::Error(shown + " line " + std::to_string(table.error->line) + ": " + table.error->what +
-               "; the table is not used and the texts stay in English");
-    return {};
-  }
   for (const TableProblem& p : table.skipped)
     Log::Warning(shown + " line " + std::to_string(p.line) + ": " + p.what + "; the row is left out");
   return std::move(table.entries);

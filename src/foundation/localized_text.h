@@ -31,8 +31,8 @@ class LocalizedText : public Component {
   static std::string GetLocalizedText(std::string_view defaultText);
   // The translation of a text with a "{0}" in it, with `value` put in its place.
   static std::string GetLocalizedText(std::string_view defaultText, std::string_view value);
-  // Reads the table of a language name ("French"); empty when there is none or it is broken,
-  // in which case the log says which file, line and problem.
+  // Reads the table of a language name ("French"); empty when there is none. A row it cannot
+  // use is left out, with a log line naming the file, the line and the problem.
   static std::unordered_map<std::string, std::string> GetLocalizedData(std::string_view languageName);
   // The current language's table, loaded on first use and kept for the process.
   static const std::unordered_map<std::string, std::string>& Data();

@@ -48,30 +48,40 @@ std::string WithoutBackslashes(std::string s) {
   return s;
 }
 
-// A row of the table, with the line it starts on.
+// A row of the table, with the line it starts on and, when it cannot be read, why.
 struct CsvRow {
   int line = 0;
   std::vector<std::string> fields;
+  std::string fault;
 };
 
-// The rows of a CSV text, empty ones left out. Fills `error` and stops at a malformed field.
-std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>& error) {
+// The end of the line at `i`: the offset of its line break, or of the text's end.
+size_t LineEnd(std::string_view text, size_t i) {
+  while (i < text.size() && !LineBreakAt(text, i)) ++i;
+  return i;
+}
+
+// The rows of a CSV text, empty ones left out. A row that breaks the quoting rules is kept
+// with its fault, and reading goes on at the line after the one it started on: a quote left
+// open or a stray one costs that row only, not the rows after it.
+std::vector<CsvRow> ParseCsv(std::string_view text) {
   std::vector<CsvRow> rows;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark some editors write
   int line = 1;
   size_t i = 0;
   while (i < text.size()) {
-    CsvRow row{line, {}};
+    CsvRow row{line, {}, {}};
+    const size_t rowStart = i;
     // One row: fields until a line break outside quotes or the end of the text.
-    while (true) {
+    while (row.fault.empty()) {
       std::string field;
       if (i < text.size() && text[i] == '"') {
-        const int opened = line;
         ++i;
+        int lineInField = line;
         while (true) {
           if (i >= text.size()) {
-            error = TableProblem{opened, "a quoted field is never closed (a \" is missing)"};
-            return rows;
+            row.fault = "a quoted field is never closed (a \" is missing)";
+            break;
           }
           if (text[i] == '"') {
             if (i + 1 < text.size() && text[i + 1] == '"') {
@@ -85,26 +95,25 @@ std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>&
           if (size_t br = LineBreakAt(text, i)) {
             field += '\n';
             i += br;
-            ++line;
+            ++lineInField;
             continue;
           }
           field += text[i++];
         }
-        if (i < text.size() && text[i] != ',' && !LineBreakAt(text, i)) {
-          error = TableProblem{line, "text after the closing quote of a field (a quote inside a quoted field is "
-                                     "written twice: \"\")"};
-          return rows;
-        }
+        if (row.fault.empty() && i < text.size() && text[i] != ',' && !LineBreakAt(text, i))
+          row.fault = "text after the closing quote of a field (a quote inside a quoted field is written twice: \"\")";
+        if (row.fault.empty()) line = lineInField;
       } else {
         while (i < text.size() && text[i] != ',' && !LineBreakAt(text, i)) {
           if (text[i] == '"') {
-            error = TableProblem{line, "a quote inside a field that does not start with one (quote the whole "
-                                       "field and write the quote twice: \"\")"};
-            return rows;
+            row.fault = "a quote inside a field that does not start with one (quote the whole field and write the "
+                        "quote twice: \"\")";
+            break;
           }
           field += text[i++];
         }
       }
+      if (!row.fault.empty()) break;
       row.fields.push_back(std::move(field));
       if (i < text.size() && text[i] == ',') {
         ++i;
@@ -112,11 +121,16 @@ std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>&
       }
       break;
     }
+    if (!row.fault.empty()) {
+      // The row's own line goes; the next line starts a row of its own.
+      i = LineEnd(text, rowStart);
+      line = row.line;
+    }
     if (size_t br = LineBreakAt(text, i)) {
       i += br;
       ++line;
     }
-    const bool empty = row.fields.size() == 1 && row.fields[0].empty();
+    const bool empty = row.fault.empty() && row.fields.size() == 1 && row.fields[0].empty();
     if (!empty) rows.push_back(std::move(row));
   }
   return rows;
@@ -126,17 +140,20 @@ std::vector<CsvRow> ParseCsv(std::string_view text, std::optional<TableProblem>&
 
 TranslationTable ParseTranslationTable(std::string_view text) {
   TranslationTable table;
-  if (size_t bad = FirstBadUtf8(text); bad != std::string_view::npos) {
-    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(bad), '\n'));
-    table.error = TableProblem{line, "the text is not UTF-8 (save the table as UTF-8)"};
-    return table;
-  }
-  std::vector<CsvRow> rows = ParseCsv(text, table.error);
-  if (table.error) return table;
   std::unordered_map<std::string, int> firstLine;
-  for (CsvRow& row : rows) {
+  for (CsvRow& row : ParseCsv(text)) {
+    if (!row.fault.empty()) {
+      table.skipped.push_back({row.line, std::move(row.fault)});
+      continue;
+    }
     if (row.fields.size() < 2) {
       table.skipped.push_back({row.line, "a single column: a key needs its translation after a comma"});
+      continue;
+    }
+    // Bytes that are not UTF-8 would show as garbage, or break the text's drawing.
+    if (std::any_of(row.fields.begin(), row.fields.begin() + 2,
+                    [](const std::string& f) { return FirstBadUtf8(f) != std::string_view::npos; })) {
+      table.skipped.push_back({row.line, "the text is not UTF-8 (save the table as UTF-8)"});
       continue;
     }
     std::string key = WithoutBackslashes(std::move(row.fields[0]));

@@ -4,7 +4,6 @@
 // Fields follow the usual CSV rules: a field in double quotes may hold commas, line breaks and
 // doubled quotes (""), and rows end at CR LF, LF CR, LF or CR. Backslashes are dropped from
 // keys and translations, as the tables have always been written.
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,11 +18,10 @@ struct TableProblem {
 
 struct TranslationTable {
   std::unordered_map<std::string, std::string> entries;
-  // Set when the table cannot be trusted (a quote left open, a stray quote, text that is not
-  // UTF-8): `entries` is then empty and every text stays as authored.
-  std::optional<TableProblem> error;
-  // Rows left out of a usable table: a single column, an empty key, a key given twice (the first
-  // row wins). A row with an empty translation is simply not translated yet.
+  // Rows left out, each with the line it starts on: a quote left open or out of place (the row's
+  // first line goes, reading goes on at the next), text that is not UTF-8, a single column, an
+  // empty key, a key given twice (the first row wins). Every other row is used. A row with an
+  // empty translation is simply not translated yet.
   std::vector<TableProblem> skipped;
 };
 

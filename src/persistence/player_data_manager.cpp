@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "persistence/save_slots.h"
 #include "persistence/utilities.h"
 #include "platform/core/log.h"
 
@@ -66,14 +67,20 @@ void PlayerDataManager::FlushSaves() {
 }
 
 void PlayerDataManager::Report(const std::string& failure) {
-  if (!failure.empty() && failure != lastSaveError_) Log::Error("cannot save the player profile: " + failure);
-  lastSaveError_ = failure;
+  if (!failure.empty()) {
+    if (!failing_) Log::Error("cannot save the player profile: " + failure);
+    failing_ = true;
+  } else if (failing_ && LastSaveWritten()) {
+    // Only a write that is done tells: a save handed to the writer has not reached the disk yet.
+    Log::Info("the player profile is saved again");
+    failing_ = false;
+  }
 }
 
 void PlayerDataManager::ResetStatics() {
   playerData.reset();
   isLoaded = false;
-  lastSaveError_.clear();
+  failing_ = false;
 }
 
 }  // namespace korvane

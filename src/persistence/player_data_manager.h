@@ -32,7 +32,8 @@ class PlayerDataManager : public GenericSingleton<PlayerDataManager> {
   };
   static StoredProfile LoadStored(bool moveAsideDamaged);
   // Writes the profile under "PlayerData". A failure leaves the profile in memory as it is,
-  // for the next save to retry; it is logged once, not at every retry. In steady play the file
+  // for the next save to retry; it is logged once an outage, not at every retry, and the end
+  // of the outage once too. In steady play the file
   // work runs on the save writer's thread (persistence/save_writer.h), and its failure is
   // learnt by the next save or by FlushSaves.
   static void SavePlayerData();
@@ -46,9 +47,10 @@ class PlayerDataManager : public GenericSingleton<PlayerDataManager> {
 
  private:
   static void ResetStatics();
-  // Logs a failure unless it is the one logged last; an empty one clears that.
+  // Logs the first failure of an outage (a full disk fails every save of it, a second apart),
+  // and once, at a save after it, that a save was written again.
   static void Report(const std::string& failure);
-  static inline std::string lastSaveError_;
+  static inline bool failing_ = false;
   // The profile's graph, refilled by every save so that a steady save allocates nothing.
   static inline nrbf::Message message_;
 };

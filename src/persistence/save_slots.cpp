@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <stdexcept>
 
+#include "persistence/libcrypto.h"
 #include "persistence/save_writer.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/engine.h"
@@ -39,6 +42,54 @@ std::optional<std::string> StoredId(const SaveSlot& slot) {
   return std::nullopt;
 }
 
+// Whether the latest save whose writes are done wrote all its files, on either thread.
+std::atomic<bool>& LastWritten() {
+  static std::atomic<bool> written{true};
+  return written;
+}
+void Written(bool written) { LastWritten().store(written, std::memory_order_release); }
+
+std::string DigestOf(std::string_view content) { return ToHex(Sha256(content), false); }
+
+// The digests the side file vouches for: one or two lines of 64 hex digits. None when there is
+// no side file, or one that is not of that form (the file is then taken on its id alone, as an
+// older build's).
+std::optional<std::vector<std::string>> VouchedDigests(const SaveSlot& slot) {
+  constexpr size_t kDigitsPerLine = 64, kMostBytes = 2 * (kDigitsPerLine + 1);
+  std::string text;
+  if (slot.digestFile.empty() || ReadRegularFile(slot.digestFile, text, kMostBytes).status != ReadStatus::Ok)
+    return std::nullopt;
+  std::vector<std::string> digests;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;
+    const std::string line = text.substr(at, end - at);
+    if (line.size() != kDigitsPerLine || line.find_first_not_of("0123456789abcdef") != std::string::npos)
+      return std::nullopt;
+    digests.push_back(line);
+    at = end + 1;
+  }
+  if (digests.empty()) return std::nullopt;
+  return digests;
+}
+
+// Whether the side file, when there is one, names the digest of `content`.
+bool Vouched(const SaveSlot& slot, std::string_view content) {
+  const std::optional<std::vector<std::string>> digests = VouchedDigests(slot);
+  return !digests || std::find(digests->begin(), digests->end(), DigestOf(content)) != digests->end();
+}
+
+// The main file, its digest beside it first: the side file lists the new content's digest and
+// that of the file on disk, so whichever of the two the rename leaves, the side file names it.
+void WriteMainFile(const SaveSlot& slot, std::string_view content) {
+  std::string lines = DigestOf(content) + "\n";
+  std::string onDisk;
+  if (ReadRegularFile(slot.file, onDisk, kMaxSaveFileBytes).status == ReadStatus::Ok && onDisk != content)
+    lines += DigestOf(onDisk) + "\n";
+  WriteOrThrow(slot.digestFile, lines);
+  WriteOrThrow(slot.file, content);
+}
+
 // File first, then its ids: until they are stored, the main pair is what loads.
 void WriteLastGoodFiles(const SaveSlot& slot, std::string_view content, const std::string& id) {
   WriteOrThrow(slot.file, content);
@@ -64,8 +115,10 @@ bool LastGoodIsDue(const SaveSlot& slot) {
 // stored. The copy's preference already holds the id (checked at the hand-over), so its refresh
 // writes only its file and its side file. It reads no slot: a read waits for this thread.
 void WriteSteadySave(const SaveSlots& slots, std::string_view content, const std::string& id) {
-  WriteOrThrow(slots.main.file, content);
+  Written(false);
+  WriteMainFile(slots.main, content);
   if (LastGoodIsDue(slots.lastGood)) WriteLastGoodFiles(slots.lastGood, content, id);
+  Written(true);
 }
 
 SaveWriter& Writer() {
@@ -110,8 +163,10 @@ SaveSlots SlotsFor(std::string_view key, const std::filesystem::path& directory,
   std::string name(key);
   std::string lastGood = name + "LastGood";
   std::filesystem::path lastGoodFile = directory / (lastGood + std::string(extension));
-  return {{directory / (name + std::string(extension)), name + "MD5", {}},
-          {lastGoodFile, lastGood + "MD5", lastGoodFile.string() + ".id"}};
+  std::filesystem::path mainFile = directory / (name + std::string(extension));
+  std::filesystem::path digestFile = mainFile.string() + ".sha256";
+  return {{std::move(mainFile), name + "MD5", {}, std::move(digestFile)},
+          {lastGoodFile, lastGood + "MD5", lastGoodFile.string() + ".id", {}}};
 }
 
 SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId) {
@@ -141,6 +196,9 @@ SlotCheck CheckSlot(const SaveSlot& slot, const ContentId& contentId) {
     check.failure = "malformed: " + why;
   } else if (*id != *stored) {
     check.failure = "integrity id mismatch";
+  } else if (!Vouched(slot, check.content)) {
+    // The id covers only bytes behind the message; the digest, a flip anywhere.
+    check.failure = "the digest beside it disagrees (" + slot.digestFile.filename().string() + ")";
   } else {
     check.ok = true;
     check.damaged = false;
@@ -184,16 +242,20 @@ void CommitSave(const SaveSlots& slots, std::string_view content, const std::str
   // While the id changes, the file and the id briefly disagree; the last good copy covers that
   // window. Files we write hold only their message, so this is the first save over an older
   // file, or the first after the id was lost.
+  Written(false);
   if (!Prefs::HasKey(slots.main.idKey) || Prefs::GetString(slots.main.idKey) != id) {
     SlotCheck current = CheckSlot(slots.main, contentId);
     if (current.ok) WriteLastGood(slots.lastGood, current.content, Prefs::GetString(slots.main.idKey));
     StoreIdOrThrow(slots.main.idKey, id);
   }
-  WriteOrThrow(slots.main.file, content);
+  WriteMainFile(slots.main, content);
   // The copy is made from what was just written, never from a file that may have been damaged.
   if (LastGoodIsDue(slots.lastGood)) WriteLastGood(slots.lastGood, content, id);
+  Written(true);
   ThrowIfFailed(earlier);
 }
+
+bool LastSaveWritten() { return LastWritten().load(std::memory_order_acquire); }
 
 void WaitForSaves() { Writer().Wait(); }
 

@@ -7,6 +7,13 @@
 // file refreshed by a save when it is a minute old. The copy's id is also kept in a side file
 // next to it ("<file>.id"), so that a damaged preferences file cannot take both ids. A slot whose
 // file is damaged is moved aside ("<file>.unreadable-N") before anything can overwrite it.
+//
+// The integrity id covers only bytes behind the message (the format's own rule), so the main
+// file also has a digest beside it ("<file>.sha256"): the SHA-256 of the whole file. The side
+// file lists the digest of the content being written and of the file it replaces, and is
+// written before the file, so that a process killed between the two renames leaves a file the
+// side file still vouches for. A file that matches neither is damaged. A file without a side
+// file (an older build's) loads as before; the next save writes one.
 // In steady play a save's file work runs on a background thread (save_writer.h); whatever reads
 // or moves the slots here waits for it first.
 #include <chrono>
@@ -22,7 +29,8 @@ namespace korvane {
 struct SaveSlot {
   std::filesystem::path file;
   std::string idKey;
-  std::filesystem::path idFile;  // empty for the main slot
+  std::filesystem::path idFile;      // empty for the main slot
+  std::filesystem::path digestFile;  // the main slot's alone
 };
 
 struct SaveSlots {
@@ -48,7 +56,7 @@ struct SlotCheck {
   bool damaged = false;
   std::string content;  // the file's bytes, when it could be read
   // Why it failed: "no save file", "no integrity id", "integrity id mismatch", "unreadable: ...",
-  // "malformed: ...".
+  // "malformed: ...", "the digest beside it disagrees".
   std::string failure;
 };
 
@@ -82,6 +90,11 @@ SlotLoad LoadSlots(const SaveSlots& slots, const std::function<SlotCheck(const S
 // over by an earlier call and not yet reported. What is on disk then still loads.
 void CommitSave(const SaveSlots& slots, std::string_view content, const std::string& id,
                 const ContentId& contentId);
+
+// Whether the latest save whose writes are done (on this thread or the writer's) wrote all its
+// files; a save handed over and still waiting does not count. How a failing disk is known to
+// work again.
+bool LastSaveWritten();
 
 // Returns once every write handed to the background is done.
 void WaitForSaves();

@@ -40,7 +40,6 @@ constexpr Color kMixerColor{1.0f, 1.0f, 1.0f, 0.95f};
 // Ball pickups are the one thing on the field in yellow-green, a hue no block takes, and the
 // only one with a green halo; the star keeps a white rim and a warm halo whatever colour its
 // cycle is at, so neither is ever mistaken for a block or a ball.
-constexpr Color kPickupColor{0.62f, 1.0f, 0.30f, 1};
 constexpr Color kPickupGlow{0.55f, 1.0f, 0.25f, 0.85f};
 constexpr Color kStarGlow{1.0f, 0.85f, 0.45f, 0.9f};
 constexpr float kPickupAcross = 1.2f;  // world units: a third wider than its trigger, for the eye

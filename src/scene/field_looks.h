@@ -9,6 +9,9 @@
 
 namespace korvane {
 
+// A ball pickup's ring; the tutorial draws its example in it too.
+inline constexpr Color kPickupColor{0.62f, 1.0f, 0.30f, 1};
+
 class GameObject;
 class Image;
 struct SnakeObjects;

@@ -64,7 +64,8 @@ Button* SwitchRow(Transform& list, const char* name, const char* icon, const cha
   GameObject* row = Element(list, name, kTop, {0, y}, {760, 130});
   Transform& r = row->transform();
   Picture(r, "Icon", icon, kInk, {0, 0.5f}, {60, 0}, {90, 90})->raycastTarget = false;
-  Text* label = Label(r, "Caption", caption, 56, {0, 0.5f}, {330, 0}, {400, 90}, kInk, 4);
+  // Clear of the switch by 40 units, however long the word ("VIBRAZIONE").
+  Text* label = Label(r, "Caption", caption, 56, {0, 0.5f}, {310, 0}, {360, 90}, kInk, 4);
   label->alignment = TextAnchor::MiddleLeft;
   GameObject* sw = Element(r, "Switch", {1, 0.5f}, {-120, 0}, {220, 110});
   auto* track = sw->AddComponent<Image>();
@@ -100,8 +101,9 @@ SignInView* BuildSignInPage(Transform& root) {
   Picture(*card, "FieldBox", "RoundedRect", kField, kCentre, {0, 20}, {760, 140});
   Text* field = Figure(*card, "Field", "", 60, kCentre, {0, 20}, {720, 120}, kInk, 3);
   field->richText = false;  // a name is shown as typed
-  Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {180, 130}, {320, 140});
-  Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-180, 130}, {320, 140});
+  // Room for a long word of a language beside "OK", at the same size.
+  Button* ok = PillButton(*card, "OK", "OK", kGo, kBottom, {205, 130}, {380, 140});
+  Button* cancel = PillButton(*card, "Cancel", "CANCEL", kQuiet, kBottom, {-205, 130}, {380, 140});
   auto* view = FinishPanel<SignInView>(page);
   view->field = field;
   view->message = message;
@@ -174,9 +176,10 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   Button* sound = SwitchRow(l, "Sound", "IconSoundOn", "SOUND", -80);
   Button* music = SwitchRow(l, "Music", "IconMusicOn", "MUSIC", -220);
   Button* vibration = SwitchRow(l, "Vibration", "IconVibration", "VIBRATION", -360);
-  Button* rate = PillButton(l, "RateUs", "RATE US", kRate, kTop, {0, -530}, {660, 130});
-  Button* like = PillButton(l, "LikeUs", "LIKE US", kStop, kTop, {0, -690}, {660, 130});
-  Button* board = PillButton(l, "Leaderboard", "LEADERBOARD", kBoard, kTop, {0, -850}, {660, 130});
+  Button* rate = PillButton(l, "RateUs", "RATE US", kRate, kTop, {0, -510}, {660, 130});
+  Button* like = PillButton(l, "LikeUs", "LIKE US", kStop, kTop, {0, -660}, {660, 130});
+  Button* board = PillButton(l, "Leaderboard", "LEADERBOARD", kBoard, kTop, {0, -810}, {660, 130});
+  Button* tutorial = PillButton(l, "ReplayTutorial", "HOW TO PLAY", kGo, kTop, {0, -960}, {660, 130});
 
   GameObject* logo = Element(*card, "TarnhollowLogo", kBottom, {0, 150}, {600, 150});
   Picture(logo->transform(), "Mark", "TarnhollowLogo", kGold, {0, 0.5f}, {75, 0}, {130, 130})->raycastTarget = false;
@@ -208,6 +211,7 @@ OptionsUI* BuildOptionPages(Transform& root, MainLoop& loop) {
   OnClick(rate, self, [](OptionsUI& o) { o.OnClickRateUs(); });
   OnClick(like, self, [](OptionsUI& o) { o.OnClickLikeUs(); });
   OnClick(board, self, [](OptionsUI& o) { o.OnClickLeaderboard(); });
+  OnClick(tutorial, self, [](OptionsUI& o) { o.OnClickReplayTutorial(); });
   OnClick(logoButton, self, [](OptionsUI& o) { o.OnClickTarnhollowLogo(); });
   Ref<MainLoop> session = &loop;
   back->onClick.AddListener([session] {

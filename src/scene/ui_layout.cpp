@@ -21,6 +21,7 @@
 #include "scene/panel_layout.h"
 #include "scene/press_trigger.h"
 #include "scene/revive_layout.h"
+#include "scene/tutorial_overlay.h"
 #include "scene/ui_elements.h"
 #include "ui/gdpr_pop_up_ui.h"
 #include "ui/paused_panel.h"
@@ -96,6 +97,8 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   score.ScoreText = Figure(inGame->transform(), "ScoreText", "0", 130, kTop, {0, -170}, {900, 200}, kInk, 8);
   inGame->SetActive(false);
   loop.InGameUI = inGame;
+  // The first run's hints, over the run and under every page.
+  BuildTutorialOverlay(root, *out.scaler);
 
   GameObject* start = Page(root, "StartGameUI");
   // The demo snake and its volleys play on under the menu: shade behind the title and badge,

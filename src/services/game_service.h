@@ -4,6 +4,7 @@
 // the korvane-leaderboard service. Every operation answers later, on the main thread, from
 // `Poll`: nothing waits for a disk or a network inside a frame, and an answer never arrives in
 // the middle of another part's work.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -55,8 +56,14 @@ class GameService {
 
   // Runs the callbacks of the answers that have come in. Main thread, once a frame.
   virtual void Poll() = 0;
-  // Waits for every request made so far to be answered, then polls (tests, the end of a run).
+  // Waits for every request made so far to be answered, then polls (tests).
   virtual void Drain() = 0;
+  // As Drain, for at most `limit` (the end of a run): false when a request was left unanswered.
+  virtual bool DrainFor(std::chrono::milliseconds limit) {
+    (void)limit;
+    Drain();
+    return true;
+  }
 };
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/services/http_client.h"
 #include "services/local_game_service.h"
@@ -45,7 +46,8 @@ bool Choose(std::string_view server, std::string* why) {
 void Use(std::unique_ptr<GameService> service) { Slot() = std::move(service); }
 
 void Finish() {
-  if (Slot()) Slot()->Drain();
+  if (Slot() && !Slot()->DrainFor(kFinishPatience))
+    Log::Warning("the leaderboard service " + Slot()->Describe() + " has not answered yet; leaving its request behind");
 }
 
 void Reset() { Slot().reset(); }

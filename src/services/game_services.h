@@ -25,7 +25,10 @@ GameService& Current();
 bool Choose(std::string_view server, std::string* why = nullptr);
 // Puts a service of the caller's in place (tests).
 void Use(std::unique_ptr<GameService> service);
-// Waits for the answers to every request made so far and delivers them (the end of a run).
+// Waits for the answers to every request made so far and delivers them (the end of a run), for
+// at most kFinishPatience: a server that trickles its answer does not hold the game's exit.
+// What is still out then is left behind with one line.
+inline constexpr std::chrono::milliseconds kFinishPatience{1000};
 void Finish();
 // Drops the service, so the next Current() makes one afresh (the data directory changed).
 void Reset();

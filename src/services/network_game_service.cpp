@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -36,6 +37,17 @@ std::string AnswerError(const Http::Response& r) {
 }
 
 std::string Malformed(const std::string& what) { return "the leaderboard service sent a malformed answer to " + what; }
+
+// A field that must be a whole number of at least `least`, exactly: not a string, a fraction, a
+// float such as -1e308, nor a number past int64.
+std::optional<int64_t> Whole(const json& object, const char* key, int64_t least) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+  if (it->is_number_unsigned() && it->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return std::nullopt;
+  const int64_t v = it->get<int64_t>();
+  if (v < least) return std::nullopt;
+  return v;
+}
 
 // The answer's body as a JSON object, or none.
 std::optional<json> Object(const Http::Response& r) {
@@ -122,7 +134,10 @@ ServiceResult Fail(std::string error) { return ServiceResult{false, std::move(er
 }  // namespace
 
 NetworkGameService::NetworkGameService(std::string server, std::filesystem::path tokenFile)
-    : server_(std::move(server)), tokenFile_(std::move(tokenFile)), worker_(std::make_unique<ServiceWorker>()) {
+    : server_(std::move(server)),
+      tokenFile_(std::move(tokenFile)),
+      // Its jobs own copies of what they use: one still out when the service goes is left behind.
+      worker_(std::make_unique<ServiceWorker>(std::chrono::milliseconds(0))) {
   while (!server_.empty() && server_.back() == '/') server_.pop_back();
 }
 
@@ -190,7 +205,8 @@ void NetworkGameService::SubmitScore(std::string board, int64_t score, int64_t c
                                       json{{"score", score}, {"context", context}}.dump(), Bearer(token));
     ServiceResult result{true, ""};
     if (r.status != 200) result = Fail(AnswerError(r));
-    else if (std::optional<json> body = Object(r); !body || !(*body).contains("best")) result = Fail(Malformed("a score"));
+    else if (std::optional<json> body = Object(r); !body || !Whole(*body, "best", 0) || !Whole(*body, "rank", 1))
+      result = Fail(Malformed("a score") + " (it needs a whole best and a rank from 1)");
     const bool unknownPlayer = r.status == 401;
     return std::pair{result, unknownPlayer};
   }, [this, done](const std::pair<ServiceResult, bool>& answer) {
@@ -216,21 +232,23 @@ void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone 
       result = Fail(Malformed("the top list"));
     } else {
       for (const json& e : (*body)["entries"]) {
-        if (!e.is_object() || !e.contains("rank") || !e["rank"].is_number_integer() || !e.contains("name") ||
-            !e["name"].is_string() || !e.contains("score") || !e["score"].is_number_integer()) {
+        const std::optional<int64_t> rank = e.is_object() ? Whole(e, "rank", 1) : std::nullopt;
+        const std::optional<int64_t> score = e.is_object() ? Whole(e, "score", 0) : std::nullopt;
+        if (!rank || !score || !e.contains("name") || !e["name"].is_string()) {
           result = Fail(Malformed("the top list"));
           break;
         }
-        page.top.push_back({e["rank"].get<int64_t>(), e["name"].get<std::string>(), e["score"].get<int64_t>()});
+        page.top.push_back({*rank, e["name"].get<std::string>(), *score});
       }
     }
     if (result.ok && !player.id.empty()) {
       Http::Response own = Http::Get(server, "/v1/leaderboards/" + board + "/players/" + player.id);
       std::optional<json> mine = own.status == 200 ? Object(own) : std::nullopt;
-      if (own.status == 200 && mine && (*mine).contains("rank") && (*mine)["rank"].is_number_integer() &&
-          (*mine).contains("best") && (*mine)["best"].is_number_integer()) {
-        page.ownRank = (*mine)["rank"].get<int64_t>();
-        page.ownBest = (*mine)["best"].get<int64_t>();
+      const std::optional<int64_t> rank = mine ? Whole(*mine, "rank", 1) : std::nullopt;
+      const std::optional<int64_t> best = mine ? Whole(*mine, "best", 0) : std::nullopt;
+      if (own.status == 200 && rank && best) {
+        page.ownRank = rank;
+        page.ownBest = best;
       } else if (own.status != 404) {
         result = Fail(own.status == 200 ? Malformed("the player's rank") : AnswerError(own));
       }

@@ -28,6 +28,8 @@ class NetworkGameService : public GameService {
   void LoadLeaderboard(std::string board, int limit, PageDone done) override;
   void Poll() override { worker_->Poll(); }
   void Drain() override { worker_->Drain(); }
+  // A request still out when the service goes is left to its deadline, on the worker alone.
+  bool DrainFor(std::chrono::milliseconds limit) override { return worker_->Drain(limit); }
 
   struct Player {
     std::string id, name, token;

@@ -5,33 +5,37 @@
 
 namespace korvane {
 
-ServiceWorker::ServiceWorker() : thread_([this] { Loop(); }) {}
+ServiceWorker::ServiceWorker(std::optional<std::chrono::milliseconds> patience)
+    : patience_(patience), thread_([queue = queue_] { Loop(queue); }) {}
 
 ServiceWorker::~ServiceWorker() {
+  bool idle = true;
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    jobs_.clear();
+    std::unique_lock lock(queue_->mutex);
+    queue_->stopping = true;
+    queue_->jobs.clear();
+    if (patience_) idle = queue_->idle.wait_for(lock, *patience_, [this] { return queue_->Idle(); });
   }
-  wake_.notify_all();
-  thread_.join();
+  queue_->wake.notify_all();
+  if (idle) thread_.join();
+  else thread_.detach();  // its job ends by its own deadline, then the thread
 }
 
 void ServiceWorker::PostErased(std::function<void()> work, std::function<void()> then) {
   const uint64_t id = nextId_++;
   continuations_.emplace(id, std::move(then));
   {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{id, std::move(work)});
+    std::lock_guard lock(queue_->mutex);
+    queue_->jobs.push_back(Job{id, std::move(work)});
   }
-  wake_.notify_one();
+  queue_->wake.notify_one();
 }
 
 void ServiceWorker::Poll() {
   std::vector<uint64_t> ready;
   {
-    std::lock_guard lock(mutex_);
-    ready.swap(finished_);
+    std::lock_guard lock(queue_->mutex);
+    ready.swap(queue_->finished);
   }
   for (uint64_t id : ready) {
     auto it = continuations_.find(id);
@@ -42,22 +46,26 @@ void ServiceWorker::Poll() {
   }
 }
 
-void ServiceWorker::Drain() {
+bool ServiceWorker::Drain(std::optional<std::chrono::milliseconds> limit) {
+  bool idle = true;
   {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    std::unique_lock lock(queue_->mutex);
+    auto done = [this] { return queue_->Idle(); };
+    if (limit) idle = queue_->idle.wait_for(lock, *limit, done);
+    else queue_->idle.wait(lock, done);
   }
   Poll();
+  return idle;
 }
 
-void ServiceWorker::Loop() {
-  std::unique_lock lock(mutex_);
+void ServiceWorker::Loop(const std::shared_ptr<Queue>& queue) {
+  std::unique_lock lock(queue->mutex);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-    if (stopping_) return;
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    busy_ = true;
+    queue->wake.wait(lock, [&] { return queue->stopping || !queue->jobs.empty(); });
+    if (queue->stopping) return;
+    Job job = std::move(queue->jobs.front());
+    queue->jobs.pop_front();
+    queue->busy = true;
     lock.unlock();
     try {
       job.work();
@@ -66,9 +74,9 @@ void ServiceWorker::Loop() {
     }
     job.work = nullptr;  // its captures go here, on the worker, where they were made to live
     lock.lock();
-    busy_ = false;
-    finished_.push_back(job.id);
-    if (jobs_.empty()) idle_.notify_all();
+    queue->busy = false;
+    queue->finished.push_back(job.id);
+    if (queue->jobs.empty()) queue->idle.notify_all();
   }
 }
 

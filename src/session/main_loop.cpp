@@ -72,6 +72,7 @@ void MainLoop::ResetStatics() {
   runsEnded = 0;
   revives = 0;
   shopBadgesShown = 0;
+  tutorialShown = 0;
   skyboxAnim = false;
   invincibilityAnim = false;
   LookUpLayers();

@@ -198,6 +198,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   static inline int32_t runsEnded = 0;
   static inline int32_t revives = 0;
   static inline int32_t shopBadgesShown = 0;  // game-over screens that announced a skin
+  // Times the first-run tutorial appeared, this process.
+  static inline int32_t tutorialShown = 0;
   // The sky animation has been started and not restarted since; the sky shows the star.
   static inline bool skyboxAnim = false;
   static inline bool invincibilityAnim = false;

@@ -16,6 +16,7 @@
 #include "session/game_loader.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "session/tutorial_progress.h"
 
 namespace korvane {
 namespace {
@@ -114,6 +115,11 @@ void OptionsUI::OnClickRateUs() {
 void OptionsUI::OnClickLikeUs() { Browser::OpenUrl(LikeUsLink); }
 
 void OptionsUI::OnClickTarnhollowLogo() { Browser::OpenUrl(TarnhollowLogoLink); }
+
+void OptionsUI::OnClickReplayTutorial() {
+  TutorialProgress::Replay();
+  if (MainLoop* loop = MainLoop::Instance()) loop->closeCurrentPage();
+}
 
 void OptionsUI::moveLogoToWithBannerPosition() {
   GameObject* logo = tarnhollowLogo.Get();

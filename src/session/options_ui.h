@@ -1,6 +1,6 @@
 #pragma once
 // The options page of the menu: the sound, music and vibration switches (kept in the profile),
-// the rating question, the two links and the studio logo, and the leaderboard: sign-in, the
+// the rating question, the two links and the studio logo, the tutorial's replay, and the leaderboard: sign-in, the
 // leaderboard page, and the submission of every finished run once the player has opened it.
 #include <functional>
 #include <string>
@@ -45,7 +45,8 @@ class OptionsUI : public UIPanel {
   void OnClickLikeUs();
   void OnClickTarnhollowLogo();
   void OnClickContactUs() {}
-  void OnClickReplayTutorial() {}
+  // The tutorial comes again at the next run: the page closes to the menu.
+  void OnClickReplayTutorial();
   void moveLogoToWithBannerPosition();
 
   // Sign-in and the leaderboard. `askName`: with no player chosen yet, the sign-in page asks

@@ -2,13 +2,17 @@
 
 #include "foundation/localized_text.h"
 #include "platform/core/game_object.h"
+#include "ui/ui_cues.h"
 
 namespace korvane {
 
 void OnOffButton::Bind(Button& button) {
   Ref<OnOffButton> self = this;
   button.onClick.AddListener([self] {
-    if (OnOffButton* b = self.Get()) b->Flip();
+    if (OnOffButton* b = self.Get()) {
+      b->Flip();
+      UICues::Play(b->isOn ? "SwitchOn" : "SwitchOff", b->gameObject()->name());
+    }
   });
   Show();
 }

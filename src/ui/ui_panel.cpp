@@ -4,12 +4,21 @@
 #include "platform/core/game_object.h"
 #include "platform/tween/tweens.h"
 #include "platform/tween/value_tweens.h"
+#include "ui/ui_cues.h"
 
 namespace korvane {
 
 void UIPanel::Awake() {
+  // The page takes its first state without a sound.
+  waking_ = true;
   if (isActiveOnStart) ActivatePanel();
   else DeactivatePanel();
+  waking_ = false;
+}
+
+void UIPanel::Cue(const char* cue) const {
+  if (!waking_)
+    if (const GameObject* o = gameObject()) UICues::Play(cue, o->name());
 }
 
 CanvasGroup& UIPanel::canvasGroup() {
@@ -32,6 +41,7 @@ Tween UIPanel::ShowAnimation() { return Fade(1, FadeInTime, UpdateType::Fixed); 
 Tween UIPanel::HideAnimation() { return Fade(0, FadeOutTime, UpdateType::Fixed); }
 
 void UIPanel::ActivatePanel() {
+  if (!IsPanelActive && !IsActivating()) Cue("PageOpen");
   if (GameObject* o = gameObject()) ComponentExtensions::Activate(o);
   Tweens::Kill(FadeId("Deactivate"));
   Ref<UIPanel> self = this;
@@ -52,6 +62,7 @@ void UIPanel::ActivatePanel() {
 }
 
 void UIPanel::DeactivatePanel() {
+  if ((IsPanelActive || IsActivating()) && !IsDeactivating()) Cue("PageClose");
   Tweens::Kill(FadeId("Activate"));
   Ref<UIPanel> self = this;
   HideAnimation()

@@ -47,6 +47,9 @@ class UIPanel : public Component {
 
  private:
   std::string FadeId(const char* kind) const;
+  // Says "PageOpen" or "PageClose" with the page's name, unless the page is taking its first state.
+  void Cue(const char* cue) const;
+  bool waking_ = false;
 };
 
 }  // namespace korvane

@@ -13,6 +13,7 @@
 #include "platform/runtime/headless_runner.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "session/tutorial_progress.h"
 
 namespace korvane {
 namespace {
@@ -21,11 +22,14 @@ struct BotRun {
   std::vector<uint64_t> hashes;  // the state hash after each frame
   int runsStarted = 0;
   int bestScore = 0;
+  int tutorialShown = 0;
 };
 
-// A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory.
-BotRun RunBot(unsigned long long seed, long long frames) {
+// A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory;
+// `tutorialDone` as on a directory where the first run's tutorial was already played.
+BotRun RunBot(unsigned long long seed, long long frames, bool tutorialDone = false) {
   test::HeadlessGame game(seed);
+  if (tutorialDone) Prefs::SetInt(TutorialProgress::Key, 1);
   HeadlessRunner runner(game.engine, {60, frames, -1});
   Bot bot;
   StateHash hash;
@@ -39,6 +43,7 @@ BotRun RunBot(unsigned long long seed, long long frames) {
   });
   runner.Run();
   run.runsStarted = MainLoop::runsStarted;
+  run.tutorialShown = MainLoop::tutorialShown;
   run.bestScore = Prefs::GetInt("BestScore", 0);
   return run;
 }
@@ -62,6 +67,16 @@ TEST(Determinism, TwoBotRunsWithOneSeedAgreeOnEveryFrame) {
   // Another seed is another game, and the hash tells.
   const BotRun other = RunBot(8, kFrames);
   EXPECT_NE(other.hashes.back(), first.hashes.back());
+}
+
+// The tutorial only draws: a first run with it plays frame by frame as one without it.
+TEST(Determinism, TheFirstRunsTutorialChangesNothingInTheGame) {
+  constexpr long long kFrames = 60 * 20;  // the tutorial and some play after it
+  const BotRun shown = RunBot(7, kFrames);
+  const BotRun done = RunBot(7, kFrames, true);
+  EXPECT_EQ(shown.tutorialShown, 1);
+  EXPECT_EQ(done.tutorialShown, 0);
+  EXPECT_EQ(FirstDifference(shown, done), -1);
 }
 
 TEST(Determinism, StateHashIsWrittenAsSixteenHexDigits) {

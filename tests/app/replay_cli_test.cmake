@@ -1,13 +1,8 @@
 # The replay through the game's command line: a recorded bot minute replays to its state hash,
 # with the tuning overrides it was recorded with; a bad replay or override exits 2 with one line.
 # cmake -DGAME=build/korvane -DWORK=folder -P replay_cli_test.cmake
-foreach(var GAME WORK)
-  if(NOT ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
+require_and_clear_work(GAME WORK)
 
 function(run expected_rc)
   execute_process(COMMAND ${GAME} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -7,20 +7,22 @@ namespace {
 
 TEST(RunMeter, SceneLoadsAndTheirWarmUpAreCountedApartFromSteadyFrames) {
   RunMeter meter;
-  meter.AddFrame(9, 5000, FrameKind::SceneLoad, 0);
+  meter.AddFrame(12, 5000, FrameKind::SceneLoad, 0);
   meter.AddFrame(2, 600, FrameKind::PoolWarmUp, 1.0 / 60);
   meter.AddFrame(1, 0, FrameKind::Steady, 2.0 / 60);
   meter.AddFrame(3, 4, FrameKind::Steady, 3.0 / 60);
-  meter.AddFrame(12, 3000, FrameKind::SceneLoad, 4.0 / 60);
+  meter.AddFrame(9, 3000, FrameKind::SceneLoad, 4.0 / 60);
+  meter.AddFrame(7, 500, FrameKind::PoolWarmUp, 5.0 / 60);
   RunFigures f;
   meter.Fill(f);
-  EXPECT_EQ(f.frames, 5);
-  EXPECT_DOUBLE_EQ(f.meanFrameMs, 27.0 / 5);
+  EXPECT_EQ(f.frames, 6);
+  EXPECT_DOUBLE_EQ(f.meanFrameMs, 34.0 / 6);
   EXPECT_DOUBLE_EQ(f.maxFrameMs, 12);
   EXPECT_DOUBLE_EQ(f.allocsPerSteadyFrame, 2);
-  EXPECT_DOUBLE_EQ(f.allocsPerSceneLoad, 4300);  // two loads, the warm-up with the first
+  EXPECT_DOUBLE_EQ(f.allocsPerSceneLoad, 4550);  // two loads, each with its warm-up
   EXPECT_DOUBLE_EQ(f.maxSceneLoadMs, 12);
-  EXPECT_EQ(f.sceneLoadFrames, 3);
+  EXPECT_DOUBLE_EQ(f.maxSceneReloadMs, 9);  // the second load and its warm-up, not the first
+  EXPECT_EQ(f.sceneLoadFrames, 4);
 }
 
 TEST(RunMeter, NoFramesGiveZeroesNotDivisionsByZero) {

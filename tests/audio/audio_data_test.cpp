@@ -1,6 +1,10 @@
 #include "audio/audio_data.h"
 
+#include <filesystem>
+#include <set>
+
 #include "audio/audio_fixture.h"
+#include "audio/music_score.h"
 
 namespace korvane::test {
 namespace {
@@ -85,6 +89,32 @@ TEST(AudioClipsTest, ClipsWithoutAnOutputKeepTheirLengthsAndNamesAreUnique) {
   } catch (const TuningError& e) {
     EXPECT_NE(std::string(e.what()).find("clips[5].seconds"), std::string::npos) << e.what();
   }
+}
+
+TEST(MusicTest, TheGamesScorePlaysAMinuteBeforeRepeatingEachSectionOpensOnItsFirstStepAllInTheScale) {
+  TuningFile file = TuningFile::Load(std::filesystem::path(KORVANE_DATA_DIR) / "audio.json");
+  MusicScore music;
+  ReadMusic(file.Record("Music"), music);
+  ASSERT_NE(music.score, nullptr);
+  const SynthStream::Score& score = *music.score;
+  ASSERT_EQ(score.playlists.size(), 3u);
+  for (int list : {MusicScore::kMenu, MusicScore::kPlay}) {
+    int64_t frames = 0;
+    for (int section : score.playlists[static_cast<size_t>(list)].sections) frames += score.sections[static_cast<size_t>(section)].frames;
+    EXPECT_GE(frames, 60 * Audio::kSampleRate) << list;
+  }
+  for (const SynthStream::ScoreSection& section : score.sections) {
+    ASSERT_FALSE(section.notes.empty());
+    EXPECT_EQ(section.notes.front().at, 0);  // it opens at once, on its first step
+    EXPECT_EQ(section.frames % section.barFrames, 0);
+    for (const SynthStream::ScoreNote& n : section.notes) {
+      if (n.program == 128) continue;
+      EXPECT_TRUE(std::set<int>({0, 2, 4, 7, 9}).contains(n.note % 12)) << int{n.note};
+    }
+  }
+  TuningFile bad = TuningFile::Parse(R"({"Music": {"step": 0.3, "barSteps": 8, "sections": [{"name": "a", "tracks": [{"program": 0, "notes": "60 - -"}]}]}})",
+                                     "audio.json");
+  EXPECT_THROW(ReadMusic(bad.Record("Music"), music), TuningError);  // not whole bars
 }
 
 class RenderedClipTest : public GameAudioTest {};

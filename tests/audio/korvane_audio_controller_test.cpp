@@ -9,6 +9,7 @@
 #include "platform/camera/camera.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "ui/ui_cues.h"
 
 namespace korvane::test {
 namespace {
@@ -279,6 +280,34 @@ TEST_F(UiSoundTest, NoFadeInIsFullVolumeAtOnceAndMutingOneListenerMutesAll) {
   Listen(0.02);
   EXPECT_LT(Rms(Listen(0.3)), 1e-5);
 }
+
+struct CueCase {
+  const char* object;
+  bool buttonSoundedToo;
+  const char* heard;  // the tag whose source plays; "" for none
+};
+
+class CueTest : public UiSoundTest, public ::testing::WithParamInterface<CueCase> {};
+
+TEST_P(CueTest, APageCueTakesItsOwnRecordOrTheGenericOneAndGivesWayToAButton) {
+  controller_->AudioFiles = {record_, Named("PageOpen", {Tone(440, 0.3)}), Named("PageOpen PauseUI", {Tone(550, 0.3)})};
+  controller_->Initialize();
+  Listen(0.05);
+  Random::Seed(42);
+  UICues::Play("PageOpen", GetParam().object);
+  if (GetParam().buttonSoundedToo) Click(*button_);
+  Listen(0.01);
+  for (const char* tag : {"PageOpen", "PageOpen PauseUI"})
+    EXPECT_EQ(SourceOf(tag).isPlaying(), std::string_view(GetParam().heard) == tag) << tag;
+  if (GetParam().buttonSoundedToo) return;
+  const uint64_t next = Random::Bits();
+  Random::Seed(42);
+  EXPECT_EQ(next, Random::Bits());  // a cue draws nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Cues, CueTest,
+                         ::testing::Values(CueCase{"PauseUI", false, "PageOpen PauseUI"}, CueCase{"QuitUI", false, "PageOpen"},
+                                           CueCase{"PauseUI", true, ""}));
 
 TEST_F(UiSoundTest, EachEventKindHasItsListenerButThePotentialDrag) {
   for (int kind = 0; kind < kUIEventTypeCount; ++kind) {

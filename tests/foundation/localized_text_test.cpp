@@ -63,16 +63,15 @@ TEST_F(LocalizedTextTest, WithNoTableForTheLanguageEveryTextStaysAsWritten) {
   AppInfo::SetSystemLanguageOverride("");
 }
 
-TEST_F(LocalizedTextTest, ABrokenTableIsNamedWithItsLineAndTheTextsStayInEnglish) {
-  Table("German", "TAP TO PLAY,TIPPEN ZUM SPIELEN\nQUIT,\"BEENDEN\nPAUSED,PAUSE\n");
+TEST_F(LocalizedTextTest, ABadRowIsNamedWithItsFileAndLineAndTheRestOfTheTableServes) {
+  Table("German", "TAP TO PLAY,TIPPEN ZUM SPIELEN\nQUIT,\"BEENDEN\nPAUSED,PAUSE\nHOME\n");
   LocalizedText::Language = EFIGSLanguage::German;
   LogCapture log;
-  EXPECT_EQ(LocalizedText::GetLocalizedText("TAP TO PLAY"), "TAP TO PLAY");
-  EXPECT_EQ(log.Count(LogLevel::Error, "Localization/German.csv line 2: a quoted field is never closed"), 1);
-  // A table with rows left out still serves the rest.
-  Table("German", "TAP TO PLAY,TIPPEN ZUM SPIELEN\nQUIT\n");
   EXPECT_EQ(LocalizedText::GetLocalizedText("TAP TO PLAY"), "TIPPEN ZUM SPIELEN");
-  EXPECT_EQ(log.Count(LogLevel::Warning, "Localization/German.csv line 2: a single column"), 1);
+  EXPECT_EQ(LocalizedText::GetLocalizedText("PAUSED"), "PAUSE");
+  EXPECT_EQ(LocalizedText::GetLocalizedText("QUIT"), "QUIT");
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Localization/German.csv line 2: a quoted field is never closed"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Localization/German.csv line 4: a single column"), 1);
 }
 
 TEST_F(LocalizedTextTest, ATextTranslatesItselfWhenEnabledAndOnlyOnce) {
@@ -104,7 +103,6 @@ TEST(ShippedTables, EveryLanguageHasEveryKeyAndKeepsItsPlaceholders) {
     EXPECT_TRUE(in) << language;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TranslationTable t = ParseTranslationTable(text);
-    EXPECT_FALSE(t.error) << language << " line " << t.error->line << ": " << t.error->what;
     for (const TableProblem& p : t.skipped) ADD_FAILURE() << language << " line " << p.line << ": " << p.what;
     return t.entries;
   };

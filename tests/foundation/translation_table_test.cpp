@@ -1,5 +1,5 @@
-// Reading the translation tables: the CSV rules translators' tools write, and the rows and
-// tables the game refuses, each with the line to look at.
+// Reading the translation tables: the CSV rules translators' tools write, and the rows the game
+// leaves out, each with the line to look at.
 #include "foundation/translation_table.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,6 @@ TEST(TranslationTable, ReadsQuotedFieldsLineBreaksAndDoubledQuotes) {
   };
   for (const Case& c : cases) {
     TranslationTable t = ParseTranslationTable(c.text);
-    EXPECT_FALSE(t.error) << c.what << ": " << t.error->what;
     EXPECT_TRUE(t.skipped.empty()) << c.what;
     EXPECT_EQ(t.entries, c.expected) << c.what;
   }
@@ -44,7 +43,6 @@ TEST(TranslationTable, ReadsQuotedFieldsLineBreaksAndDoubledQuotes) {
 
 TEST(TranslationTable, LeavesOutRowsItCannotUseAndNamesTheirLines) {
   TranslationTable t = ParseTranslationTable("A,1\nLONELY\n,orphan\n\"multi\nline\",2\nA,again\nB,2\n");
-  ASSERT_FALSE(t.error);
   EXPECT_EQ(t.entries, (Entries{{"A", "1"}, {"multi\nline", "2"}, {"B", "2"}})) << "the first row of a key wins";
   ASSERT_EQ(t.skipped.size(), 3u);
   EXPECT_EQ(t.skipped[0].line, 2);
@@ -56,28 +54,34 @@ TEST(TranslationTable, LeavesOutRowsItCannotUseAndNamesTheirLines) {
   EXPECT_NE(t.skipped[2].what.find("line 1"), std::string::npos);
 }
 
-TEST(TranslationTable, ABrokenTableIsRefusedWholeWithTheLineOfItsFault) {
+// A translator's slip costs its own row: the rows around it still translate.
+TEST(TranslationTable, ABadRowIsLeftOutWithItsLineAndTheOthersAreKept) {
   struct Case {
     const char* what;
     std::string text;
+    Entries kept;
     int line;
     const char* problem;
   };
   const std::vector<Case> cases = {
-      {"a quote never closed", "A,1\nB,\"deux\nC,3\nD,4\n", 2, "never closed"},
-      {"a quote inside a plain field", "A,1\nB,say \"hi\"\n", 2, "does not start with one"},
-      {"text after a closing quote", "A,1\n\"x\ny\",2\n\"B\"x,2\n", 4, "after the closing quote"},
-      {"not UTF-8", "A,1\nB,2\nC,caf\xE9\n", 3, "not UTF-8"},
-      {"a truncated UTF-8 sequence", "A,\xC3", 1, "not UTF-8"},
-      {"an encoded surrogate", "A,\xED\xA0\x80", 1, "not UTF-8"},
-      {"an overlong form", "A,\xC0\xAF", 1, "not UTF-8"},
+      {"a quote never closed", "A,1\nB,\"deux\nC,3\nD,4\n", {{"A", "1"}, {"C", "3"}, {"D", "4"}}, 2, "never closed"},
+      {"a quote left open that a later row closes", "A,\"un\nB,\"deux\"\nC,3", {{"B", "deux"}, {"C", "3"}}, 1,
+       "after the closing quote"},
+      {"a quote inside a plain field", "A,1\nB,say \"hi\"\nC,3", {{"A", "1"}, {"C", "3"}}, 2, "does not start with one"},
+      {"text after a closing quote", "A,1\n\"x\ny\",2\n\"B\"x,2\nC,3\n", {{"A", "1"}, {"x\ny", "2"}, {"C", "3"}}, 4,
+       "after the closing quote"},
+      {"not UTF-8", "A,1\nB,2\nC,caf\xE9\nD,4", {{"A", "1"}, {"B", "2"}, {"D", "4"}}, 3, "not UTF-8"},
+      {"not UTF-8 in a key", "caf\xE9,1\nB,2", {{"B", "2"}}, 1, "not UTF-8"},
+      {"a truncated UTF-8 sequence", "A,\xC3", {}, 1, "not UTF-8"},
+      {"an encoded surrogate", "A,\xED\xA0\x80\nB,2", {{"B", "2"}}, 1, "not UTF-8"},
+      {"an overlong form", "A,\xC0\xAF", {}, 1, "not UTF-8"},
   };
   for (const Case& c : cases) {
     TranslationTable t = ParseTranslationTable(c.text);
-    ASSERT_TRUE(t.error) << c.what;
-    EXPECT_EQ(t.error->line, c.line) << c.what;
-    EXPECT_NE(t.error->what.find(c.problem), std::string::npos) << c.what << ": " << t.error->what;
-    EXPECT_TRUE(t.entries.empty()) << c.what;
+    EXPECT_EQ(t.entries, c.kept) << c.what;
+    ASSERT_EQ(t.skipped.size(), 1u) << c.what;
+    EXPECT_EQ(t.skipped[0].line, c.line) << c.what;
+    EXPECT_NE(t.skipped[0].what.find(c.problem), std::string::npos) << c.what << ": " << t.skipped[0].what;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "persistence/player_data_manager.h"
+#include "persistence/save_slots.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -228,14 +229,25 @@ TEST_F(PlayerDataManagerTest, AFailedSaveIsLoggedOnceAndRetriedByTheNextSave) {
   std::ofstream(dir_ / "Save") << "a file where the directory belongs";
   PlayerDataManager::playerData->money = 7;
   LogCapture log;
-  PlayerDataManager::SavePlayerData();
-  PlayerDataManager::SavePlayerData();
+  // Saves a second apart through an outage: some learn the failure of the write before them,
+  // some hand theirs over before that write has ended. One line for all of them.
+  for (int i = 0; i < 8; ++i) {
+    PlayerDataManager::SavePlayerData();
+    if (i % 2 == 0) WaitForSaves();
+  }
   PlayerDataManager::FlushSaves();  // the writes ran in the background: the flush learns their end
   EXPECT_EQ(log.Count(LogLevel::Error, "cannot save the player profile"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Info, "the player profile is saved again"), 0);
   EXPECT_EQ(PlayerDataManager::playerData->money, 7);
 
+  // The disk works again: one line, at the first save after a write that is done.
   std::filesystem::remove(dir_ / "Save");
-  PlayerDataManager::SavePlayerData();
+  for (int i = 0; i < 4; ++i) {
+    PlayerDataManager::SavePlayerData();
+    WaitForSaves();
+  }
+  EXPECT_EQ(log.Count(LogLevel::Info, "the player profile is saved again"), 1);
+  EXPECT_EQ(log.Count(LogLevel::Error, "cannot save the player profile"), 1);
   Relaunch();
   PlayerDataManager::LoadPlayerData();
   EXPECT_EQ(PlayerDataManager::playerData->money, 7);

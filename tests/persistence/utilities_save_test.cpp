@@ -106,12 +106,62 @@ TEST_F(UtilitiesSave, AppendedBytesLoadTheLastGoodCopyADeletedIdResets) {
   EXPECT_TRUE(std::filesystem::exists(File()));
 }
 
-TEST_F(UtilitiesSave, AChangeInsideTheMessageThatStillDecodesKeepsTheId) {
+std::string Digest(std::string_view content) { return ToHex(Sha256(content), false); }
+
+// The id covers only what lies behind the message; the digest beside the file covers all of it,
+// so a change inside the message that still decodes (a flipped bit) is damage.
+TEST_F(UtilitiesSave, AChangeInsideTheMessageThatStillDecodesIsCaughtByTheDigest) {
   Save(Text("hello"), "Key");
-  std::string changed = SaveFileOf(Text("jello"));
-  ASSERT_EQ(changed.size(), Read(File()).size());
+  const std::string hello = Read(File());
+  EXPECT_EQ(Read(File("Key.slash.sha256")), Digest(hello) + "\n");
+  const std::string changed = SaveFileOf(Text("jello"));
+  ASSERT_EQ(changed.size(), hello.size());
   Put(File(), changed);
-  EXPECT_EQ(TextOf(Load("Key")), "jello");
+  Utilities::LoadReport report = Utilities::LoadWithReport("Key");
+  EXPECT_EQ(TextOf(report.data), "hello");
+  EXPECT_TRUE(report.fromLastGoodCopy);
+  EXPECT_EQ(report.failure, "the digest beside it disagrees (Key.slash.sha256)");
+  ASSERT_EQ(report.movedAside.size(), 1u);
+  EXPECT_EQ(Read(report.movedAside[0]), changed);
+}
+
+// Which file the digest vouches for after a save, after a kill between its two renames, and for
+// an older build's file without a side file.
+TEST_F(UtilitiesSave, TheDigestVouchesForTheFileAtEveryStepOfASave) {
+  Save(Text("hello"), "Key");
+  const std::string hello = Read(File()), world = SaveFileOf(Text("world"));
+  struct Case {
+    const char* what;
+    std::string file;
+    std::optional<std::string> sideFile;  // none: no side file
+    const char* loads;
+    bool fromLastGoodCopy;
+  };
+  const Case cases[] = {
+      // Killed after the side file was renamed, before the file was: the old file loads.
+      {"killed between the renames", hello, Digest(world) + "\n" + Digest(hello) + "\n", "hello", false},
+      {"the new file, both listed", world, Digest(world) + "\n" + Digest(hello) + "\n", "world", false},
+      {"an older build's file, no side file", world, std::nullopt, "world", false},
+      {"a side file that is no digest", world, std::string("garbage\n"), "world", false},
+      {"a file neither digest names", world, Digest(hello) + "\n" + Digest("other") + "\n", "hello", true},
+  };
+  for (const Case& c : cases) {
+    Save(Text("hello"), "Key");  // the main pair and the last good copy hold "hello"
+    Put(File(), c.file);
+    if (c.sideFile) Put(File("Key.slash.sha256"), *c.sideFile);
+    else std::filesystem::remove(File("Key.slash.sha256"));
+    Utilities::LoadReport report = Utilities::LoadWithReport("Key");
+    EXPECT_EQ(TextOf(report.data), c.loads) << c.what;
+    EXPECT_EQ(report.fromLastGoodCopy, c.fromLastGoodCopy) << c.what << ": " << report.failure;
+    EXPECT_EQ(report.movedAside.size(), c.fromLastGoodCopy ? 1u : 0u) << c.what;
+    // The next save writes the side file again: the new content, and the file it replaced.
+    const std::string before = Read(File());
+    Save(Text("next"), "Key");
+    const std::string next = Read(File());
+    EXPECT_EQ(Read(File("Key.slash.sha256")),
+              Digest(next) + "\n" + (before.empty() || before == next ? "" : Digest(before) + "\n"))
+        << c.what;
+  }
 }
 
 TEST_F(UtilitiesSave, MalformedFilesGiveNothingAndSayWhy) {

@@ -5,6 +5,9 @@
 #include "audio/audio_base.h"
 #include "audio/audio_manager.h"
 #include "audio/korvane_audio_controller.h"
+#include "audio/music_score.h"
+#include "platform/ui/button.h"
+#include "ui/on_off_button.h"
 #include "persistence/player_data_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_listener.h"
@@ -31,18 +34,25 @@ class AudioObjectsTest : public SceneFixture {
   KorvaneAudioController& controller() { return *engine.FindObjectOfType<KorvaneAudioController>(); }
 };
 
-TEST_F(AudioObjectsTest, TheMusicFadesInOnItsLayerAndTheProfileMutesIt) {
-  AudioSource* music = controller().AudioEvents.at("Music")->Source.Get();
+TEST_F(AudioObjectsTest, TheScoreFadesInOnItsLayerFollowsTheRunAndTheProfileMutesIt) {
+  MusicScore* music = engine.FindObjectOfType<MusicScore>();
   ASSERT_NE(music, nullptr);
-  EXPECT_TRUE(music->isPlaying());
-  EXPECT_EQ(controller().AudioEvents.at("Music")->AudioLayer, EAudioLayer::Music);
+  ASSERT_NE(music->score, nullptr);
+  EXPECT_EQ(music->playlist(), MusicScore::kMenu);
   Frame(150);  // past the two-second fade-in
   EXPECT_GT(Loudness(1.0), 0.01);
   PlayerDataManager::playerData->AudioLayerToggle[EAudioLayer::Music] = false;
+  controller().UpdateAudioSettings();  // as the options page does: the opening chord too
+  Frame();
+  Loudness(0.3);  // the reverb rings out
+  EXPECT_LT(Loudness(0.5), 1e-3);
+  PlayerDataManager::playerData->AudioLayerToggle[EAudioLayer::Music] = true;
   controller().UpdateAudioSettings();
-  Loudness(0.05);
-  EXPECT_LT(Loudness(0.5), 1e-5);
-  EXPECT_TRUE(music->isPlaying());
+  Frame();
+  EXPECT_GT(Loudness(1.0), 0.01);  // it played on, unheard
+  loop().StartGame();
+  Frame();
+  EXPECT_EQ(music->playlist(), MusicScore::kPlay);
 }
 
 TEST_F(AudioObjectsTest, TheUiSoundsNotesAndEarsAreInPlace) {
@@ -71,6 +81,52 @@ TEST_F(AudioObjectsTest, TouchingTheStartScreenPlaysTheTapThroughTheUiEvents) {
   EXPECT_EQ(tap->clip->name(), "tap");
   Input::SetPointer(false, 540, 960);
   Frame();
+}
+
+// Every button object of the scene (under the roots, inactive pages included).
+void Buttons(GameObject& o, std::vector<GameObject*>& out) {
+  if (o.GetComponent<Button>()) out.push_back(&o);
+  for (GameObject* child : o.transform().children()) Buttons(*child, out);
+}
+
+TEST_F(AudioObjectsTest, EveryButtonMakesASound) {
+  std::vector<GameObject*> buttons;
+  for (GameObject* root : engine.RootObjects()) Buttons(*root, buttons);
+  ASSERT_GT(buttons.size(), 20u);
+  std::vector<std::string> silent;
+  for (GameObject* b : buttons) {
+    // A switch says its cue; a shop cell plays its notes; the others carry a listener.
+    const bool sounds = b->GetComponent<AudioBase>() || b->GetComponent<OnOffButton>() || b->name() == "Cell";
+    if (!sounds) silent.push_back(b->name());
+  }
+  EXPECT_TRUE(silent.empty()) << "buttons without a sound (add them to a record of data/audio.json): "
+                              << ::testing::PrintToString(silent);
+}
+
+TEST_F(AudioObjectsTest, TheContinueChimePlaysToItsEndAcrossTheSceneReload) {
+  std::shared_ptr<AudioComponent> chime;
+  for (const auto& record : controller().AudioFiles)
+    if (!record->ClipToPlay.empty() && record->ClipToPlay.front()->name() == "continue") chime = record;
+  ASSERT_NE(chime, nullptr);
+  Ref<AudioSource> source = chime->Source.Get();
+  ASSERT_TRUE(source.Get());
+  source.Get()->clip = chime->ClipToPlay.front();
+  source.Get()->SetVolume(chime->Volume);
+  source.Get()->Play();
+  Loudness(0.03);  // 30 ms in, where the reload used to cut it
+  loop().ContinueGame();
+  Frame(2);  // the reload, and the new scene's first frame
+  ASSERT_TRUE(source.Get()) << "the chime's source went with the scene";
+  EXPECT_TRUE(source.Get()->isPlaying());
+  EXPECT_GT(Loudness(0.4), 0.005);
+  Loudness(0.5);
+  EXPECT_FALSE(source.Get()->isPlaying());  // and ends at the chime's end
+  // The new scene's controller takes the same source up again.
+  std::shared_ptr<AudioComponent> again;
+  for (const auto& record : controller().AudioFiles)
+    if (!record->ClipToPlay.empty() && record->ClipToPlay.front()->name() == "continue") again = record;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Source.Get(), source.Get());
 }
 
 }  // namespace

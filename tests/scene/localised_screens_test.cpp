@@ -91,8 +91,17 @@ TEST_P(LocalisedScreensTest, EveryTextIsTranslatedAndFitsItsPlace) {
   Panel(Back().consentPanel.Get(), "data-protection notice", "we keep your progress on this device only");
   Panel(Back().quitPanel.Get(), "quit", "QUIT THE GAME?");
 
-  loop().StartGame();
+  loop().StartGame();  // a first run: the tutorial's hints, one after another
   Frame(60);
+  ExpectScreen("tutorial", "HOLD AND DRAG TO STEER");
+  ExpectScreen("tutorial", "Your snake fires while you hold");
+  ExpectScreen("tutorial", "SKIP");
+  Frame(210);
+  ExpectScreen("tutorial, second hint", "A BLOCK COSTS ITS NUMBER");
+  ExpectScreen("tutorial, second hint", "A block's number is what it costs in balls: go for the lowest");
+  Frame(210);
+  ExpectScreen("tutorial, third hint", "GRAB BALLS TO GROW");
+  ExpectScreen("tutorial, third hint", "Pickups make your snake longer");
   Back().Back();
   Frame(30);
   ExpectScreen("pause", "RESUME");
@@ -131,6 +140,7 @@ TEST_P(LocalisedScreensTest, TheOptionPagesAreTranslatedAndFitTheirPlaces) {
   Frame(30);
   OptionsUI& options = *loop().OptionsPage.Get();
   ExpectScreen("options", "VIBRATION");
+  ExpectScreen("options", "HOW TO PLAY");
   ExpectScreen("options", "ON");
   options.SoundButton->onClick.Invoke();
   Frame();

@@ -15,6 +15,7 @@
 #include "platform/render/sprite_library.h"
 #include "scene/scene_fixture.h"
 #include "session/score_manager.h"
+#include "session/tutorial_progress.h"
 #include "snake/ball.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
@@ -38,8 +39,10 @@ class SceneRenderTest : public SceneFixture {
     return renderer->Capture();
   }
   static Vector3 OnScreen(Vector3 world) { return Camera::main()->WorldToScreenPoint(world); }
-  // A run under way: the start screen faded out, the overlay faded in.
+  // A run under way: the start screen faded out, the overlay faded in. A player past the
+  // first run's tutorial, whose hints would cover the field.
   void StartRun() {
+    Prefs::SetInt(TutorialProgress::Key, 1);
     Build();
     loop().StartGame();
     Frame(130);

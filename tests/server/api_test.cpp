@@ -129,10 +129,16 @@ TEST_P(Api, BadRequestsGetAShortReasonThatLeaksNothing) {
       {"name too long", "POST", "/v1/players", R"({"name": "abcdefghijklmnopqrstuvwxy"})", 400},
       {"name not a string", "POST", "/v1/players", R"({"name": 12})", 400},
       {"blank name", "POST", "/v1/players", R"({"name": " \t "})", 400},
-      {"score past 2^53", "POST", "/v1/leaderboards/main/scores", R"({"score": 9007199254740993})", 400},
-      {"negative score", "POST", "/v1/leaderboards/main/scores", R"({"score": -3})", 400},
-      {"fractional score", "POST", "/v1/leaderboards/main/scores", R"({"score": 2.5})", 400},
-      {"bad board", "POST", "/v1/leaderboards/b%7Bad%7D/scores", R"({"score": 1})", 400},
+      {"score past 2^53", "POST", "/v1/leaderboards/main/scores", R"({"score": 9007199254740993, "context": 0})", 400},
+      {"negative score", "POST", "/v1/leaderboards/main/scores", R"({"score": -3, "context": 0})", 400},
+      {"fractional score", "POST", "/v1/leaderboards/main/scores", R"({"score": 2.5, "context": 0})", 400},
+      {"bad board", "POST", "/v1/leaderboards/b%7Bad%7D/scores", R"({"score": 1, "context": 0})", 400},
+      {"board ..", "POST", "/v1/leaderboards/../scores", R"({"score": 1, "context": 0})", 400},
+      {"board .", "POST", "/v1/leaderboards/./scores", R"({"score": 1, "context": 0})", 400},
+      {"top of board ..", "GET", "/v1/leaderboards/../top", "", 400},
+      {"score without context", "POST", "/v1/leaderboards/main/scores", R"({"score": 1})", 400},
+      {"score given twice", "POST", "/v1/leaderboards/main/scores", R"({"score": 1, "score": 99, "context": 0})", 400},
+      {"name given twice", "POST", "/v1/players", R"({"name": "a", "name": "b"})", 400},
       {"board too long", "GET", "/v1/leaderboards/" + std::string(65, 'b') + "/top", "", 400},
       {"limit too large", "GET", "/v1/leaderboards/main/top?limit=101", "", 400},
       {"limit zero", "GET", "/v1/leaderboards/main/top?limit=0", "", 400},
@@ -158,7 +164,13 @@ TEST_P(Api, BadRequestsGetAShortReasonThatLeaksNothing) {
   }
   // Nothing of that reached the board, and the server still answers.
   EXPECT_EQ(client().Top("main", 10).body["entries"].size(), 0u);
+  EXPECT_EQ(client().Top("..", 10).status, 400);
   EXPECT_EQ(client().Get("/v1/health").status, 200);
+  // Minus zero is a score of zero, not a negative one.
+  Reply zero = client().Post("/v1/leaderboards/main/scores", R"({"score": -0, "context": -0})",
+                             {{"Authorization", "Bearer " + a.token}});
+  EXPECT_EQ(zero.status, 200) << zero.text;
+  EXPECT_EQ(zero.body, (json{{"best", 0}, {"rank", 1}}));
 }
 
 TEST_P(Api, SubmissionsPastTheRateAreRefusedPerPlayer) {
@@ -211,10 +223,51 @@ TEST_P(Api, HealthSaysOk) {
   EXPECT_EQ(r.body, (json{{"status", "ok"}}));
 }
 
+// A SQLite store stops writing at a file size limit (as at a full disk); Redis refuses writes
+// while it lacks the replicas it is told to need.
+class Unwritable {
+ public:
+  Unwritable(Backend backend, LeaderboardProcess& server, std::optional<RedisProcess>& redis, const TempDir& dir)
+      : backend_(backend), server_(server), redis_(redis), dir_(dir) {}
+  void Set(bool on) {
+    if (backend_ == Backend::Redis) {
+      ASSERT_EQ(redis_->Command({"CONFIG", "SET", "min-replicas-to-write", on ? "1" : "0"}), "+OK");
+      return;
+    }
+    const auto wal = dir_.path() / "leaderboard.db-wal";
+    const std::string limit = on ? std::to_string(std::filesystem::file_size(wal)) + ":unlimited" : "unlimited";
+    ChildProcess prlimit({"prlimit", "--pid", std::to_string(server_.process().pid()), "--fsize=" + limit}, true);
+    ASSERT_EQ(prlimit.Wait(), 0) << "prlimit failed";
+  }
+
+ private:
+  Backend backend_;
+  LeaderboardProcess& server_;
+  std::optional<RedisProcess>& redis_;
+  const TempDir& dir_;
+};
+
+TEST_P(Api, HealthNamesAStoreThatCannotWriteWhileReadsGoOn) {
+  SignedIn a = SignIn("a");
+  ASSERT_EQ(client().Submit("main", a.token, 5).status, 200);
+  Unwritable unwritable(GetParam(), *server_, redis_, dir_);
+  unwritable.Set(true);
+  EXPECT_EQ(client().Submit("main", a.token, 6).status, 503);
+  EXPECT_EQ(client().SignIn("b").status, 503);
+  Reply health = client().Get("/v1/health");
+  EXPECT_EQ(health.status, 503);
+  EXPECT_EQ(health.body.value("error", "").rfind("storage cannot write: ", 0), 0u) << health.text;
+  EXPECT_EQ(client().Player("main", a.id).body["best"], 5);
+  EXPECT_EQ(client().Top("main", 10).status, 200);
+  unwritable.Set(false);
+  EXPECT_EQ(client().Get("/v1/health").status, 200);
+  EXPECT_EQ(client().Submit("main", a.token, 7).body, (json{{"best", 7}, {"rank", 1}}));
+}
+
 TEST_P(Api, StopsCleanlyOnSigterm) {
   SignedIn a = SignIn("a");
   ASSERT_EQ(client().Submit("main", a.token, 5).status, 200);
-  client_.reset();  // an open keep-alive connection holds the stop for its idle timeout
+  // An open keep-alive connection does not hold the stop.
   server_->process().Signal(SIGTERM);
   EXPECT_EQ(server_->process().Wait(), 0);
   StartServer();

@@ -38,7 +38,7 @@ TEST(Https, ServesTheApiOverTlsWithTheGivenCertificate) {
   ASSERT_TRUE(signIn);
   EXPECT_EQ(signIn->status, 201);
   const std::string token = nlohmann::json::parse(signIn->body)["token"];
-  auto submit = tls.Post("/v1/leaderboards/main/scores", {{"Authorization", "Bearer " + token}}, R"({"score": 12})",
+  auto submit = tls.Post("/v1/leaderboards/main/scores", {{"Authorization", "Bearer " + token}}, R"({"score": 12, "context": 0})",
                          "application/json");
   ASSERT_TRUE(submit);
   EXPECT_EQ(nlohmann::json::parse(submit->body), (nlohmann::json{{"best", 12}, {"rank", 1}}));

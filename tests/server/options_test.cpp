@@ -9,13 +9,16 @@ namespace korvane::leaderboard {
 namespace {
 
 TEST(ParseOptions, TakesTheDocumentedForms) {
-  OptionsResult r = ParseOptions({"--port", "8787", "--db", "sqlite:lb.db", "--bind", "0.0.0.0", "--rate", "25"});
+  OptionsResult r = ParseOptions({"--port", "8787", "--db", "sqlite:lb.db", "--bind", "0.0.0.0", "--rate", "25",
+                                  "--max-connections", "2000", "--max-per-address", "500"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.port, 8787);
   EXPECT_EQ(r.options.db.kind, StoreAddress::Kind::Sqlite);
   EXPECT_EQ(r.options.db.path, "lb.db");
   EXPECT_EQ(r.options.bind, "0.0.0.0");
   EXPECT_EQ(r.options.rate, 25);
+  EXPECT_EQ(r.options.maxConnections, 2000u);
+  EXPECT_EQ(r.options.maxPerAddress, 500u);
 
   r = ParseOptions({"--db", "redis://cache.local:6380", "--cert", "c.pem", "--key", "k.pem"});
   ASSERT_EQ(r.error, "");
@@ -25,6 +28,8 @@ TEST(ParseOptions, TakesTheDocumentedForms) {
   EXPECT_EQ(r.options.port, 8787);
   EXPECT_EQ(r.options.bind, "127.0.0.1");
   EXPECT_EQ(r.options.cert, "c.pem");
+  EXPECT_EQ(r.options.maxConnections, 1024u);
+  EXPECT_EQ(r.options.maxPerAddress, 64u);
 }
 
 TEST(ParseOptions, RefusesBadValuesWithOneLine) {
@@ -47,6 +52,10 @@ TEST(ParseOptions, RefusesBadValuesWithOneLine) {
       {"--db", "sqlite:x", "--key", "k.pem"},
       {"--db", "sqlite:x", "--bind"},
       {"--db", "sqlite:x", "--verbose"},
+      {"--db", "sqlite:x", "--max-connections", "0"},
+      {"--db", "sqlite:x", "--max-connections", "100001"},
+      {"--db", "sqlite:x", "--max-per-address", "many"},
+      {"--db", "sqlite:x", "--max-per-address"},
   };
   for (const auto& args : bad) {
     OptionsResult r = ParseOptions(args);

@@ -1,5 +1,6 @@
 // What a client may send: names, scores, boards, limits and bearer tokens.
 #include "server/request.h"
+#include "server/request_head.h"
 
 #include <gtest/gtest.h>
 
@@ -62,23 +63,28 @@ struct BodyCase {
   uint64_t score;
 };
 
-TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53) {
+TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53AndAContext) {
   const BodyCase cases[] = {
       {R"({"score": 0, "context": 0})", true, 0},
-      {R"({"score": 1234})", true, 1234},
-      {R"({"score": 9007199254740992})", true, 9007199254740992ull},
-      {R"({"score": 9007199254740993})", false, 0},
-      {R"({"score": 18446744073709551615})", false, 0},
-      {R"({"score": 99999999999999999999999})", false, 0},
-      {R"({"score": -1})", false, 0},
-      {R"({"score": 1.5})", false, 0},
-      {R"({"score": 1e3})", false, 0},
-      {R"({"score": "12"})", false, 0},
-      {R"({"score": null})", false, 0},
-      {R"({"score": true})", false, 0},
+      {R"({"score": 1234, "context": 7})", true, 1234},
+      {R"({"context": 0, "score": 9007199254740992})", true, 9007199254740992ull},
+      {R"({"score": -0, "context": -0})", true, 0},  // minus zero is zero
+      {R"({"score": 1234})", false, 0},              // no context
+      {R"({"score": 9007199254740993, "context": 0})", false, 0},
+      {R"({"score": 18446744073709551615, "context": 0})", false, 0},
+      {R"({"score": 99999999999999999999999, "context": 0})", false, 0},
+      {R"({"score": -1, "context": 0})", false, 0},
+      {R"({"score": 1.5, "context": 0})", false, 0},
+      {R"({"score": 1e3, "context": 0})", false, 0},
+      {R"({"score": -0.0, "context": 0})", false, 0},
+      {R"({"score": "12", "context": 0})", false, 0},
+      {R"({"score": null, "context": 0})", false, 0},
+      {R"({"score": true, "context": 0})", false, 0},
       {R"({"context": 0})", false, 0},
       {R"({"score": 1, "context": -1})", false, 0},
-      {R"({"score": 1, "extra": 1})", false, 0},
+      {R"({"score": 1, "context": 0, "extra": 1})", false, 0},
+      {R"({"score": 1, "score": 2, "context": 0})", false, 0},  // a key twice: neither wins
+      {R"({"score": 1, "context": 0, "context": 0})", false, 0},
       {R"([1])", false, 0},
       {R"(12)", false, 0},
       {R"({"score": 1)", false, 0},
@@ -100,7 +106,8 @@ TEST(ParseSubmission, TakesWholeScoresFromZeroTo2To53) {
 
 TEST(ParseSignIn, ReasonsAreOneLineAndDoNotQuoteTheBody) {
   const char* bodies[] = {R"({"name": "x)", "{\n\n\"secret-value\"", R"({"name": 5})", R"({})",
-                          R"({"name": "a", "token": "b"})", R"("just a string")"};
+                          R"({"name": "a", "token": "b"})", R"("just a string")",
+                          R"({"name": "a", "name": "secret-value"})"};
   for (const char* body : bodies) {
     Checked<std::string> r = ParseSignIn(body);
     ASSERT_TRUE(std::holds_alternative<Invalid>(r)) << body;
@@ -115,8 +122,10 @@ TEST(IsValidBoard, AllowsOneTo64OfLettersDigitsAndUnderscoreDotDash) {
   EXPECT_TRUE(IsValidBoard("main"));
   EXPECT_TRUE(IsValidBoard("Season_2.hard-mode"));
   EXPECT_TRUE(IsValidBoard(std::string(64, 'b')));
-  const std::string bads[] = {std::string(),   std::string(65, 'b'), "a/b",  "a b",
-                              "{tag}",         "ä",                  "a%2F", std::string("a\0b", 3)};
+  EXPECT_TRUE(IsValidBoard("..."));
+  EXPECT_TRUE(IsValidBoard(".hidden"));
+  const std::string bads[] = {std::string(), std::string(65, 'b'), "a/b", "a b", "{tag}", "ä", "a%2F",
+                              std::string("a\0b", 3), ".", ".."};
   for (const std::string& bad : bads)
     EXPECT_FALSE(IsValidBoard(bad)) << bad;
 }
@@ -151,6 +160,63 @@ TEST(BearerToken, TakesOnlyTheBearerSchemeWithAWellFormedToken) {
                               "Bearer " + token.substr(0, 42) + "="};
   for (const std::string& bad : bads)
     EXPECT_FALSE(BearerToken(bad).has_value()) << bad;
+}
+
+}  // namespace
+}  // namespace korvane::leaderboard
+
+namespace korvane::leaderboard {
+namespace {
+
+struct HeadCase {
+  const char* what;
+  std::string bytes;
+  HeadScan::Kind kind;
+  size_t headBytes;  // Complete
+  size_t bodyBytes;  // Complete
+  int status;        // Refused
+};
+
+TEST(ScanRequestHead, FindsTheWholeRequestOrRefusesItAsSoonAsItShows) {
+  const std::string get = "GET /v1/health HTTP/1.1\r\nHost: x\r\n\r\n";
+  const std::string lineFeeds = "GET / HTTP/1.1\nHost: x\n\n";
+  const std::string spaced = "POST /v1/players HTTP/1.1\r\ncontent-length :  12 \r\n\r\n";
+  const std::string full = "POST / HTTP/1.1\r\nContent-Length: 4096\r\n\r\n";
+  const std::string identity = "POST / HTTP/1.1\r\nContent-Encoding: identity\r\nContent-Length: 1\r\n\r\n";
+  const HeadCase cases[] = {
+      {"nothing yet", "", HeadScan::Kind::Incomplete, 0, 0, 0},
+      {"half a request line", "GET /v1/hea", HeadScan::Kind::Incomplete, 0, 0, 0},
+      {"no blank line yet", "GET / HTTP/1.1\r\nHost: x\r\n", HeadScan::Kind::Incomplete, 0, 0, 0},
+      {"a whole GET", get, HeadScan::Kind::Complete, get.size(), 0, 0},
+      {"a pipelined one behind", get + get, HeadScan::Kind::Complete, get.size(), 0, 0},
+      {"line feeds alone", lineFeeds, HeadScan::Kind::Complete, lineFeeds.size(), 0, 0},
+      {"a body's length", spaced + "{}", HeadScan::Kind::Complete, spaced.size(), 12, 0},
+      {"a length of 4096", full, HeadScan::Kind::Complete, full.size(), 4096, 0},
+      {"a length of 4097", "POST / HTTP/1.1\r\nContent-Length: 4097\r\n\r\n", HeadScan::Kind::Refused, 0, 0, 413},
+      {"a length with a sign", "POST / HTTP/1.1\r\nContent-Length: +5\r\n\r\n", HeadScan::Kind::Refused, 0, 0, 400},
+      {"an empty length", "POST / HTTP/1.1\r\nContent-Length:\r\n\r\n", HeadScan::Kind::Refused, 0, 0, 400},
+      {"identity is no compression", identity, HeadScan::Kind::Complete, identity.size(), 1, 0},
+      // Refused before the head ends: a slow client cannot make the service hold more.
+      {"chunked, head unfinished", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n", HeadScan::Kind::Refused, 0, 0, 411},
+      {"an endless line", "GET / HTTP/1.1\r\nX: " + std::string(9000, 'a'), HeadScan::Kind::Refused, 0, 0, 431},
+      {"an endless request line", "GET /" + std::string(9000, 'a'), HeadScan::Kind::Refused, 0, 0, 431},
+      {"a DEL in a field", "GET / HTTP/1.1\r\nX: a\x7F\r\n", HeadScan::Kind::Refused, 0, 0, 400},
+      {"a NUL in the request line", std::string("GET /\0 HTTP/1.1\r\n", 17), HeadScan::Kind::Refused, 0, 0, 400},
+  };
+  for (const HeadCase& c : cases) {
+    const HeadScan scan = ScanRequestHead(c.bytes, HeadLimits{});
+    EXPECT_EQ(scan.kind, c.kind) << c.what << ": " << scan.reason;
+    EXPECT_EQ(scan.headBytes, c.headBytes) << c.what;
+    EXPECT_EQ(scan.bodyBytes, c.bodyBytes) << c.what;
+    EXPECT_EQ(scan.status, c.status) << c.what;
+  }
+}
+
+TEST(ScanRequestHead, CountsHeaderFieldsAgainstTheLimit) {
+  std::string head = "GET / HTTP/1.1\r\n";
+  for (int i = 0; i < 64; ++i) head += "X: 1\r\n";
+  EXPECT_EQ(ScanRequestHead(head + "\r\n", HeadLimits{}).kind, HeadScan::Kind::Complete);
+  EXPECT_EQ(ScanRequestHead(head + "X: 1\r\n", HeadLimits{}).status, 431);
 }
 
 }  // namespace

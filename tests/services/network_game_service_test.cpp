@@ -8,12 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/core/atomic_file.h"
+#include "platform/services/http_client.h"
 #include "server/local_services.h"
+#include "support/hostile_http_server.h"
 #include "support/temp_data_dir.h"
 
 namespace korvane {
@@ -87,15 +91,17 @@ TEST_F(NetworkGameServiceTest, SignsInSubmitsAndReadsTheBoardOfARealService) {
   EXPECT_FALSE(badBoard.ok);
 }
 
-// A server that answers every call with one fixed reply.
+// A server that answers every call with one fixed reply, or as `answer` says.
 class FakeServer {
  public:
-  FakeServer(int status, std::string body) {
+  using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
+  FakeServer(int status, std::string body)
+      : FakeServer([status, body](const httplib::Request&, httplib::Response& res) {
+          res.status = status;
+          res.set_content(body, "application/json");
+        }) {}
+  explicit FakeServer(const Answer& answer) {
     server_.set_logger([](const httplib::Request&, const httplib::Response&) {});
-    auto answer = [status, body](const httplib::Request&, httplib::Response& res) {
-      res.status = status;
-      res.set_content(body, "application/json");
-    };
     server_.Get(".*", answer);
     server_.Post(".*", answer);
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -140,6 +146,87 @@ TEST_F(NetworkGameServiceTest, BadAnswersAreClearErrorsAndSignInNobody) {
     EXPECT_TRUE(page.top.empty());
   }
   EXPECT_FALSE(std::filesystem::exists(tokenFile())) << "no failed sign-in leaves a token";
+}
+
+// An answer of the wrong types is no success: the score's best and rank are whole numbers.
+TEST_F(NetworkGameServiceTest, AMistypedScoreAnswerIsAFailureNotASuccess) {
+  struct Case {
+    const char* body;
+    bool ok;
+  };
+  const Case cases[] = {
+      {R"({"best": 5, "rank": 1})", true},
+      {R"({"best": "5", "rank": -1e308})", false},
+      {R"({"best": 5})", false},
+      {R"({"best": 5, "rank": 0})", false},
+      {R"({"best": 5.5, "rank": 1})", false},
+      {R"({"best": 5, "rank": 1.0})", false},
+      {R"({"best": -1, "rank": 1})", false},
+      {R"({"best": 18446744073709551615, "rank": 1})", false},
+      {R"({"best": 5, "rank": "1"})", false},
+      {R"([5, 1])", false},
+  };
+  for (const Case& c : cases) {
+    FakeServer fake([&c](const httplib::Request& req, httplib::Response& res) {
+      if (req.path == "/v1/players") {
+        res.status = 201;
+        res.set_content(R"({"player_id": "0123456789abcdef0123456789abcdef", "token": "t"})", "application/json");
+      } else {
+        res.status = 200;
+        res.set_content(c.body, "application/json");
+      }
+    });
+    NetworkGameService service(fake.url(), tokenFile());
+    ASSERT_TRUE(SignIn(service, "Ada").ok);
+    ServiceResult r = Submit(service, 5);
+    EXPECT_EQ(r.ok, c.ok) << c.body << ": " << r.error;
+    if (!c.ok) {
+      EXPECT_NE(r.error.find("malformed answer to a score"), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+}
+
+// What went wrong is named: a server that trickles is cut at the request's deadline, a gigabyte
+// is refused as it arrives, garbage and a closed connection are not "no answer in time".
+TEST_F(NetworkGameServiceTest, AHostileServerIsNamedForWhatItDid) {
+  using Mode = test::HostileHttpServer::Mode;
+  struct Case {
+    Mode mode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {Mode::Garbage, "no HTTP"},
+      {Mode::Close, "the connection closed without an HTTP answer"},
+      {Mode::HugeLength, "the answer is larger than the 1 MiB allowed"},
+      {Mode::HugeChunked, "the answer is larger than the 1 MiB allowed"},
+      {Mode::Trickle, "no whole answer within 10 s"},
+  };
+  for (const Case& c : cases) {
+    test::HostileHttpServer server(c.mode);
+    NetworkGameService service(server.url(), tokenFile());
+    ServiceResult r = SignIn(service, "Ada");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find("within the time allowed"), std::string::npos) << r.error;
+  }
+}
+
+// At the end of a run the game waits a bounded time for an answer, then leaves the request
+// behind: a service that trickles does not hold the exit.
+TEST_F(NetworkGameServiceTest, TheEndLeavesARequestThatTricklesBehind) {
+  test::HostileHttpServer server(test::HostileHttpServer::Mode::Trickle);
+  bool answered = false;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    NetworkGameService service(server.url(), tokenFile());
+    service.SignIn("Ada", [&answered](const ServiceResult&) { answered = true; });
+    while (server.requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(service.DrainFor(std::chrono::milliseconds(300)));
+  }
+  EXPECT_FALSE(answered);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(Http::kRequestSeconds))
+      << "the service went without waiting for the trickle to end";
 }
 
 TEST_F(NetworkGameServiceTest, AServerThatIsNotThereIsAClearError) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/limiter.h"
 #include "platform/audio/synth_stream.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -33,6 +34,8 @@ struct State {
   std::vector<ALuint> sources;
   std::vector<ALuint> buffers;
   std::vector<float> block;  // one block of the loopback's mix
+  Mastering mastering;
+  Limiter limiter;
   double pendingFrames = 0;  // game time not yet mixed, in frames
   int64_t rendered = 0;
   BlockSink sink = nullptr;
@@ -72,6 +75,16 @@ void ApplyFilterEverywhere() {
   if (ALuint stream = SynthStream::Source()) ApplyFilter(stream);
 }
 
+float GainOf(float db) { return std::pow(10.0f, db / 20.0f); }
+
+void ApplyMastering() {
+  State& s = S();
+  s.limiter.SetCeiling(s.mastering.ceilingDb);
+  if (!s.device) return;
+  alListenerf(AL_GAIN, GainOf(s.mastering.masterDb));
+  SynthStream::SetGain(GainOf(s.mastering.notesDb));
+}
+
 ALCdevice* OpenLoopback(State& s) {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -86,7 +99,11 @@ void Pump() {
 void MixFrame() {
   State& s = S();
   if (!s.loopback) return;
-  s.pendingFrames += static_cast<double>(Time::unscaledDeltaTime()) * kSampleRate;
+  // A frame mixes at most kMaxFrameMixSeconds: a longer one (a replay's frame of 1e30 s, a
+  // stalled machine) mixes that slice only, rather than rendering for minutes; a frame time
+  // that is not a number mixes nothing.
+  const double seconds = Time::unscaledDeltaTime();
+  s.pendingFrames += (seconds > 0 ? std::min(seconds, kMaxFrameMixSeconds) : 0.0) * kSampleRate;
   while (s.pendingFrames >= kBlockFrames) {
     RenderLoopback(s.block, kBlockFrames);
     s.pendingFrames -= kBlockFrames;
@@ -115,6 +132,9 @@ bool Open(AudioOutput output) {
   } else {
     attributes.insert(attributes.end(), {ALC_REFRESH, kSampleRate / kDeviceBufferFrames});
   }
+  // The loopback has our limiter at its end; a sound card's mix is OpenAL Soft's to finish,
+  // and its limiter keeps it from clipping (its ceiling is full scale, not settable).
+  attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, s.loopback ? ALC_FALSE : ALC_TRUE});
   attributes.push_back(0);
   s.context = alcCreateContext(s.device, attributes.data());
   if (!s.context || !alcMakeContextCurrent(s.context)) {
@@ -127,11 +147,13 @@ bool Open(AudioOutput output) {
     return false;
   }
   ++s.generation;
+  ApplyMastering();
   s.sources.reserve(256);
   s.buffers.reserve(256);
   s.block.assign(2 * kBlockFrames, 0.0f);
   s.pendingFrames = 0;
   s.rendered = 0;
+  s.limiter = Limiter(s.mastering.ceilingDb);
   if (alcIsExtensionPresent(s.device, "ALC_EXT_EFX")) {
     s.genFilters = Proc<LPALGENFILTERS>("alGenFilters");
     s.deleteFilters = Proc<LPALDELETEFILTERS>("alDeleteFilters");
@@ -184,6 +206,7 @@ int RenderLoopback(std::span<float> out, int frames) {
     const int n = std::min(kBlockFrames, frames - done);
     Pump();
     s.renderSamples(s.device, out.data() + 2 * done, n);
+    s.limiter.Process(out.subspan(2 * static_cast<size_t>(done), 2 * static_cast<size_t>(n)));
     done += n;
   }
   s.rendered += frames;
@@ -207,6 +230,13 @@ void MixRemainder() {
 }
 
 int64_t RenderedFrames() { return S().rendered; }
+
+void SetMastering(const Mastering& mastering) {
+  S().mastering = mastering;
+  ApplyMastering();
+}
+
+float TakeDeepestLimiterGain() { return S().limiter.TakeDeepestGain(); }
 
 void SetLowPassCutoff(float hertz) {
   S().cutoff = hertz > 0 ? hertz : 0;

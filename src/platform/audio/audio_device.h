@@ -21,6 +21,8 @@ inline constexpr int kSampleRate = 48000;
 // The mix runs in blocks of this many frames: small enough that an event reaches the output
 // within one device buffer, large enough that the per-block work stays a small share.
 inline constexpr int kBlockFrames = 256;
+// The most game time one frame's mix covers (the loopback).
+inline constexpr double kMaxFrameMixSeconds = 1.0;
 // What the sound card is asked for (its period, in frames).
 inline constexpr int kDeviceBufferFrames = 512;
 
@@ -48,6 +50,18 @@ void SetBlockSink(BlockSink sink, void* user);
 void MixRemainder();
 // Frames mixed by the loopback since it opened.
 int64_t RenderedFrames();
+
+// The mastering of everything heard: the listener's gain over every source and the notes, the
+// notes' gain (the synthesizer's stream) before it, and the loopback's limiter ceiling, which
+// no sample passes. Kept across outputs; the loopback's mix lags by Limiter::kLookAhead frames.
+struct Mastering {
+  float masterDb = 0;
+  float notesDb = 0;
+  float ceilingDb = -1;
+};
+void SetMastering(const Mastering& mastering);
+// The lowest gain the limiter applied since the last call (1: it did nothing).
+float TakeDeepestLimiterGain();
 
 // The low-pass filter on everything heard (the listener's filter): a cutoff in hertz, or
 // ≤ 0 for none. It holds for sources made later too.

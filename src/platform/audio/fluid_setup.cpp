@@ -44,6 +44,7 @@ bool FluidSynth::Create(int polyphony) {
   settings = new_fluid_settings();
   fluid_settings_setnum(settings, "synth.sample-rate", Audio::kSampleRate);
   fluid_settings_setint(settings, "synth.polyphony", polyphony);
+  fluid_settings_setint(settings, "synth.midi-channels", 64);  // the live stream's four buses
   fluid_settings_setint(settings, "synth.chorus.active", 0);
   fluid_settings_setint(settings, "synth.reverb.active", 1);
   fluid_settings_setint(settings, "synth.threadsafe-api", 0);

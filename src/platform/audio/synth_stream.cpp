@@ -8,7 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/fluid_setup.h"
@@ -24,13 +27,32 @@ constexpr int kBuffers = 24;
 constexpr int kLoopbackLead = 2;
 constexpr int kSubBlock = 64;  // FluidSynth's own block: note ends fall on its edges
 constexpr int kDrumChannel = 9;
-constexpr int kChannels = 16;
+constexpr int kChannelsPerBus = 16;  // each bus's own sixteen MIDI channels, its drum channel unused
+constexpr int kChannels = kBuses * kChannelsPerBus;
+// Voices: yielding notes (a volley's hits) stop at kYieldingVoices, leaving the rest to the
+// notes that must never be stolen: a break, a pickup or the star rings for a second or two,
+// and the game-over count-up strikes a note a frame, each ringing on after its end.
+constexpr int kPolyphony = 256;
+constexpr int kYieldingVoices = 88;
+// A note that does not yield is struck with at least this many voices free (a note takes one
+// or two), cutting yielding notes if need be.
+constexpr int kRoom = 4;
+constexpr size_t kListedCapacity = 16384;
+constexpr float kBaseGain = 0.6f;  // FluidSynth's gain at a SetGain of 1
 
 struct Request {
   int16_t program;
-  int16_t note;
+  int8_t note;
+  int8_t bus;
   int16_t velocity;  // 1..127
   int32_t frames;
+};
+
+struct BusState {
+  std::atomic<float> gainDb{0};
+  std::atomic<bool> yields{false}, listed{false};
+  float appliedGainDb = 0;
+  int nextChannel = 0;  // of the bus's own, the one struck least recently
 };
 
 struct Held {
@@ -46,8 +68,24 @@ struct Ring {
   std::atomic<uint32_t> head{0}, tail{0};
 };
 
+// The score as the stream plays it; the game's request waits under `lock` (taken briefly by
+// both sides; the stream only tries, and looks again at its next block if it cannot).
+struct ScorePlay {
+  std::shared_ptr<const Score> score;
+  int playlist = 0;
+  size_t item = 0;  // in the playlist
+  int64_t sectionStart = 0;  // stream frame
+  size_t next = 0;  // the section's next note
+  std::mutex lock;
+  std::shared_ptr<const Score> wantedScore;
+  int wantedPlaylist = -1;
+  bool wantedAtBar = false;
+  std::atomic<bool> wanted{false};
+};
+
 struct State {
   FluidSynth fluid;
+  ScorePlay music;
   ALuint source = 0;
   std::array<ALuint, kBuffers> buffers{};
   std::array<ALuint, kBuffers> free{};
@@ -57,7 +95,10 @@ struct State {
   std::array<Held, 256> held{};
   int heldCount = 0;
   std::array<int, kChannels> channelProgram{};
-  int nextChannel = 0;
+  std::array<BusState, kBuses> buses{};
+  std::atomic<float> gain{1};
+  float appliedGain = -1;
+  std::vector<int64_t> listed;
   int64_t position = 0;
   bool started = false;  // the source has played once: a stop after that is an underrun
   std::atomic<bool> underran{false};
@@ -65,6 +106,7 @@ struct State {
   std::atomic<bool> running{false};
   std::atomic<int> heldNow{0};
   std::atomic<int> voicesNow{0};
+  NoteFigures figures;
   std::thread thread;
   std::atomic<bool> threadRun{false};
 };
@@ -78,13 +120,34 @@ Ring& R() {
   return r;
 }
 
-int TakeChannel(State& s, int program) {
-  int channel = s.nextChannel;
-  s.nextChannel = (s.nextChannel + 1) % kChannels;
-  if (s.nextChannel == kDrumChannel) s.nextChannel = (s.nextChannel + 1) % kChannels;
-  if (s.channelProgram[channel] != program) {
+// Volume (CC7) is 40·log10(value / 127) dB in FluidSynth's default modulator.
+int VolumeFor(float gainDb) {
+  if (gainDb <= -60) return 0;  // silent: the notes play on unheard
+  return static_cast<int>(std::clamp(std::lround(127.0 * std::pow(10.0, gainDb / 40.0)), 0L, 127L));
+}
+
+int BusChannel(int bus, int index) { return bus * kChannelsPerBus + index; }
+
+void NextOf(BusState& b) {
+  b.nextChannel = (b.nextChannel + 1) % kChannelsPerBus;
+  if (b.nextChannel == kDrumChannel) b.nextChannel = (b.nextChannel + 1) % kChannelsPerBus;
+}
+
+void ApplyGain(State& s, int bus) {
+  BusState& b = s.buses[static_cast<size_t>(bus)];
+  const float gain = b.gainDb.load(std::memory_order_relaxed);
+  if (gain == b.appliedGainDb) return;
+  b.appliedGainDb = gain;
+  for (int i = 0; i < kChannelsPerBus; ++i) fluid_synth_cc(s.fluid.synth, BusChannel(bus, i), 7, VolumeFor(gain));
+}
+
+int TakeChannel(State& s, int bus, int program) {
+  BusState& b = s.buses[static_cast<size_t>(bus)];
+  const int channel = BusChannel(bus, b.nextChannel);
+  NextOf(b);
+  if (s.channelProgram[static_cast<size_t>(channel)] != program) {
     fluid_synth_program_change(s.fluid.synth, channel, program);
-    s.channelProgram[channel] = program;
+    s.channelProgram[static_cast<size_t>(channel)] = program;
   }
   return channel;
 }
@@ -94,26 +157,115 @@ void LetGo(State& s, int index) {
   s.held[index] = s.held[--s.heldCount];
 }
 
+// Cuts the yielding buses' notes, the least recently struck channel first, until `kRoom`
+// voices are free or nothing yielding sounds.
+int MakeRoom(State& s, int voices) {
+  for (int bus = 0; bus < kBuses && voices > kPolyphony - kRoom; ++bus) {
+    BusState& b = s.buses[static_cast<size_t>(bus)];
+    if (!b.yields.load(std::memory_order_relaxed)) continue;
+    for (int i = 0; i < kChannelsPerBus && voices > kPolyphony - kRoom; ++i) {
+      fluid_synth_all_sounds_off(s.fluid.synth, BusChannel(bus, b.nextChannel));
+      NextOf(b);
+      const int now = fluid_synth_get_active_voice_count(s.fluid.synth);
+      if (now < voices) ++s.figures.cut;
+      voices = now;
+    }
+  }
+  return voices;
+}
+
 void StartWaitingNotes(State& s) {
   Ring& r = R();
   uint32_t tail = r.tail.load(std::memory_order_relaxed);
   const uint32_t head = r.head.load(std::memory_order_acquire);
   for (; tail != head; ++tail) {
     const Request q = r.slots[tail % kRing];
+    const BusState& bus = s.buses[static_cast<size_t>(q.bus)];
+    const bool yields = bus.yields.load(std::memory_order_relaxed);
+    int voices = fluid_synth_get_active_voice_count(s.fluid.synth);
+    if (yields && voices >= kYieldingVoices) {
+      ++s.figures.leftOut;
+      continue;
+    }
+    if (!yields && voices > kPolyphony - kRoom) voices = MakeRoom(s, voices);
+    ++s.figures.noteOns;
+    if (voices >= kPolyphony) ++s.figures.noteOnsAtCap;
+    if (!yields && voices > kPolyphony - kRoom) ++s.figures.keptAtCap;
+    if (bus.listed.load(std::memory_order_relaxed) && s.listed.size() < kListedCapacity) s.listed.push_back(s.position);
     if (s.heldCount == static_cast<int>(s.held.size())) LetGo(s, 0);  // the oldest gives way
-    const int channel = TakeChannel(s, q.program);
+    ApplyGain(s, q.bus);
+    const int channel = TakeChannel(s, q.bus, q.program);
     fluid_synth_noteon(s.fluid.synth, channel, q.note, q.velocity);
     s.held[s.heldCount++] = {channel, q.note, s.position + q.frames};
   }
   r.tail.store(tail, std::memory_order_release);
 }
 
+const ScoreSection* Section(const ScorePlay& m) {
+  if (!m.score || m.playlist < 0 || static_cast<size_t>(m.playlist) >= m.score->playlists.size()) return nullptr;
+  const Playlist& list = m.score->playlists[static_cast<size_t>(m.playlist)];
+  if (m.item >= list.sections.size()) return nullptr;
+  const int index = list.sections[m.item];
+  return index >= 0 && static_cast<size_t>(index) < m.score->sections.size() ? &m.score->sections[static_cast<size_t>(index)]
+                                                                              : nullptr;
+}
+
+void StartSection(ScorePlay& m, int64_t at) {
+  m.sectionStart = at;
+  m.next = 0;
+}
+
+// The score's notes that start before `until`; a waiting change, at its bar line; the next
+// section at the end of one.
+void StepScore(State& s, int64_t until) {
+  ScorePlay& m = s.music;
+  if (m.wanted.load(std::memory_order_acquire)) {
+    std::unique_lock hold(m.lock, std::try_to_lock);
+    if (hold.owns_lock()) {
+      const ScoreSection* now = Section(m);
+      int64_t at = s.position;
+      if (m.wantedAtBar && now && now->barFrames > 0) {
+        const int64_t into = s.position - m.sectionStart;
+        at = m.sectionStart + (into + now->barFrames - 1) / now->barFrames * now->barFrames;
+      }
+      if (at < until) {
+        m.score = std::move(m.wantedScore);
+        m.playlist = m.wantedPlaylist;
+        m.item = 0;
+        StartSection(m, std::max(at, s.position));
+        m.wanted.store(false, std::memory_order_release);
+      }
+    }
+  }
+  for (const ScoreSection* section = Section(m); section;) {
+    for (; m.next < section->notes.size() && m.sectionStart + section->notes[m.next].at < until; ++m.next) {
+      const ScoreNote& n = section->notes[m.next];
+      if (s.heldCount == static_cast<int>(s.held.size())) LetGo(s, 0);
+      ApplyGain(s, m.score->bus);
+      const int channel = n.program == 128 ? BusChannel(m.score->bus, kDrumChannel) : TakeChannel(s, m.score->bus, n.program);
+      fluid_synth_noteon(s.fluid.synth, channel, n.note, n.velocity);
+      s.held[s.heldCount++] = {channel, n.note, m.sectionStart + n.at + n.frames};
+    }
+    if (m.sectionStart + section->frames >= until || section->frames <= 0) break;
+    const Playlist& list = m.score->playlists[static_cast<size_t>(m.playlist)];
+    const int64_t end = m.sectionStart + section->frames;
+    m.item = m.item + 1 < list.sections.size() ? m.item + 1 : static_cast<size_t>(std::max(0, list.loopFrom));
+    StartSection(m, end);
+    section = Section(m);
+  }
+}
+
 void RenderBlock(State& s, ALuint buffer) {
+  if (const float gain = s.gain.load(std::memory_order_relaxed); gain != s.appliedGain) {
+    fluid_synth_set_gain(s.fluid.synth, kBaseGain * gain);
+    s.appliedGain = gain;
+  }
   StartWaitingNotes(s);
   for (int done = 0; done < Audio::kBlockFrames; done += kSubBlock) {
     // Ends before starts at the same moment: a note repeated at once is struck again.
     for (int i = s.heldCount - 1; i >= 0; --i)
       if (s.held[i].offAt <= s.position) LetGo(s, i);
+    StepScore(s, s.position + kSubBlock);
     float* out = s.block.data() + 2 * done;
     fluid_synth_write_float(s.fluid.synth, kSubBlock, out, 0, 2, out, 1, 2);
     s.position += kSubBlock;
@@ -138,16 +290,28 @@ void ThreadMain() {
 bool Start(bool ownThread, int leadFrames) {
   Stop();
   State& s = S();
-  if (!s.fluid.Create(128)) return false;
+  if (!s.fluid.Create(kPolyphony)) return false;
+  // Linear interpolation: a third of the cost per voice of FluidSynth's default (cubic), and
+  // no difference a player hears in the short, bright notes the game plays.
+  fluid_synth_set_interp_method(s.fluid.synth, -1, FLUID_INTERP_LINEAR);
   alGenSources(1, &s.source);
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
   s.freeCount = kBuffers;
   s.lead = ownThread ? std::clamp(leadFrames / Audio::kBlockFrames + 1, kLoopbackLead, kBuffers - 1) : kLoopbackLead;
   s.channelProgram.fill(0);
-  s.nextChannel = 0;
+  for (BusState& b : s.buses) {
+    b.appliedGainDb = std::numeric_limits<float>::quiet_NaN();  // every bus sets its volume at its first note
+    b.nextChannel = 0;
+  }
+  s.listed.clear();
+  s.listed.reserve(kListedCapacity);
+  s.appliedGain = -1;
+  s.music.score.reset();
+  s.music.playlist = -1;
   s.heldCount = 0;
   s.position = 0;
+  s.figures = {};
   s.started = false;
   s.underran.store(false);
   R().tail.store(R().head.load());
@@ -195,7 +359,26 @@ void Pump() {
   alSourcePlay(s.source);
 }
 
-bool Play(int program, int note, float velocity, float lengthSeconds) {
+void SetBus(int bus, Bus settings) {
+  if (bus < 0 || bus >= kBuses) return;
+  BusState& b = S().buses[static_cast<size_t>(bus)];
+  b.gainDb.store(std::clamp(settings.gainDb, -60.0f, 0.0f), std::memory_order_relaxed);
+  b.yields.store(settings.yields, std::memory_order_relaxed);
+  b.listed.store(settings.listed, std::memory_order_relaxed);
+}
+
+void PlayScore(std::shared_ptr<const Score> score, int playlist, bool atNextBar) {
+  ScorePlay& m = S().music;
+  std::lock_guard hold(m.lock);
+  m.wantedScore = std::move(score);
+  m.wantedPlaylist = playlist;
+  m.wantedAtBar = atNextBar;
+  m.wanted.store(true, std::memory_order_release);
+}
+
+void SetGain(float gain) { S().gain.store(std::clamp(gain, 0.0f, 10.0f), std::memory_order_relaxed); }
+
+bool Play(int program, int note, float velocity, float lengthSeconds, int bus) {
   if (!Running()) return false;
   State& s = S();
   if (!s.warnedUnderrun && s.underran.load(std::memory_order_relaxed)) {
@@ -208,14 +391,16 @@ bool Play(int program, int note, float velocity, float lengthSeconds) {
   if (head - r.tail.load(std::memory_order_acquire) >= kRing) return false;
   const auto frames = static_cast<int32_t>(std::lround(std::max(0.0f, lengthSeconds) * Audio::kSampleRate));
   const auto vel = static_cast<int16_t>(std::clamp(std::lround(velocity * 127.0f), 1L, 127L));
-  r.slots[head % kRing] = {static_cast<int16_t>(std::clamp(program, 0, 127)), static_cast<int16_t>(std::clamp(note, 0, 127)),
-                           vel, frames};
+  r.slots[head % kRing] = {static_cast<int16_t>(std::clamp(program, 0, 127)), static_cast<int8_t>(std::clamp(note, 0, 127)),
+                           static_cast<int8_t>(std::clamp(bus, 0, kBuses - 1)), vel, frames};
   r.head.store(head + 1, std::memory_order_release);
   return true;
 }
 
 int HeldNotes() { return S().heldNow.load(std::memory_order_relaxed); }
 int SoundingVoices() { return S().voicesNow.load(std::memory_order_relaxed); }
+NoteFigures Figures() { return S().figures; }
+std::span<const int64_t> ListedNoteFrames() { return S().listed; }
 unsigned Source() { return Running() ? S().source : 0; }
 
 }  // namespace korvane::SynthStream

@@ -4,8 +4,8 @@
 
 namespace korvane {
 
-bool Synthesizer::NoteOn(int note, float velocity0to1, float lengthSeconds) const {
-  return SynthStream::Play(program, note, velocity0to1, lengthSeconds);
+bool Synthesizer::NoteOn(int note, float velocity0to1, float lengthSeconds, int bus) const {
+  return SynthStream::Play(program, note, velocity0to1, lengthSeconds, bus);
 }
 
 }  // namespace korvane

@@ -13,7 +13,8 @@ class Synthesizer : public Component {
   int program = 12;  // General MIDI's marimba: a struck wooden bar, a sharp start and a short ring
 
   // False when the note was not handed over (no output, no SoundFont, or too many at once).
-  bool NoteOn(int note, float velocity0to1, float lengthSeconds) const;
+  // The bus (SynthStream::SetBus) sets its gain and whether it may be left out.
+  bool NoteOn(int note, float velocity0to1, float lengthSeconds, int bus = 0) const;
 };
 
 }  // namespace korvane

@@ -3,6 +3,10 @@
 // time as the runner measured it (fixed in headless runs). Game code never reads the wall clock.
 namespace korvane {
 
+// The longest frame a run may take: one of the slowest frame rate the command line takes (1 a
+// second). A window's hitch counts as this much, and a replay's frame times are held to it.
+inline constexpr float kMaxFrameSeconds = 1.0f;
+
 class Time {
  public:
   // Inside FixedUpdate and physics this is the physics step length, as game code expects.

@@ -1,6 +1,7 @@
 // How each kind of draw item becomes SDL draw calls. Axis-aligned quads go through
-// SDL_RenderCopy (the software renderer's fast path); turned or sheared ones, sliced images,
-// trails and particle batches through SDL_RenderGeometry.
+// SDL_RenderCopy, or on the software renderer straight into the frame's pixels when unscaled
+// (soft_blit.h); turned or sheared ones, sliced images, trails and particle batches through
+// SDL_RenderGeometry.
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +18,6 @@
 namespace korvane {
 namespace {
 
-SDL_BlendMode ToSdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 BlendMode BlendOf(const Material* m) { return m ? m->blendMode : BlendMode::Alpha; }
 
 Color Multiply(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
@@ -53,8 +53,16 @@ void Renderer::Backend::Draw(const DrawItem& item) {
   }
 }
 
-void Renderer::Backend::Submit(SDL_Texture* texture, BlendMode blend) {
+void Renderer::Backend::Submit(SDL_Texture* texture, BlendMode blend, bool turned) {
   if (indices.empty()) return;
+  // SDL's software renderer samples turned textures at the nearest texel and steps their edges.
+  if (const SoftImage* image = soft && turned ? SoftImageOf(texture) : nullptr) {
+    FlushQueued();
+    SoftGeometry(soft, *image, vertices, indices, blend);
+    vertices.clear();
+    indices.clear();
+    return;
+  }
   if (blend != BlendMode::Alpha) {
     if (texture) SDL_SetTextureBlendMode(texture, ToSdlBlend(blend));
     else SDL_SetRenderDrawBlendMode(renderer, ToSdlBlend(blend));
@@ -102,10 +110,17 @@ void Renderer::Backend::Quad(SDL_Texture* texture, const Affine2& m, Rect local,
                  static_cast<int>(std::lround(uv.width * static_cast<float>(tw))),
                  static_cast<int>(std::lround(uv.height * static_cast<float>(th)))};
     if (src.w <= 0 || src.h <= 0) return;
+    int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
+    if (const SoftImage* image = soft ? SoftImageOf(texture) : nullptr) {
+      FlushQueued();
+      SoftCopy(soft, *image, src,
+               {static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)}, color,
+               blend, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0);
+      return;
+    }
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     if (blend != BlendMode::Alpha) SDL_SetTextureBlendMode(texture, ToSdlBlend(blend));
-    int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d < 0 ? SDL_FLIP_VERTICAL : 0);
     if (flip) SDL_RenderCopyExF(renderer, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     else SDL_RenderCopyF(renderer, texture, &src, &dst);
     if (blend != BlendMode::Alpha) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -119,7 +134,7 @@ void Renderer::Backend::Quad(SDL_Texture* texture, const Affine2& m, Rect local,
                              {uv.x, uv.y}};
   for (int i = 0; i < 4; ++i) vertices.push_back({ToSdl(mt.Apply(corners[i])), color, uvs[i]});
   for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
-  Submit(texture, blend);
+  Submit(texture, blend, true);
 }
 
 void Renderer::Backend::DrawSprite(const DrawItem& item) {
@@ -185,7 +200,7 @@ void Renderer::Backend::DrawImage(const DrawItem& item) {
         int v0 = base + j * 4 + i;
         for (int k : {v0, v0 + 1, v0 + 5, v0, v0 + 5, v0 + 4}) indices.push_back(k);
       }
-    Submit(tex, blend);
+    Submit(tex, blend, item.toScreen.b != 0 || item.toScreen.c != 0);
     return;
   }
   if (img.preserveAspect && sprite) {

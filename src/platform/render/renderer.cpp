@@ -19,6 +19,8 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
+SDL_BlendMode ToSdlBlend(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
 SDL_Color ToSdlColor(Color c, const Material* material, float alpha) {
   if (material && material->HasColor("_Color")) {
     Color t = material->GetColor("_Color");
@@ -37,9 +39,8 @@ Color FrameCapture::At(int x, int yUp) const {
 
 Renderer::Backend::~Backend() {
   texts.reset();
-  for (auto& [key, u] : textures) SDL_DestroyTexture(u.texture);
-  for (auto& [key, t] : tinted) SDL_DestroyTexture(t.texture);
-  for (auto& [key, t] : tiles) SDL_DestroyTexture(t);
+  for (auto& [key, u] : textures) DestroySoftTexture(u.texture);
+  for (auto& [key, t] : tinted) DestroySoftTexture(t.texture);
   if (sky) SDL_DestroyTexture(sky);
   if (reduced) SDL_DestroyTexture(reduced);
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -90,13 +91,12 @@ Vector2 Renderer::outputSize() const {
 void Renderer::SetVSync(bool on) { SDL_RenderSetVSync(backend_->renderer, on ? 1 : 0); }
 
 void Renderer::Trim() {
-  backend_->texts->Clear();
-  for (auto& [key, u] : backend_->textures) SDL_DestroyTexture(u.texture);
-  backend_->textures.clear();
-  for (auto& [key, t] : backend_->tinted) SDL_DestroyTexture(t.texture);
-  backend_->tinted.clear();
-  for (auto& [key, t] : backend_->tiles) SDL_DestroyTexture(t);
-  backend_->tiles.clear();
+  // What nothing draws any more goes; what the next scene draws again (the same art, mostly the
+  // same labels) stays, so that a scene load does not upload and render it all anew. Fonts stay.
+  Backend& b = *backend_;
+  b.texts->DropUnused(b.frame);
+  b.DropStaleTextures();
+  b.DropUnusedTints();
 }
 
 const std::vector<TextPlacement>& Renderer::textPlacements() const { return backend_->textPlacements; }
@@ -121,6 +121,7 @@ void Renderer::RenderFrame(bool withWorld) {
   }
   b.pictureWidth = static_cast<int>(size.x);
   b.outputHeight = static_cast<int>(size.y);
+  b.soft = reduced ? SoftTarget{} : b.SoftTargetNow();
   drawList_.Build(size);
   b.textPlacements.clear();
 
@@ -174,12 +175,30 @@ SDL_Texture* Renderer::Backend::ReducedTarget(int fullWidth, int fullHeight) {
   return reduced;
 }
 
+SoftTarget Renderer::Backend::SoftTargetNow() const {
+  if (!software) return {};
+  SDL_Surface* s = surface ? surface : window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!s || SDL_MUSTLOCK(s) || !s->pixels) return {};
+  const Uint32 format = s->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return {};
+  return {s, {0, 0, s->w, s->h}};
+}
+
 bool Renderer::Backend::DrawSky() {
   const Material& m = *RenderSettings::skybox;
   Color c1 = m.GetColor(kSkyColor1), c2 = m.GetColor(kSkyColor2);
   float key[9] = {c1.r, c1.g, c1.b, c2.r, c2.g, c2.b, m.GetFloat(kSkyExponent), static_cast<float>(outputHeight), 1};
   int rows = std::max(1, outputHeight);
-  if (!sky || !std::equal(std::begin(key), std::end(key), std::begin(skyKey))) {
+  const bool changed = !std::equal(std::begin(key), std::end(key), std::begin(skyKey));
+  // One colour per screen row: the sky's bend is exact, not interpolated.
+  if (changed) FillSkyRows(m, rows, skyRows);
+  std::copy(std::begin(key), std::end(key), std::begin(skyKey));
+  if (soft) {  // each row filled in its colour: no stretched copy
+    FlushQueued();
+    SoftRows(soft, skyRows);
+    return true;
+  }
+  if (!sky || changed) {
     int texHeight = 0;
     if (sky) SDL_QueryTexture(sky, nullptr, nullptr, nullptr, &texHeight);
     if (sky && texHeight != rows) {
@@ -191,12 +210,20 @@ bool Renderer::Backend::DrawSky() {
       if (!sky) return false;
       SDL_SetTextureBlendMode(sky, SDL_BLENDMODE_NONE);
     }
-    // One texel per screen row: the sky's bend is exact, not interpolated.
-    FillSkyRows(m, rows, skyRows);
     SDL_UpdateTexture(sky, nullptr, skyRows.data(), static_cast<int>(sizeof(uint32_t)));
-    std::copy(std::begin(key), std::end(key), std::begin(skyKey));
   }
   return SDL_RenderCopy(renderer, sky, nullptr, nullptr) == 0;
+}
+
+SDL_Texture* Renderer::Backend::MakeTexture(int width, int height, const uint32_t* argb) {
+  if (software) return CreateSoftTexture(renderer, width, height, argb);
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  // Smooth when magnified or turned.
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  SDL_UpdateTexture(t, nullptr, argb, width * 4);
+  return t;
 }
 
 SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
@@ -205,33 +232,21 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
   uint64_t key = static_cast<uint64_t>(h.index) << 32 | h.generation;
   Uploaded& u = textures[key];
   if (u.texture && u.revision == texture->revision()) return u.texture;
+  DestroySoftTexture(u.texture);  // art drawn anew: uploaded anew
   int w = texture->width(), hgt = texture->height();
-  if (u.texture) {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(u.texture, nullptr, nullptr, &tw, &th);
-    if (tw != w || th != hgt) {
-      SDL_DestroyTexture(u.texture);
-      u.texture = nullptr;
-    }
-  }
-  if (!u.texture) {
-    u.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, hgt);
-    if (!u.texture) {
-      Log::Error("cannot upload texture '" + texture->name() + "': " + SDL_GetError());
-      textures.erase(key);
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
-    // Smooth when magnified or turned; SDL's software renderer blends even unscaled copies
-    // more slowly in this mode, and its art is drawn at the size it is shown.
-    if (!software) SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
-  }
   std::vector<uint32_t> argb(static_cast<size_t>(w) * static_cast<size_t>(hgt));
   const uint8_t* src = texture->pixels().data();
   for (size_t i = 0; i < argb.size(); ++i, src += 4)
     argb[i] = static_cast<uint32_t>(src[3]) << 24 | static_cast<uint32_t>(src[0]) << 16 |
               static_cast<uint32_t>(src[1]) << 8 | src[2];
-  SDL_UpdateTexture(u.texture, nullptr, argb.data(), w * 4);
+  // SDL's software renderer blends even unscaled copies more slowly in linear mode, and its
+  // art is drawn at the size it is shown, so only other renderers filter.
+  u.texture = MakeTexture(w, hgt, argb.data());
+  if (!u.texture) {
+    Log::Error("cannot upload texture '" + texture->name() + "': " + SDL_GetError());
+    textures.erase(key);
+    return nullptr;
+  }
   u.revision = texture->revision();
   return u.texture;
 }
@@ -246,19 +261,17 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
   t.lastUsedFrame = frame;
   if (!t.texture) {
     const int w = texture->width(), hgt = texture->height();
-    t.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, hgt);
-    if (!t.texture) {
-      tinted.erase(key);
-      return plain;
-    }
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     tintScratch.resize(static_cast<size_t>(w) * static_cast<size_t>(hgt));
     const uint8_t* src = texture->pixels().data();
     auto mul = [](uint8_t a, uint8_t b) { return static_cast<uint32_t>((a * b + 127) / 255); };
     for (size_t i = 0; i < tintScratch.size(); ++i, src += 4)
       tintScratch[i] = static_cast<uint32_t>(src[3]) << 24 | mul(src[0], color.r) << 16 | mul(src[1], color.g) << 8 |
                        mul(src[2], color.b);
-    SDL_UpdateTexture(t.texture, nullptr, tintScratch.data(), w * 4);
+    t.texture = MakeTexture(w, hgt, tintScratch.data());
+    if (!t.texture) {
+      tinted.erase(key);
+      return plain;
+    }
   }
   color.r = color.g = color.b = 255;
   return t.texture;
@@ -266,57 +279,28 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
 
 void Renderer::Backend::FillBlended(SDL_Rect rect, SDL_Color color, BlendMode blend) {
   if (rect.w <= 0 || rect.h <= 0 || color.a == 0) return;
-  const bool additive = blend == BlendMode::Additive;
-  if (color.a == 255 && !additive) {  // opaque: a plain fill, nothing to blend
-    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, 255);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRect(renderer, &rect);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  if (soft) {
+    FlushQueued();
+    SoftFill(soft, rect, color, blend);
     return;
   }
-  constexpr int kTile = 64;
-  SDL_Texture* tile = nullptr;
-  if (software) {
-    uint32_t key = static_cast<uint32_t>(color.r) << 16 | static_cast<uint32_t>(color.g) << 8 | color.b |
-                   static_cast<uint32_t>(color.a >> 3) << 24;
-    auto it = tiles.find(key);
-    if (it == tiles.end() && tiles.size() < 1024) {
-      SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
-      if (t) {
-        uint32_t a = (color.a >> 3) * 255u / 31u;
-        tintScratch.assign(kTile * kTile, a << 24 | (key & 0xFFFFFFu));
-        SDL_UpdateTexture(t, nullptr, tintScratch.data(), kTile * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-      }
-      it = tiles.emplace(key, t).first;
-    }
-    if (it != tiles.end()) tile = it->second;
-  }
-  if (!tile) {
-    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
-    if (additive) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
-    SDL_RenderFillRect(renderer, &rect);
-    if (additive) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    return;
-  }
-  // Tiles are shared by both modes: the mode is the copy's, not the tile's.
-  if (additive) SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_ADD);
-  for (int y = rect.y; y < rect.y + rect.h; y += kTile)
-    for (int x = rect.x; x < rect.x + rect.w; x += kTile) {
-      SDL_Rect part{x, y, std::min(kTile, rect.x + rect.w - x), std::min(kTile, rect.y + rect.h - y)};
-      SDL_Rect src{0, 0, part.w, part.h};
-      SDL_RenderCopy(renderer, tile, &src, &part);
-    }
-  if (additive) SDL_SetTextureBlendMode(tile, SDL_BLENDMODE_BLEND);
+  const bool opaque = color.a == 255 && blend != BlendMode::Additive;  // nothing to blend
+  SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+  SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : ToSdlBlend(blend));
+  SDL_RenderFillRect(renderer, &rect);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::Backend::EvictTints() {
   constexpr size_t kKeepAtMost = 512;
+  if (tinted.size() > kKeepAtMost) DropUnusedTints();
+}
+
+void Renderer::Backend::DropUnusedTints() {
   constexpr int kUnusedFrames = 60;
-  if (tinted.size() <= kKeepAtMost) return;
   for (auto it = tinted.begin(); it != tinted.end();) {
     if (frame - it->second.lastUsedFrame > kUnusedFrames) {
-      SDL_DestroyTexture(it->second.texture);
+      DestroySoftTexture(it->second.texture);
       it = tinted.erase(it);
     } else {
       ++it;
@@ -328,7 +312,7 @@ void Renderer::Backend::DropStaleTextures() {
   for (auto it = textures.begin(); it != textures.end();) {
     ObjectHandle h{static_cast<uint32_t>(it->first >> 32), static_cast<uint32_t>(it->first)};
     if (!Object::Resolve(h)) {
-      SDL_DestroyTexture(it->second.texture);
+      DestroySoftTexture(it->second.texture);
       it = textures.erase(it);
     } else {
       ++it;

@@ -58,7 +58,8 @@ class Renderer {
   // every physical pixel).
   Vector2 outputSize() const;
   void SetVSync(bool on);
-  // Drops cached textures and strings (the engine's trim, when assets are unloaded).
+  // Drops what nothing drew lately: uploads of textures that are gone, strings and tinted copies
+  // unused for a while (the engine's trim, when assets are unloaded).
   void Trim();
 
   FrameCapture Capture() const;

@@ -9,6 +9,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
+#include "platform/render/soft_blit.h"
 #include "platform/render/text_cache.h"
 
 namespace korvane {
@@ -32,10 +33,17 @@ struct Renderer::Backend {
   };
   std::unordered_map<uint64_t, Uploaded> textures;
 
+  // On SDL's software renderer the frame's pixels, when they can be reached (not while drawing
+  // at a reduced resolution): unscaled copies, fills and the sky are drawn straight into them
+  // (soft_blit.h). Set for each frame.
+  bool software = false;
+  SoftTarget soft;
+  SoftTarget SoftTargetNow() const;
+  // Before drawing straight into the pixels: what SDL still has queued lands first.
+  void FlushQueued() { SDL_RenderFlush(renderer); }
   // SDL's software renderer blends a colour-modulated texture several times slower than a
   // plain one, so there tinted copies are kept, keyed by texture and colour, and drawn
   // unmodulated. Bounded: copies unused for a while go once there are many.
-  bool software = false;
   struct TintKey {
     uint64_t texture;
     int revision;
@@ -54,9 +62,6 @@ struct Renderer::Backend {
   };
   std::unordered_map<TintKey, Tinted, TintHash> tinted;
   std::vector<uint32_t> tintScratch;
-  // Solid tiles, by colour with the alpha in 32 steps: a blended fill drawn as unscaled copies
-  // of one costs a quarter of the software renderer's own blended fill.
-  std::unordered_map<uint32_t, SDL_Texture*> tiles;
 
   // The picture drawn at a reduced resolution (RenderSettings::resolutionDivisor), if any.
   SDL_Texture* reduced = nullptr;
@@ -77,16 +82,21 @@ struct Renderer::Backend {
   void Draw(const DrawItem& item);
   bool DrawSky();  // false when it could not be drawn
   SDL_Texture* TextureFor(Texture* texture);
+  // A static texture of these pixels; on the software renderer it keeps them for drawing
+  // straight into the frame. Destroyed with DestroySoftTexture either way.
+  SDL_Texture* MakeTexture(int width, int height, const uint32_t* argb);
   // The texture to draw `texture` with in `color`: on the software renderer a tinted copy, and
   // `color` then keeps only its alpha; elsewhere the upload itself.
   SDL_Texture* TextureFor(Texture* texture, SDL_Color& color);
-  void DropStaleTextures();
-  void EvictTints();
+  void DropStaleTextures();  // uploads of textures that are gone
+  void EvictTints();         // unused tinted copies, once there are many
+  void DropUnusedTints();    // unused tinted copies, however few
 
   // A textured (or, without a texture, plain) quad: `local` in the item's plane, `uv` in
   // texture fractions with v down.
   void Quad(SDL_Texture* texture, const Affine2& toScreen, Rect local, Rect uv, SDL_Color color, BlendMode blend);
-  void Submit(SDL_Texture* texture, BlendMode blend);
+  // The gathered triangles; `turned` ones (not upright) are filtered on the software renderer.
+  void Submit(SDL_Texture* texture, BlendMode blend, bool turned = false);
   // A rectangle of SDL pixels filled with `color` over what lies below, or added to it.
   void FillBlended(SDL_Rect rect, SDL_Color color, BlendMode blend = BlendMode::Alpha);
   SDL_FPoint ToSdl(Vector2 screen) const { return {screen.x, static_cast<float>(outputHeight) - screen.y}; }
@@ -98,6 +108,7 @@ struct Renderer::Backend {
   void DrawParticles(const DrawItem& item);
 };
 
+SDL_BlendMode ToSdlBlend(BlendMode b);
 // Colour × the material's "_Color" (when it has one), with the alpha multiplied by `alpha`.
 SDL_Color ToSdlColor(Color c, const Material* material, float alpha);
 

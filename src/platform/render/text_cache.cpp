@@ -9,14 +9,17 @@
 #include "platform/core/app_info.h"
 #include "platform/core/log.h"
 #include "platform/render/font_file.h"
+#include "platform/render/soft_blit.h"
 
 namespace korvane {
 namespace {
 constexpr size_t kKeepAtMost = 256;   // strings kept before unused ones are dropped
 constexpr int kUnusedFrames = 120;    // frames a string may go unused once over the limit
 
-SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+// On the software renderer the string keeps its pixels, to be drawn straight into the frame.
+SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool software) {
   if (!surface) return nullptr;
+  if (software) return CreateSoftTexture(renderer, surface);
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
   SDL_FreeSurface(surface);
   if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -36,8 +39,8 @@ TextCache::~TextCache() { Clear(); }
 
 void TextCache::Clear() {
   for (auto& [key, e] : entries_) {
-    if (e.fill) SDL_DestroyTexture(e.fill);
-    if (e.outline) SDL_DestroyTexture(e.outline);
+    if (e.fill) DestroySoftTexture(e.fill);
+    if (e.outline) DestroySoftTexture(e.outline);
   }
   entries_.clear();
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
@@ -134,10 +137,10 @@ RenderedText* TextCache::Entry(const TextKey& key, int frame) {
     r.width = fill->w;
     r.height = fill->h;
   }
-  r.fill = Upload(renderer_, fill);
+  r.fill = Upload(renderer_, fill, bakeColours_);
   if (r.fill && key.outlinePixels > 0) {
     TTF_SetFontOutline(font, key.outlinePixels);
-    r.outline = Upload(renderer_, TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), outlineColor, wrap));
+    r.outline = Upload(renderer_, TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), outlineColor, wrap), bakeColours_);
     TTF_SetFontOutline(font, 0);
   }
   // A string that fails to render is remembered as such, so it is not retried every frame.
@@ -146,11 +149,14 @@ RenderedText* TextCache::Entry(const TextKey& key, int frame) {
 }
 
 void TextCache::Evict(int frame) {
-  if (entries_.size() <= kKeepAtMost) return;
+  if (entries_.size() > kKeepAtMost) DropUnused(frame);
+}
+
+void TextCache::DropUnused(int frame) {
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame - it->second.lastUsedFrame > kUnusedFrames) {
-      if (it->second.fill) SDL_DestroyTexture(it->second.fill);
-      if (it->second.outline) SDL_DestroyTexture(it->second.outline);
+      if (it->second.fill) DestroySoftTexture(it->second.fill);
+      if (it->second.outline) DestroySoftTexture(it->second.outline);
       it = entries_.erase(it);
     } else {
       ++it;

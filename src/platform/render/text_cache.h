@@ -52,8 +52,10 @@ class TextCache {
   // rendered at the largest size that fits (the outline shrinks with it), and `key` is left
   // with the size drawn. The search runs once per string and box.
   const RenderedText* GetFitting(TextKey& key, int maxWidth, int maxHeight, int frame);
-  // Drops strings unused for a while once there are many; Clear drops all (and the fonts).
+  // Drops strings unused for a while once there are many; DropUnused drops them however few
+  // there are (the engine's trim), and Clear drops all (and the fonts).
   void Evict(int frame);
+  void DropUnused(int frame);
   void Clear();
   int renders() const { return renders_; }  // strings rendered since creation
   size_t size() const { return entries_.size(); }

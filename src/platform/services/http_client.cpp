@@ -3,6 +3,10 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace korvane::Http {
 namespace {
@@ -10,6 +14,8 @@ namespace {
 constexpr int kConnectSeconds = 3;
 constexpr int kReadSeconds = 5;
 constexpr size_t kMaxAnswerBytes = 1 << 20;
+
+using Clock = std::chrono::steady_clock;
 
 bool ValidHost(std::string_view rest) {
   if (rest.empty()) return false;
@@ -31,11 +37,56 @@ bool ValidHost(std::string_view rest) {
   return true;
 }
 
-std::string Reason(httplib::Error e) {
+// The whole request, headers and body, within kRequestSeconds: a server that trickles its answer
+// a byte at a time never lets a read time out, so at the deadline a watchdog shuts the socket.
+class Deadline {
+ public:
+  explicit Deadline(httplib::Client& client) : thread_([this, &client] { Watch(client); }) {}
+  ~Deadline() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  bool expired() {
+    std::lock_guard lock(mutex_);
+    return expired_;
+  }
+
+ private:
+  void Watch(httplib::Client& client) {
+    std::unique_lock lock(mutex_);
+    auto done = [this] { return done_; };
+    if (changed_.wait_for(lock, std::chrono::seconds(kRequestSeconds), done)) return;
+    expired_ = true;
+    // stop() reaches only a socket already connected: again until the request gives up.
+    while (!done_) {
+      lock.unlock();
+      client.stop();
+      lock.lock();
+      changed_.wait_for(lock, std::chrono::milliseconds(50), done);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false, expired_ = false;
+  std::thread thread_;
+};
+
+// What went wrong, named: too large, timed out, closed, refused.
+std::string Reason(httplib::Error e, bool tooLarge, bool expired, Clock::duration took, bool headersCame) {
+  if (tooLarge) return "the answer is larger than the " + std::to_string(kMaxAnswerBytes >> 20) + " MiB allowed";
+  if (expired) return "no whole answer within " + std::to_string(kRequestSeconds) + " s";
   switch (e) {
     case httplib::Error::Connection: return "the connection was refused or could not be made";
     case httplib::Error::ConnectionTimeout: return "no connection within the time allowed";
-    case httplib::Error::Read: return "no answer within the time allowed";
+    case httplib::Error::Read:
+      if (took >= std::chrono::seconds(kReadSeconds)) return "no answer within the time allowed";
+      return headersCame ? "the connection closed in the middle of the answer"
+                         : "the connection closed without an HTTP answer (closed early, or what came was no HTTP)";
     case httplib::Error::Write: return "the request could not be sent";
     case httplib::Error::SSLConnection:
     case httplib::Error::SSLServerVerification: return "the secure connection failed";
@@ -56,15 +107,48 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   client.set_connection_timeout(kConnectSeconds, 0);
   client.set_read_timeout(kReadSeconds, 0);
   client.set_write_timeout(kReadSeconds, 0);
-  httplib::Headers sent;
-  for (const Header& h : headers) sent.emplace(h.name, h.value);
-  httplib::Result result = json ? client.Post(path, sent, *json, "application/json") : client.Get(path, sent);
-  if (!result) {
-    out.error = "cannot reach " + std::string(baseUrl) + ": " + Reason(result.error());
+  httplib::Request request;
+  request.method = json ? "POST" : "GET";
+  request.path = path;
+  for (const Header& h : headers) request.headers.emplace(h.name, h.value);
+  if (json) {
+    request.headers.emplace("Content-Type", "application/json");
+    request.body = *json;
+  }
+  // The body is taken as it comes, and refused once it is larger than allowed: a gigabyte never
+  // reaches memory.
+  bool tooLarge = false, headersCame = false;
+  std::string body;
+  request.response_handler = [&](const httplib::Response& r) {
+    headersCame = true;
+    // strtoull saturates: a length of any number of digits compares right.
+    tooLarge = r.has_header("Content-Length") && r.get_header_value<uint64_t>("Content-Length") > kMaxAnswerBytes;
+    return !tooLarge;
+  };
+  request.content_receiver = [&](const char* data, size_t size, uint64_t, uint64_t) {
+    if (body.size() + size > kMaxAnswerBytes) {
+      tooLarge = true;
+      return false;
+    }
+    body.append(data, size);
+    return true;
+  };
+  httplib::Response response;
+  httplib::Error error = httplib::Error::Success;
+  const Clock::time_point start = Clock::now();
+  bool sent = false, expired = false;
+  {
+    Deadline deadline(client);
+    sent = client.send(request, response, error);
+    expired = deadline.expired();
+  }
+  if (!sent || expired) {
+    out.error = "cannot reach " + std::string(baseUrl) + ": " +
+                Reason(error, tooLarge, expired, Clock::now() - start, headersCame);
     return out;
   }
-  out.status = result->status;
-  out.body = result->body.size() > kMaxAnswerBytes ? std::string() : result->body;
+  out.status = response.status;
+  out.body = std::move(body);
   return out;
 }
 

@@ -1,17 +1,22 @@
 #pragma once
 // Plain HTTP(S) requests with JSON bodies, for the game's client of the leaderboard service.
 // Blocking: callers run them off the main thread. Short timeouts, so that a dead server costs
-// a few seconds of a worker, never a frame.
+// a few seconds of a worker, never a frame: 3 s to connect, 5 s for each read, and
+// kRequestSeconds for the whole request, however the answer trickles in. An answer larger than
+// 1 MiB is refused as it arrives.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvane::Http {
 
+inline constexpr int kRequestSeconds = 10;
+
 struct Response {
   int status = 0;       // 0: no answer (the reason is in `error`)
   std::string body;
-  std::string error;    // why no answer came; empty when one did
+  // Why no answer came, in one line (refused, timed out, too large, closed); empty when one did.
+  std::string error;
 };
 
 struct Header {

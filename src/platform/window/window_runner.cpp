@@ -39,7 +39,9 @@ bool WindowRunner::Step(std::optional<float> frameSeconds) {
   KeepArtSharp();
   Pace();
   Clock::time_point now = Clock::now();
-  float dt = std::chrono::duration<float>(now - lastFrame_).count();
+  // A hitch (a dragged window, a suspended machine) counts as the longest frame a run may take,
+  // which a replay of this run is held to.
+  float dt = std::min(std::chrono::duration<float>(now - lastFrame_).count(), kMaxFrameSeconds);
   lastFrame_ = now;
   engine_.Frame(frameSeconds.value_or(dt));
   ++frames_;

@@ -36,6 +36,33 @@ TEST_F(SynthesizerTest, NotesEndAfterTheirLengthAndLouderVelocitiesAreLouder) {
   EXPECT_EQ(SynthStream::HeldNotes(), 0);
 }
 
+TEST_F(SynthesizerTest, ABusSetsItsNotesGainWithoutTouchingTheirVelocity) {
+  SynthStream::SetBus(1, {-12.0f, false, false});
+  synth_->NoteOn(60, 0.8f, 0.3f);
+  const double plain = Rms(std::span<const float>(Listen(0.3)));
+  Listen(2.0);
+  synth_->NoteOn(60, 0.8f, 0.3f, 1);
+  const double quiet = Rms(std::span<const float>(Listen(0.3)));
+  EXPECT_NEAR(Decibels(quiet / plain), -12, 1.0);
+  SynthStream::SetBus(1, {});
+}
+
+TEST_F(SynthesizerTest, YieldingNotesLeaveTheVoicesOthersNeedSoTheseAreNeverStolen) {
+  SynthStream::SetBus(0, {0, true, false});
+  synth_->program = 48;  // strings: each held note keeps its voices
+  const SynthStream::NoteFigures before = SynthStream::Figures();
+  for (int round = 0; round < 8; ++round) {
+    for (int i = 0; i < 40; ++i) synth_->NoteOn(30 + (round * 40 + i) % 90, 0.5f, 5.0f, 0);
+    for (int i = 0; i < 2; ++i) synth_->NoteOn(50 + 2 * round + i, 0.5f, 5.0f, 2);
+    Listen(0.02);
+  }
+  const SynthStream::NoteFigures after = SynthStream::Figures();
+  EXPECT_GT(after.leftOut + after.cut, before.leftOut + before.cut);  // the hits ran out of voices
+  EXPECT_EQ(after.keptAtCap, before.keptAtCap);
+  EXPECT_EQ(after.noteOnsAtCap, before.noteOnsAtCap);
+  SynthStream::SetBus(0, {});
+}
+
 TEST(SynthesizerSilentTest, WithoutAnOutputNotesAreNotHandedOver) {
   Engine engine;
   ASSERT_FALSE(Audio::IsOpen());

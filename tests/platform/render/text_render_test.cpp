@@ -92,6 +92,22 @@ TEST_F(CanvasRenderTest, UnchangedTextIsNotRenderedAgain) {
   EXPECT_EQ(renderer->stats().textRenders, renders + 1);
 }
 
+// A scene load trims the caches: what the new scene draws again (the same label) is not
+// rendered anew, while a string no longer drawn goes and costs a render if it comes back.
+TEST_F(CanvasRenderTest, ATrimKeepsStringsInUseAndDropsTheOthers) {
+  auto* text = Element({0, 0}, {200, 100})->AddComponent<Text>();
+  text->SetText("old");
+  Render();
+  text->SetText("kept");
+  for (int i = 0; i < 200; ++i) Render();  // "old" unused for longer than a trim keeps
+  const int renders = renderer->stats().textRenders;
+  renderer->Trim();
+  Render();
+  EXPECT_EQ(renderer->stats().textRenders, renders) << "a string drawn up to the trim stays";
+  text->SetText("old");
+  Render();
+  EXPECT_EQ(renderer->stats().textRenders, renders + 1) << "a string unused for long went";
+}
 // A longer language's words in a place made for shorter ones: drawn at the largest size that
 // fits, found once.
 TEST_F(CanvasRenderTest, ATextTooBigForItsRectangleShrinksToFitIt) {
