@@ -12,7 +12,7 @@ AudioRun::~AudioRun() {
   Audio::Close();
 }
 
-bool AudioRun::Start(Engine& engine, bool windowed, const std::filesystem::path& wavFile, std::string& error) {
+bool AudioRun::Start(bool windowed, const std::filesystem::path& wavFile, std::string& error) {
   if (windowed && !wavFile.empty()) {
     error = "--audio-out writes the mix of a headless run; add --headless";
     return false;
@@ -22,12 +22,13 @@ bool AudioRun::Start(Engine& engine, bool windowed, const std::filesystem::path&
     return false;
   }
   wavFile_ = wavFile;
-  Audio::Open(windowed ? AudioOutput::Device : AudioOutput::Loopback);
-  if (Audio::IsLoopback()) {
-    Audio::Attach(engine);
-    if (wav_.isOpen())
-      Audio::SetBlockSink([](std::span<const float> block, void* wav) { static_cast<WavWriter*>(wav)->Write(block); }, &wav_);
-  }
+  // A headless run mixes only when the mix is written: nobody hears it otherwise. Without an
+  // output the sources keep their course on the mix's clock and the random draws stay the
+  // same, so the run goes as it would with the mix (the same state_hash), many times faster.
+  if (windowed) Audio::Open(AudioOutput::Device);
+  else if (wav_.isOpen()) Audio::Open(AudioOutput::Loopback);
+  if (Audio::IsLoopback() && wav_.isOpen())
+    Audio::SetBlockSink([](std::span<const float> block, void* wav) { static_cast<WavWriter*>(wav)->Write(block); }, &wav_);
   return true;
 }
 

@@ -228,9 +228,9 @@ bool Bot::Shop() {
   if (framesInShop_ < kShopLookFrames || framesInShop_ % kShopTapEveryFrames != 0) return true;
   const int target = CheapestAffordableSkin();
   const GameObject* page = loop->pageSkins.Get();
-  std::vector<BlockSkin*> cells;
-  if (page) page->GetComponentsInChildren<BlockSkin>(cells);
-  for (BlockSkin* cell : cells)
+  cells_.clear();
+  if (page) page->GetComponentsInChildren<BlockSkin>(cells_);
+  for (BlockSkin* cell : cells_)
     if (cell->index == target && !cell->isUnlocked)
       if (Button* button = cell->gameObject()->GetComponent<Button>()) {
         button->onClick.Invoke();

@@ -5,10 +5,14 @@
 // the game-over screen, after it has used the revives offered there: the video first, then a
 // life (a life pack by video when it has none). Between runs it buys skins. It reads the game through the game's own
 // objects and presses the revive buttons through their click action.
+#include <vector>
+
 #include "platform/core/math.h"
 #include "session/game_state.h"
 
 namespace korvane {
+
+class BlockSkin;
 
 class Bot {
  public:
@@ -47,6 +51,13 @@ class Bot {
   bool triedWatch_ = false;
   bool triedPack_ = false;
   int framesInShop_ = 0;
+  // The skin page's cells, looked up into room made ahead: the bot's own work is inside the
+  // frame the run report counts allocations of.
+  std::vector<BlockSkin*> cells_ = [] {
+    std::vector<BlockSkin*> cells;
+    cells.reserve(256);
+    return cells;
+  }();
 };
 
 }  // namespace korvane

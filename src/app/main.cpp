@@ -22,6 +22,7 @@
 #include "app/command_line.h"
 #include "app/frame_kind.h"
 #include "app/layer_check.h"
+#include "app/process_clock.h"
 #include "app/replay.h"
 #include "app/run_meter.h"
 #include "app/run_report.h"
@@ -217,7 +218,7 @@ int Run(int argc, char** argv) {
   Engine engine;
   AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   AudioRun audio;
-  if (std::string why; !audio.Start(engine, window != nullptr, cl.audioOut, why)) return Fail(why);
+  if (std::string why; !audio.Start(window != nullptr, cl.audioOut, why)) return Fail(why);
   const std::vector<std::string>& overrides = replay ? replay->header.overrides : cl.tuningOverrides;
   try {
     TuningFile::SetOverrides(overrides);
@@ -287,14 +288,15 @@ int Run(int argc, char** argv) {
   };
 
   long long framesRun = 0;
+  double firstFrameMs = 0;
   bool pageOpened = false;
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
-      const long long allocationsBefore = HeapCounter::Allocations();
+      const long long allocationsBefore = HeapCounter::ThisThreadAllocations();
       auto frameStart = clock();
       if (!step()) break;
-      ++framesRun;
+      if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
       // The autoplayer takes the pointer after each frame, headless or in a window (attract mode).
       if (cl.bot) bot.AfterFrame();
       // Scripted back presses land between frames, where a real key's handler runs.
@@ -303,7 +305,7 @@ int Run(int argc, char** argv) {
       if (!pageOpened && !cl.page.empty()) pageOpened = OpenPage(cl.page);
       double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
       // The figures' own work stays outside the frame's count.
-      const long long allocations = HeapCounter::Allocations() - allocationsBefore;
+      const long long allocations = HeapCounter::ThisThreadAllocations() - allocationsBefore;
       meter.AddFrame(ms, allocations, kinds.Classify(), startSeconds);
       hash.Fold();
       timeline.AfterFrame();
@@ -321,6 +323,7 @@ int Run(int argc, char** argv) {
   meter.Fill(figures);
   figures.stateHash = hash.value();
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
+  figures.firstFrameMs = firstFrameMs;
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
   timeline.Fill(figures);

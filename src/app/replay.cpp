@@ -17,8 +17,9 @@ namespace {
 constexpr uintmax_t kMaxProfileFile = 1 << 19;
 
 // The files of the data directory a run reads: the profile and the preferences, not the lock,
-// not replays, not a save's temporary file, not a name the reader would refuse. Not the
-// leaderboard token either: it is the player's secret, and a replay goes into bug reports.
+// not replays, not the rendered clips (made again when missing), not a save's temporary file,
+// not a name the reader would refuse. Not the leaderboard token either: it is the player's
+// secret, and a replay goes into bug reports.
 std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
   std::vector<ProfileFile> out;
   std::error_code ec;
@@ -27,7 +28,7 @@ std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
     const std::filesystem::path& p = it->path();
     const std::string ext = p.extension().string();
     const std::string name = p.lexically_relative(dir).generic_string();
-    if (!it->is_regular_file(ec) || ext == ".krec" || ext == ".tmp" || name == kLeaderboardTokenFile ||
+    if (!it->is_regular_file(ec) || ext == ".krec" || ext == ".tmp" || ext == ".cache" || name == kLeaderboardTokenFile ||
         !IsPlainProfileName(name) || it->file_size(ec) > kMaxProfileFile)
       continue;
     std::string bytes;

@@ -77,6 +77,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"frames", f.frames},
       {"game_seconds", f.gameSeconds},
       {"wall_seconds", f.wallSeconds},
+      {"first_frame_ms", f.firstFrameMs},
       {"state", f.state},
       {"balls", f.balls},
       {"head_y", f.headY ? nlohmann::json(*f.headY) : nlohmann::json(nullptr)},

@@ -32,6 +32,7 @@ struct RunFigures {
   long long frames = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
+  double firstFrameMs = 0;  // from the process's start to the end of its first frame
   double maxFrameMs = 0;
   double meanFrameMs = 0;
   double allocsPerSteadyFrame = 0;  // frames that neither load a scene nor warm its pools

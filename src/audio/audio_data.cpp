@@ -8,6 +8,7 @@
 #include "audio/audio_manager.h"
 #include "audio/music_score.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/clip_cache.h"
 #include "platform/audio/synthesizer.h"
 
 namespace korvane {
@@ -57,8 +58,7 @@ AudioClips AudioClips::Render(TuningRecord& record) {
   // Every clip is held in memory: 300 s is about 58 MB.
   constexpr float kMaxTotalSeconds = 300;
   float totalSeconds = 0;
-  std::unique_ptr<NoteRenderer> renderer;
-  if (Audio::IsOpen()) renderer = std::make_unique<NoteRenderer>();
+  std::vector<WrittenClip> written;
   for (TuningRecord* clip : record.List("clips")) {
     std::string name;
     float seconds = 1;
@@ -81,12 +81,13 @@ AudioClips AudioClips::Render(TuningRecord& record) {
     if (totalSeconds > kMaxTotalSeconds)
       clip->Fail("seconds", seconds, "at most " + std::to_string(static_cast<int>(kMaxTotalSeconds)) +
                                          " seconds for all the clips together");
-    if (renderer) {
-      clips.clips_.push_back(AudioClip::FromSamples(name, renderer->Render(notes, seconds, loop), Audio::kSampleRate));
-    } else {
-      clips.clips_.push_back(AudioClip::Silent(name, seconds));
-    }
+    clips.clips_.push_back(AudioClip::Silent(name, seconds));
+    written.push_back({std::move(name), std::move(notes), seconds, loop});
   }
+  if (!Audio::IsOpen()) return clips;
+  std::vector<std::vector<float>> samples = RenderClips(written);
+  for (size_t i = 0; i < written.size(); ++i)
+    clips.clips_[i] = AudioClip::FromSamples(written[i].name, samples[i], Audio::kSampleRate);
   return clips;
 }
 

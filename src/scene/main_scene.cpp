@@ -1,6 +1,7 @@
 #include "scene/main_scene.h"
 
 #include "persistence/player_data_manager.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -58,6 +59,7 @@ void AttachEngineLayers(Engine& engine) {
   Input::Attach(engine);
   EventSystem::Attach(engine);  // reads the input snapshot of the frame
   GameServices::Attach(engine);  // the game service's answers, at the start of each frame
+  Audio::Attach(engine);  // the frame's sound mixed at its end, or counted when nobody listens
 }
 
 void BuildMainScene(SceneTuning& tuning, SceneParts parts) {

@@ -49,8 +49,8 @@ void RegisterMainScene(Engine& engine, const std::filesystem::path& dataDir = De
 void BuildMainScene(SceneTuning& tuning, SceneParts parts = {});
 
 // The engine layers the game runs on, attached in their order: tweens (so that fixed-step
-// tweens pose bodies before the step), physics (its step, 1/120 s, see docs/physics.md) and
-// input.
+// tweens pose bodies before the step), physics (its step, 1/120 s, see docs/physics.md),
+// input, the UI event system, the game service and the sound's mix (or its clock).
 void AttachEngineLayers(Engine& engine);
 
 }  // namespace korvane

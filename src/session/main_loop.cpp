@@ -141,6 +141,11 @@ void MainLoop::OnDestroy() { ReleaseInstance(this); }
 
 void MainLoop::Start() {
   SDKManager::GetAdLayer();  // from the first frame, so that a video can be ready early
+  // The game-over count-up's sequence, its longest: three items a step, at most
+  // TotalMaxDuration / speed steps and the last, made in the scene's first frame rather than on the game-over screen.
+  if (speed > 0)
+    Tweens::ReserveSequenceItems(3 * (static_cast<size_t>(std::ceil(TotalMaxDuration / speed)) + 2) + 2);
+
   // Before the first frame rather than at creation: the reward panel is built after the
   // controller. The heartbeat's first stamp is a second away, so the time away is intact.
   CheckMiner();

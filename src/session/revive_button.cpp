@@ -76,11 +76,17 @@ void ReviveButton::updateWatchText() {
   GameObject* bar = progressBar.Get();
   if (!bar) return;
   bar->SetActive(true);
-  std::vector<Image*> images;
-  bar->GetComponentsInChildren<Image>(images, true);
-  auto filled = std::find_if(images.begin(), images.end(), [](const Image* i) { return i->type == Image::Type::Filled; });
-  if (filled == images.end()) return;
-  Image* fill = *filled;
+  // The first filled image of the bar, depth first, found without a list (the game-over
+  // screen's frames allocate nothing).
+  auto findFill = [](auto& self, GameObject& o) -> Image* {
+    for (const auto& c : o.components())
+      if (auto* i = dynamic_cast<Image*>(c.get()); i && !c->destroyPending() && i->type == Image::Type::Filled) return i;
+    for (GameObject* child : o.transform().children())
+      if (Image* i = self(self, *child)) return i;
+    return nullptr;
+  };
+  Image* fill = findFill(findFill, *bar);
+  if (!fill) return;
   fill->fillAmount = 0;
   Ref<ReviveButton> self = this;
   Tweens::Field(*fill, fill->fillAmount, 1.0f, kWatchSeconds).SetEase(Ease::Linear).OnComplete([self] {

@@ -27,8 +27,9 @@ struct BotRun {
 
 // A headless run as `korvane --headless --bot --seed S` makes it, in a fresh data directory;
 // `tutorialDone` as on a directory where the first run's tutorial was already played.
-BotRun RunBot(unsigned long long seed, long long frames, bool tutorialDone = false) {
-  test::HeadlessGame game(seed);
+BotRun RunBot(unsigned long long seed, long long frames, bool tutorialDone = false,
+              test::Sound sound = test::Sound::Unheard) {
+  test::HeadlessGame game(seed, sound);
   if (tutorialDone) Prefs::SetInt(TutorialProgress::Key, 1);
   HeadlessRunner runner(game.engine, {60, frames, -1});
   Bot bot;
@@ -77,6 +78,16 @@ TEST(Determinism, TheFirstRunsTutorialChangesNothingInTheGame) {
   EXPECT_EQ(shown.tutorialShown, 1);
   EXPECT_EQ(done.tutorialShown, 0);
   EXPECT_EQ(FirstDifference(shown, done), -1);
+}
+
+// A run whose sound nobody hears mixes nothing; its sources keep their course on the mix's
+// clock and the audio draws the same numbers, so it must go the way of the mixed run.
+TEST(Determinism, ARunWithoutTheMixGoesAsTheMixedRun) {
+  constexpr long long kFrames = 60 * 30;
+  const BotRun mixed = RunBot(7, kFrames, false, test::Sound::Mixed);
+  const BotRun unheard = RunBot(7, kFrames);
+  EXPECT_GE(mixed.runsStarted, 1);
+  EXPECT_EQ(FirstDifference(mixed, unheard), -1);
 }
 
 TEST(Determinism, StateHashIsWrittenAsSixteenHexDigits) {

@@ -1,5 +1,6 @@
 #include "app/headless_game_fixture.h"
 
+#include "platform/audio/audio_device.h"
 #include "platform/core/app_info.h"
 #include "platform/core/random.h"
 #include "platform/render/sprite_library.h"
@@ -17,10 +18,13 @@ bool SeedAndScreen(uint64_t seed) {
 
 }  // namespace
 
-HeadlessGame::HeadlessGame(uint64_t seed) : seeded(SeedAndScreen(seed)) {
+HeadlessGame::HeadlessGame(uint64_t seed, Sound sound) : seeded(SeedAndScreen(seed)) {
+  if (sound == Sound::Mixed) Audio::Open(AudioOutput::Loopback);
   AttachEngineLayers(engine);
   RegisterMainScene(engine);
   engine.LoadScene("main");
 }
+
+HeadlessGame::~HeadlessGame() { Audio::Close(); }
 
 }  // namespace korvane::test

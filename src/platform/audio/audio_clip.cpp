@@ -4,6 +4,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_device.h"
 
@@ -13,6 +14,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = std::move(name);
   clip->length_ = sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0;
+  if (sampleRate > 0)
+    clip->frames_ = std::llround(static_cast<double>(samples.size()) * Audio::kSampleRate / sampleRate);
   if (Audio::IsOpen() && !samples.empty() && sampleRate > 0) {
     alGenBuffers(1, &clip->buffer_);
     alBufferData(clip->buffer_, AL_FORMAT_MONO_FLOAT32, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
@@ -26,7 +29,9 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, std::span<co
 std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, float lengthSeconds) {
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = std::move(name);
-  clip->length_ = std::max(0.0f, lengthSeconds);
+  // As long as the clip rendered at that length would be.
+  clip->frames_ = std::llround(static_cast<double>(std::max(0.0f, lengthSeconds)) * Audio::kSampleRate);
+  clip->length_ = static_cast<float>(clip->frames_) / static_cast<float>(Audio::kSampleRate);
   return clip;
 }
 

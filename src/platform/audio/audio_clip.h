@@ -1,6 +1,7 @@
 #pragma once
 // A sound held in memory: mono samples at the output's rate, in an OpenAL buffer. Clips are
 // made by the game (rendered notes, simple waveforms), shared by the sources that play them.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,6 +20,8 @@ class AudioClip {
 
   const std::string& name() const { return name_; }
   float lengthSeconds() const { return length_; }
+  // Samples long, at the output's rate (also for a silent clip).
+  int64_t frames() const { return frames_; }
   // The OpenAL buffer, 0 when silent or made under an output since closed.
   unsigned buffer() const;
 
@@ -26,6 +29,7 @@ class AudioClip {
   AudioClip() = default;
   std::string name_;
   float length_ = 0;
+  int64_t frames_ = 0;
   unsigned buffer_ = 0;
   uint32_t generation_ = 0;
 };

@@ -96,17 +96,23 @@ void Pump() {
   if (SynthStream::Running()) SynthStream::Pump();
 }
 
+// The loopback mixes each frame's time in blocks; with no output at all the same blocks are
+// only counted, so that sources without one keep the course they would have in the mix.
 void MixFrame() {
   State& s = S();
-  if (!s.loopback) return;
+  if (s.device && !s.loopback) return;
   // A frame mixes at most kMaxFrameMixSeconds: a longer one (a replay's frame of 1e30 s, a
   // stalled machine) mixes that slice only, rather than rendering for minutes; a frame time
   // that is not a number mixes nothing.
   const double seconds = Time::unscaledDeltaTime();
   s.pendingFrames += (seconds > 0 ? std::min(seconds, kMaxFrameMixSeconds) : 0.0) * kSampleRate;
   while (s.pendingFrames >= kBlockFrames) {
-    RenderLoopback(s.block, kBlockFrames);
     s.pendingFrames -= kBlockFrames;
+    if (!s.loopback) {
+      s.rendered += kBlockFrames;
+      continue;
+    }
+    RenderLoopback(s.block, kBlockFrames);
     if (s.sink) s.sink(s.block, s.sinkUser);
   }
 }
@@ -173,6 +179,7 @@ bool Open(AudioOutput output) {
 
 void Close() {
   State& s = S();
+  s.pendingFrames = 0;  // the blocks count afresh, as with a new output
   if (!s.device) return;
   SynthStream::Stop();
   for (ALuint source : s.sources) {

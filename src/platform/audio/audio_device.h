@@ -40,15 +40,16 @@ uint32_t Generation();
 // least 2 × frames floats, the synthesizer's stream topped up block by block. Returns the
 // number of frames mixed (0 when the loopback is not open).
 int RenderLoopback(std::span<float> out, int frames);
-// Loopback only: each frame of the engine mixes the frame's unscaled time, and hands every
-// block to `sink` (if any). Attach once per engine.
+// Each frame of the engine mixes the frame's unscaled time in the loopback, and hands every
+// block to `sink` (if any); with no output open the blocks are only counted (RenderedFrames),
+// the clock by which sources without an output play their clips. Attach once per engine.
 void Attach(Engine& engine);
 using BlockSink = void (*)(std::span<const float> stereo, void* user);
 void SetBlockSink(BlockSink sink, void* user);
 // Loopback only: mixes the game time not yet mixed (less than a block) to the sink, so that
 // the output ends where the run does.
 void MixRemainder();
-// Frames mixed by the loopback since it opened.
+// Frames mixed by the loopback since it opened, or counted without an output.
 int64_t RenderedFrames();
 
 // The mastering of everything heard: the listener's gain over every source and the notes, the

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_device.h"
 
@@ -55,6 +56,16 @@ void AudioSource::Release() {
 
 unsigned AudioSource::Live() const { return source_ && generation_ == Audio::Generation() ? source_ : 0; }
 
+double AudioSource::SilentFrames() const {
+  if (!silentPlaying_ || silentPaused_) return silentFrom_;
+  return silentFrom_ + static_cast<double>(Audio::RenderedFrames() - silentAt_) * pitch_;
+}
+
+void AudioSource::SilentRebase() {
+  silentFrom_ = SilentFrames();
+  silentAt_ = Audio::RenderedFrames();
+}
+
 void AudioSource::ApplyGain() const {
   if (unsigned s = Live()) alSourcef(s, AL_GAIN, mute_ ? 0.0f : volume_);
 }
@@ -71,13 +82,18 @@ void AudioSource::SetMute(bool mute) {
 
 void AudioSource::SetPitch(float pitch) {
   // OpenAL takes no pitch of 0 or below: a source slowed to a stop is held just above it.
+  SilentRebase();
   pitch_ = std::max(pitch, 0.01f);
   if (unsigned s = Live()) alSourcef(s, AL_PITCH, pitch_);
 }
 
 float AudioSource::time() const {
   unsigned s = Live();
-  if (!s || !isPlaying()) return startSeconds_;
+  if (!isPlaying()) return startSeconds_;
+  if (!s) {
+    const double frames = SilentFrames();
+    return static_cast<float>((silentLoop_ ? std::fmod(frames, silentLength_) : frames) / Audio::kSampleRate);
+  }
   ALfloat seconds = 0;
   alGetSourcef(s, AL_SEC_OFFSET, &seconds);
   return seconds;
@@ -90,11 +106,23 @@ void AudioSource::SetTime(float seconds) {
   ALint state = 0;
   if (s) alGetSourcei(s, AL_SOURCE_STATE, &state);
   if (state == AL_PLAYING || state == AL_PAUSED) alSourcef(s, AL_SEC_OFFSET, startSeconds_);
+  if (!s && silentPlaying_) {
+    silentFrom_ = static_cast<double>(startSeconds_) * Audio::kSampleRate;
+    silentAt_ = Audio::RenderedFrames();
+  }
 }
 
 void AudioSource::Play() {
   unsigned s = Live();
-  if (!s) return;
+  if (!s) {
+    silentPlaying_ = clip && clip->frames() > 0;
+    silentPaused_ = false;
+    silentLoop_ = loop;
+    silentLength_ = clip ? static_cast<double>(clip->frames()) : 0;
+    silentFrom_ = static_cast<double>(std::min(startSeconds_, clip ? clip->lengthSeconds() : 0)) * Audio::kSampleRate;
+    silentAt_ = Audio::RenderedFrames();
+    return;
+  }
   alSourceStop(s);
   const unsigned buffer = clip ? clip->buffer() : 0;
   alSourcei(s, AL_BUFFER, static_cast<ALint>(buffer));
@@ -107,15 +135,24 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+  silentPlaying_ = false;
   if (unsigned s = Live()) alSourceStop(s);
 }
 
 void AudioSource::Pause() {
+  if (isPlaying() && !Live()) {
+    SilentRebase();
+    silentPaused_ = true;
+  }
   if (unsigned s = Live()) alSourcePause(s);
 }
 
 void AudioSource::UnPause() {
   unsigned s = Live();
+  if (!s && silentPaused_) {
+    silentPaused_ = false;
+    silentAt_ = Audio::RenderedFrames();
+  }
   ALint state = 0;
   if (s) alGetSourcei(s, AL_SOURCE_STATE, &state);
   if (state == AL_PAUSED) alSourcePlay(s);
@@ -123,7 +160,7 @@ void AudioSource::UnPause() {
 
 bool AudioSource::isPlaying() const {
   unsigned s = Live();
-  if (!s) return false;
+  if (!s) return silentPlaying_ && !silentPaused_ && (silentLoop_ || SilentFrames() < silentLength_);
   ALint state = 0;
   alGetSourcei(s, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;

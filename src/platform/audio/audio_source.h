@@ -1,7 +1,8 @@
 #pragma once
 // A scene component that plays clips through one OpenAL source: clip, looping, volume, mute,
 // pitch, playback position, whether it is playing, and play-on-start. Without an open output
-// it keeps its fields and is never playing.
+// it plays silently: its position runs on the blocks the mix would have made (the output's
+// clock), so that a one-shot ends, and the game reads the same state, as in the mix.
 #include <memory>
 
 #include "platform/audio/audio_clip.h"
@@ -47,6 +48,9 @@ class AudioSource : public Component {
   unsigned Live() const;
   void ApplyGain() const;
   void Release();
+  // The silent playback without an output: frames into the clip, at the output's clock.
+  double SilentFrames() const;
+  void SilentRebase();
 
   float volume_ = 1;
   bool mute_ = false;
@@ -54,6 +58,12 @@ class AudioSource : public Component {
   float startSeconds_ = 0;
   unsigned source_ = 0;
   uint32_t generation_ = 0;
+  bool silentPlaying_ = false;
+  bool silentPaused_ = false;
+  bool silentLoop_ = false;
+  double silentLength_ = 0;  // the clip's frames, as it was played
+  double silentFrom_ = 0;    // frames into the clip at silentAt_
+  int64_t silentAt_ = 0;     // the output's clock then
 };
 
 }  // namespace korvane

@@ -1,6 +1,8 @@
 #include "platform/audio/synth_stream.h"
 
 #include <AL/al.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <AL/alext.h>
 
 #include <algorithm>
@@ -277,8 +279,28 @@ void RenderBlock(State& s, ALuint buffer) {
   s.voicesNow.store(fluid_synth_get_active_voice_count(s.fluid.synth), std::memory_order_relaxed);
 }
 
+// FluidSynth with the SoundFont loaded. Linear interpolation: a third of the cost per voice of
+// FluidSynth's default (cubic), and no difference a player hears in the short, bright notes the
+// game plays.
+bool MakeSynth(State& s) {
+  if (!s.fluid.Create(kPolyphony)) return false;
+  fluid_synth_set_interp_method(s.fluid.synth, -1, FLUID_INTERP_LINEAR);
+  return true;
+}
+
+// With a sound card the SoundFont loads on a thread of its own at the lowest priority, so that
+// it takes nothing from the game's start even on one core; notes struck before it is loaded are
+// dropped (the stream is not running yet), as without a SoundFont. The stream's own thread keeps
+// the normal priority the mix needs.
 void ThreadMain() {
   State& s = S();
+  bool loaded = false;
+  std::thread([&] {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    loaded = MakeSynth(s);
+  }).join();
+  if (!loaded) return;
+  s.running.store(true, std::memory_order_release);
   while (s.threadRun.load(std::memory_order_acquire)) {
     Pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -290,10 +312,7 @@ void ThreadMain() {
 bool Start(bool ownThread, int leadFrames) {
   Stop();
   State& s = S();
-  if (!s.fluid.Create(kPolyphony)) return false;
-  // Linear interpolation: a third of the cost per voice of FluidSynth's default (cubic), and
-  // no difference a player hears in the short, bright notes the game plays.
-  fluid_synth_set_interp_method(s.fluid.synth, -1, FLUID_INTERP_LINEAR);
+  if (ownThread ? SoundFontFile().empty() : !MakeSynth(s)) return false;
   alGenSources(1, &s.source);
   alGenBuffers(kBuffers, s.buffers.data());
   s.free = s.buffers;
@@ -316,22 +335,23 @@ bool Start(bool ownThread, int leadFrames) {
   s.underran.store(false);
   R().tail.store(R().head.load());
   alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
-  s.running.store(true, std::memory_order_release);
   if (ownThread) {
     s.threadRun.store(true, std::memory_order_release);
     s.thread = std::thread(ThreadMain);
+  } else {
+    s.running.store(true, std::memory_order_release);
   }
   return true;
 }
 
 void Stop() {
   State& s = S();
-  if (!s.running.load()) return;
-  s.running.store(false, std::memory_order_release);
+  if (!s.source) return;
   if (s.thread.joinable()) {
     s.threadRun.store(false, std::memory_order_release);
     s.thread.join();
   }
+  s.running.store(false, std::memory_order_release);
   alSourceStop(s.source);
   alSourcei(s.source, AL_BUFFER, 0);
   alDeleteSources(1, &s.source);
@@ -401,6 +421,6 @@ int HeldNotes() { return S().heldNow.load(std::memory_order_relaxed); }
 int SoundingVoices() { return S().voicesNow.load(std::memory_order_relaxed); }
 NoteFigures Figures() { return S().figures; }
 std::span<const int64_t> ListedNoteFrames() { return S().listed; }
-unsigned Source() { return Running() ? S().source : 0; }
+unsigned Source() { return S().source; }
 
 }  // namespace korvane::SynthStream

@@ -11,7 +11,8 @@
 namespace korvane::SynthStream {
 
 // Made by Audio::Open once the context exists; false (one log line) without a SoundFont.
-// With its own thread (a sound card) the stream keeps `leadFrames` queued ahead of the mix.
+// With its own thread (a sound card) the stream keeps `leadFrames` queued ahead of the mix,
+// and the thread loads the SoundFont first: the stream runs from then on.
 bool Start(bool ownThread, int leadFrames = 0);
 void Stop();
 bool Running();
@@ -82,7 +83,7 @@ NoteFigures Figures();
 // The stream frames at which the notes of listed buses started (the first 16384).
 std::span<const int64_t> ListedNoteFrames();
 
-// The OpenAL source the stream plays through (0 when not running).
+// The OpenAL source the stream plays through (0 when not started).
 unsigned Source();
 
 }  // namespace korvane::SynthStream

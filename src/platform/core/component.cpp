@@ -6,8 +6,9 @@
 
 namespace korvane {
 
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
-Component::~Component() = default;
+Component::Component() { ++existing_; }
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) { ++existing_; }
+Component::~Component() { --existing_; }
 
 Transform& Component::transform() const { return gameObject_->transform(); }
 const std::string& Component::name() const { return gameObject_->name(); }

@@ -28,10 +28,12 @@ struct NamedMethod {
 
 class Component : public Object {
  public:
-  Component() = default;
+  Component();
   // Copies field values only: the copy belongs to no object until it is attached.
   Component(const Component& other);
   ~Component() override;
+  // Components that exist in the process (for the engine's lists to have room for them all).
+  static size_t Existing() { return existing_; }
 
   GameObject* gameObject() const { return gameObject_; }
   Transform& transform() const;
@@ -84,6 +86,7 @@ class Component : public Object {
   virtual void OnTriggerEnter(Collider&) {}
 
  private:
+  static inline size_t existing_ = 0;
   friend class GameObject;
   friend class Engine;
   void CallEnable();

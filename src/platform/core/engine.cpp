@@ -148,6 +148,16 @@ void Engine::RunHook(int hook, Call call) {
   }
 }
 
+void Engine::MakeRoomForComponents() {
+  // Every component may wake in play (a pool's copy first taken at a new peak): the lists get
+  // their room when components are made, in a load or a pool's warm-up, not when they wake.
+  // A third more covers the holes destroyed ones leave until the list is closed up.
+  const size_t existing = Component::Existing();
+  const size_t room = existing + existing / 3 + 64;
+  for (std::vector<Component*>* list : {&live_, &hooked_[0], &hooked_[1], &hooked_[2], &startQueue_, &startBatch_})
+    if (list->capacity() < room) list->reserve(std::max(room, 2 * list->capacity()));
+}
+
 void Engine::OnAwake(Component* c) {
   c->awoken_ = true;
   c->liveIndex_ = live_.size();
@@ -333,6 +343,7 @@ void Engine::DestroyComponentNow(Component* c) {
   auto& comps = go->components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
+  go->Forget(c);
 }
 
 void Engine::DestroyNow(GameObject* root, bool compact) {
@@ -413,6 +424,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     copy->transform_.Changed();
     parent->children_.push_back(copy);
   }
+  MakeRoomForComponents();
   copy->PropagateActive(parent ? parent->gameObject()->activeInHierarchy_ : true);
   return copy;
 }

@@ -84,6 +84,9 @@ class Engine {
   void UnloadUnusedAssets();
   // Room for this many pending invocations, made now rather than at a new peak in play.
   void ReserveInvocations(size_t count);
+  // Room in the per-call and start lists for every component that exists (made by
+  // AddComponent and Instantiate).
+  void MakeRoomForComponents();
   void AddTrimHandler(std::function<void()> trim);
 
   // Class-wide values survive scene loads; tests reset them with this.

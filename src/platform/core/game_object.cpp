@@ -41,6 +41,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  Engine::Current().MakeRoomForComponents();
   if (!activeInHierarchy_) return;  // Awake waits until the object is first switched on
   Engine::Current().OnAwake(raw);
   if (raw->enabled_ && activeInHierarchy_) raw->CallEnable();

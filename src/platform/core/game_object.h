@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -43,8 +44,16 @@ class GameObject final : public Object {
   }
   template <typename T>
   T* GetComponent() const {
+    // The last kind found is remembered: the same kind is asked of the same object frame after
+    // frame (the state hash, contacts), and a dynamic_cast over every component is the dear part.
+    if (foundType_ == &typeid(T) && !foundComponent_->destroyPending_) return static_cast<T*>(found_);
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) {
+        foundType_ = &typeid(T);
+        foundComponent_ = c.get();
+        found_ = t;
+        return t;
+      }
     return nullptr;
   }
   template <typename T>
@@ -102,6 +111,14 @@ class GameObject final : public Object {
   size_t ownerIndex_ = 0;  // place in the engine's object list
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
+  // GetComponent's last find: the first live component of that kind, as cast to it. A later
+  // component cannot come before it; a destroyed one is dropped here (Forget).
+  mutable const std::type_info* foundType_ = nullptr;
+  mutable const Component* foundComponent_ = nullptr;
+  mutable void* found_ = nullptr;
+  void Forget(const Component* c) {
+    if (foundComponent_ == c) foundType_ = nullptr;
+  }
 };
 
 }  // namespace korvane

@@ -9,5 +9,8 @@ namespace korvane::HeapCounter {
 
 // Allocations made since the program started (every form of operator new).
 long long Allocations();
+// Those the calling thread made: a frame's own, without what the save writer's or the game
+// service's thread allocates meanwhile.
+long long ThisThreadAllocations();
 
 }  // namespace korvane::HeapCounter

@@ -24,7 +24,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->transform().TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  // Asked many times a step (bodies, trails, the hash) of poses that mostly stay: the stamps
+  // tell whether the last one still holds, for a walk reading integers.
+  if (positionAt_ && WorldStamp() <= positionAt_) return position_;
+  position_ = parent_->transform().TransformPoint(localPosition_);
+  positionAt_ = stampCounter_;
+  return position_;
 }
 
 void Transform::SetPosition(Vector3 w) {

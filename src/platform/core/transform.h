@@ -96,6 +96,9 @@ class Transform {
   Vector3 localPosition_;
   Quaternion localRotation_;
   Vector3 localScale_{1, 1, 1};
+  // The world position as last worked out, and the stamp it was worked out at (0: never).
+  mutable Vector3 position_;
+  mutable uint64_t positionAt_ = 0;
 };
 
 }  // namespace korvane

@@ -82,11 +82,20 @@ void DrawList::Build(Vector2 screen) {
 
 void DrawList::BuildHitTargets(Vector2 screen, std::span<Canvas* const> canvases) {
   paths_.clear();
+  roots_.clear();
   for (const Canvas* canvas : canvases)
     if (canvas->isActiveAndEnabled() && !canvas->destroyPending())
-      for (const Transform* t = &canvas->transform(); t; t = t->parent()) paths_.push_back(t->gameObject());
+      for (const Transform* t = &canvas->transform(); t; t = t->parent()) {
+        paths_.push_back(t->gameObject());
+        if (!t->parent()) roots_.push_back(t->gameObject());
+      }
   std::sort(paths_.begin(), paths_.end());
   paths_.erase(std::unique(paths_.begin(), paths_.end()), paths_.end());
+  // Only the canvases' roots, in the engine's order (that of their making), rather than a
+  // pass over every object of the scene.
+  std::sort(roots_.begin(), roots_.end(),
+            [](const GameObject* a, const GameObject* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  roots_.erase(std::unique(roots_.begin(), roots_.end()), roots_.end());
   hitsOnly_ = true;
   Walk(screen);
 }
@@ -105,10 +114,10 @@ void DrawList::Walk(Vector2 screen) {
   worldToScreen_ = WorldView::WorldToScreen(screen);
   if (!Engine::HasCurrent()) return;
 
-  Engine::Current().RootObjects(roots_);  // into the kept list: a build every frame allocates nothing
+  if (!hitsOnly_) Engine::Current().RootObjects(roots_);  // into the kept list: a build every frame allocates nothing
   State world{worldToScreen_, worldToScreen_, Rect{}, 1, true, true, false, false, 0};
   for (GameObject* root : roots_)
-    if (root->activeInHierarchy() && !root->destroyPending() && (!hitsOnly_ || Leads(root)))
+    if (root->activeInHierarchy() && !root->destroyPending())
       Visit(*root, world, nullptr, false);
   // Walk order breaks ties, so the sort is stable without a stable sort's buffer.
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {

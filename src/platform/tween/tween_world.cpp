@@ -1,6 +1,7 @@
 #include "platform/tween/tween_world.h"
 
 #include <algorithm>
+#include <iterator>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -343,8 +344,22 @@ bool TweenWorld::Touches(uint32_t index, ObjectHandle target) {
   return false;
 }
 
+void TweenWorld::ReserveSequenceItems(size_t items) {
+  for (const auto& spare : spareItems_)
+    if (spare.capacity() >= items) return;
+  spareItems_.emplace(spareItems_.begin())->reserve(items);
+}
+
 void TweenWorld::AddItem(uint32_t sequence, SeqItem item) {
   auto& items = Extras(sequence).items;
+  if (items.size() == items.capacity())
+    for (auto& spare : spareItems_)
+      if (spare.capacity() > items.size()) {
+        spare.assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+        items.clear();
+        std::swap(items, spare);
+        break;
+      }
   // Items at the same time keep the order they were added in.
   auto at = std::upper_bound(items.begin(), items.end(), item.start,
                              [](double start, const SeqItem& i) { return start < i.start; });
@@ -357,7 +372,12 @@ void TweenWorld::Release(uint32_t index) {
   if (n.ops) n.ops->destroy(n);
   n.ops = nullptr;
   x.items.clear();
-  if (x.items.capacity() > 0) {
+  // The lists a long sequence grew wait at the front: new sequences take from the back, so a
+  // large one stays for the next sequence that outgrows its own.
+  if (x.items.capacity() > kReservedSequenceItems) {
+    spareItems_.insert(spareItems_.begin(), std::move(x.items));
+    x.items = std::vector<SeqItem>();
+  } else if (x.items.capacity() > 0) {
     spareItems_.push_back(std::move(x.items));
     x.items = std::vector<SeqItem>();
   }

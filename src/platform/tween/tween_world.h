@@ -26,6 +26,8 @@ class TweenWorld {
   Node& Create(bool isSequence, double duration, TweenHandle& handle);
   // Blocks for `nodes` nodes and spare item lists for `sequences` sequences.
   void Reserve(size_t nodes, size_t sequences);
+  // One spare item list with room for `items`.
+  void ReserveSequenceItems(size_t items);
   void RunPass(UpdateType type);
   void SetUpdate(uint32_t index, UpdateType type, bool independent);
   void Kill(uint32_t index, bool complete);

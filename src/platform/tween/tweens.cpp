@@ -30,6 +30,7 @@ void Attach(Engine& engine) {
 }
 
 void Reserve(size_t tweens, size_t sequences) { TweenWorld::Get().Reserve(tweens, sequences); }
+void ReserveSequenceItems(size_t items) { TweenWorld::Get().ReserveSequenceItems(items); }
 
 int Kill(std::string_view id, bool complete) {
   return TweenWorld::Get().KillWhere(IdMatch{id}, complete);

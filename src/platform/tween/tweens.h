@@ -29,6 +29,9 @@ int KillAll(bool complete = false);
 // Room made now for this many tweens (sequences included) and sequences at once, so that a
 // later peak of that size allocates nothing; room is never given back.
 void Reserve(size_t tweens, size_t sequences);
+// Room now for one sequence of this many items (callbacks, intervals and tweens appended): a
+// sequence that outgrows its list trades it for the larger spare instead of growing it.
+void ReserveSequenceItems(size_t items);
 
 // Whether a tween with this id is waiting or playing.
 bool IsTweening(std::string_view id);

@@ -107,7 +107,7 @@ TEST_P(LowPassTest, ListenersFilterCutsHighTonesAndKeepsLowOnes) {
 INSTANTIATE_TEST_SUITE_P(Tones, LowPassTest,
                          ::testing::Values(FilterCase{10000, -20, -200}, FilterCase{200, 0.5, -3}));
 
-TEST(AudioSourceSilentTest, WithoutAnOutputASourceKeepsItsFieldsAndNeverPlays) {
+TEST(AudioSourceSilentTest, WithoutAnOutputASourceKeepsItsFields) {
   Engine engine;
   ASSERT_FALSE(Audio::IsOpen());
   auto* source = GameObject::Create("s")->AddComponent<AudioSource>();
@@ -116,9 +116,70 @@ TEST(AudioSourceSilentTest, WithoutAnOutputASourceKeepsItsFieldsAndNeverPlays) {
   source->SetVolume(0.3f);
   source->SetPitch(0.5f);
   source->Play();
-  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(source->isPlaying());  // on the output's clock, which this engine never runs
   EXPECT_FLOAT_EQ(source->volume(), 0.3f);
   EXPECT_FLOAT_EQ(source->pitch(), 0.5f);
+  EXPECT_FLOAT_EQ(AudioClip::Silent("s", 0.4f)->lengthSeconds(), 0.4f);
+  EXPECT_EQ(AudioClip::Silent("s", 0.4f)->frames(), 19200);
+}
+
+// Without an output a source plays on the blocks the mix would have made: the game reads the
+// same isPlaying, frame by frame, as with the loopback mixing (a run with and without the mix
+// takes the same course).
+struct SilentCase {
+  const char* name;
+  int clipFrames;
+  float pitch;
+  bool loop;
+  float startSeconds;
+  int pauseAt, resumeAt, stopAt;  // frames; -1: never
+};
+
+std::vector<int> PlayingFrames(bool mixed, const SilentCase& c) {
+  if (mixed) {
+    EXPECT_TRUE(Audio::Open(AudioOutput::Loopback));
+  }
+  std::vector<int> playing;
+  {
+    Engine engine;
+    Audio::Attach(engine);
+    auto* source = GameObject::Create("s")->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    source->clip = AudioClip::FromSamples("c", std::vector<float>(static_cast<size_t>(c.clipFrames), 0.5f), Audio::kSampleRate);
+    source->loop = c.loop;
+    source->SetPitch(c.pitch);
+    source->SetTime(c.startSeconds);
+    source->Play();
+    for (int frame = 0; frame < 90; ++frame) {
+      if (frame == c.pauseAt) source->Pause();
+      if (frame == c.resumeAt) source->UnPause();
+      if (frame == c.stopAt) source->Stop();
+      engine.Frame(1.0f / 60);
+      playing.push_back(source->isPlaying());
+    }
+  }
+  Audio::Close();
+  return playing;
+}
+
+TEST(AudioSourceSilentTest, WithoutAnOutputASourcePlaysAsTheMixWould) {
+  const SilentCase cases[] = {
+      {"one shot", 12000, 1, false, 0, -1, -1, -1},
+      {"ends on a block's edge", 256 * 47, 1, false, 0, -1, -1, -1},
+      {"a block's edge, one frame more", 256 * 47 + 1, 1, false, 0, -1, -1, -1},
+      {"slowed down", 9000, 0.5f, false, 0, -1, -1, -1},
+      {"sped up", 30000, 2, false, 0, -1, -1, -1},
+      {"started inside", 40000, 1, false, 0.5f, -1, -1, -1},
+      {"paused and resumed", 20000, 1, false, 0, 10, 40, -1},
+      {"stopped", 40000, 1, false, 0, -1, -1, 20},
+      {"looping", 5000, 1, true, 0, -1, -1, 60},
+  };
+  for (const SilentCase& c : cases) {
+    const std::vector<int> mixed = PlayingFrames(true, c);
+    const std::vector<int> silent = PlayingFrames(false, c);
+    EXPECT_EQ(silent, mixed) << c.name;
+    EXPECT_EQ(mixed.front(), 1) << c.name;
+  }
 }
 
 }  // namespace
