@@ -102,6 +102,7 @@ const char* Usage() {
   return "usage: korvane [--headless] [--frames N | --seconds S] [--frame-rate N] [--seed N] [--bot]\n"
          "               [--open-shop]\n"
          "               [--data-dir DIR] [--size WxH] [--screenshot FILE.png] [--report FILE.json]\n"
+         "               [--check-layers]\n"
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
          "               [--set Record.field=value ...]\n"
@@ -136,6 +137,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     bool ok = true;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--check-layers") {
+      o.checkLayers = true;
     } else if (a == "--open-shop") {
       o.openShop = true;
     } else if (a == "--bot") {

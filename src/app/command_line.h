@@ -20,6 +20,9 @@ struct CommandLine {
   int width = 540;
   int height = 960;
   std::string screenshot;
+  // --check-layers: at the end, whether every interface text reads without the field behind it
+  // (one line; the run fails when the field shows through).
+  bool checkLayers = false;
   std::string report;
   std::string audioOut;  // the headless run's mix, as a WAV file
   // Replays and tuning variants.

@@ -21,6 +21,7 @@
 #include "app/bot.h"
 #include "app/command_line.h"
 #include "app/frame_kind.h"
+#include "app/layer_check.h"
 #include "app/process_clock.h"
 #include "app/replay.h"
 #include "app/run_meter.h"
@@ -327,6 +328,18 @@ int Run(int argc, char** argv) {
   CollectGameFigures(figures);
   timeline.Fill(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
+  bool layersRead = true;
+  if (cl.checkLayers) {
+    std::string error;
+    const std::vector<LayerDifference> layers = CheckLayers(AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), error);
+    if (!error.empty()) {
+      std::fprintf(stderr, "korvane: cannot check the layers: %s\n", error.c_str());
+      layersRead = false;
+    } else {
+      std::printf("korvane: %s\n", DescribeLayers(layers).c_str());
+      layersRead = layers.empty() || layers.front().meanDifference <= kLayerBound;
+    }
+  }
   GameServices::Finish();  // the last run's score reaches the leaderboard before the end
   engine.Quit();
   AdLayer::SetProvider(nullptr);  // its video, if one plays, goes with the engine
@@ -346,7 +359,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
-  return shotWritten && recorded ? 0 : 1;
+  return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ void CollectGameFigures(RunFigures& f) {
     f.lives = PlayerDataManager::playerData->life;
   }
   f.revives = MainLoop::revives;
+  f.shopBadgesShown = MainLoop::shopBadgesShown;
   f.tutorialShown = MainLoop::tutorialShown;
   f.videosCompleted = AdLayer::videosCompleted;
   f.videosSkipped = AdLayer::videosSkipped;
@@ -90,6 +91,7 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"best_score", f.bestScore},
       {"money", f.money},
       {"revives", f.revives},
+      {"shop_badges_shown", f.shopBadgesShown},
       {"tutorial_shown", f.tutorialShown},
       {"lives", f.lives},
       {"videos_completed", f.videosCompleted},

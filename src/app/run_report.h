@@ -57,6 +57,7 @@ struct RunFigures {
   int bestScore = 0;
   int money = 0;
   int revives = 0;          // revives in this process, by video and by life
+  int shopBadgesShown = 0;  // game-over screens that announced a newly affordable skin
   int tutorialShown = 0;    // times the first-run tutorial appeared in this process
   int lives = 0;            // the profile's lives at the end
   int videosCompleted = 0;  // rewarded videos played to their end

@@ -1,6 +1,12 @@
 #include "scene/effect_objects.h"
 
+#include "platform/core/app_info.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/sprite_library.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
+#include "scene/ui_elements.h"
+#include "scene/ui_layout.h"
 #include "session/main_loop.h"
 #include "ui/ui_particule_vfx.h"
 
@@ -76,22 +82,23 @@ GameObject* MakeBottomFountain(Transform& parent, float viewWidth) {
   return o;
 }
 
-// Confetti falling from above the view for as long as it plays.
-ParticleSystem* MakeConfetti(Transform& parent, float viewWidth, float viewHeight) {
+// Confetti falling from above the view for as long as it plays. `unit`: the parent's lengths
+// to a world unit (1 in the world, 100 on the reference canvas), so that both fall alike.
+ParticleSystem* MakeConfetti(Transform& parent, float viewWidth, float viewHeight, float unit, float depth) {
   GameObject* o = GameObject::Create("Confetti");
   o->SetActive(false);  // switched on once set up: it must not start by itself
   o->transform().SetParent(&parent, false);
-  o->transform().SetLocalPosition({0, viewHeight * 0.5f + 0.5f, kFieldDepth});
+  o->transform().SetLocalPosition({0, viewHeight * 0.5f + 0.5f * unit, depth});
   ParticleSystem& ps = AddDots(*o);
   ps.main.loop = true;
   ps.main.playOnAwake = false;
   ps.main.duration = 2;
   ps.main.startLifetime = {3.5f, 5};
-  ps.main.startSpeed = {0.5f, 2};
-  ps.main.startSize = {0.12f, 0.22f};
+  ps.main.startSpeed = {0.5f * unit, 2 * unit};
+  ps.main.startSize = {0.12f * unit, 0.22f * unit};
   ps.main.angularVelocity = {-360, 360};
   ps.main.startColor = MinMaxColor(Color(1, 0.3f, 0.4f, 1), Color(0.3f, 0.9f, 1, 1));
-  ps.main.gravityModifier = 0.12f;
+  ps.main.gravityModifier = 0.12f * unit;
   ps.main.maxParticles = 240;
   ps.emission.rateOverTime = 45;
   ps.emission.burstCount = 0;
@@ -101,6 +108,17 @@ ParticleSystem* MakeConfetti(Transform& parent, float viewWidth, float viewHeigh
   ps.fadeOut = false;
   o->SetActive(true);
   return &ps;
+}
+
+// A screen canvas over the interface's, laid out as it is, for confetti over the pages.
+ParticleSystem* MakePageConfetti() {
+  GameObject* canvas = GameObject::Create("PageConfettiCanevas");
+  canvas->AddComponent<Canvas>()->sortingOrder = 1;
+  auto* scaler = canvas->AddComponent<CanvasScaler>();
+  ConfigureCanvasScaler(*scaler, AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
+  GameObject* area = ui::Stretch(canvas->transform(), "Area");
+  const Vector2 size = scaler->referenceResolution;
+  return MakeConfetti(area->transform(), size.x, size.y, kUiUnitsPerWorldUnit, 0);
 }
 
 }  // namespace
@@ -113,7 +131,8 @@ EffectObjects BuildEffectObjects(GameObject& camera, float viewWidth, float view
   out.bottomParent->transform().SetParent(&view, false);
   out.bottomParent->transform().SetLocalPosition({0, -viewHeight * 0.5f, kFieldDepth});
   out.bottom = MakeBottomFountain(view, viewWidth);
-  out.confetti = MakeConfetti(view, viewWidth, viewHeight);
+  out.confetti = MakeConfetti(view, viewWidth, viewHeight, 1, kFieldDepth);
+  out.pageConfetti = MakePageConfetti();
   return out;
 }
 
@@ -123,6 +142,7 @@ void ConnectEffects(MainLoop& loop, GameObject& camera, const EffectObjects& eff
   loop.BottomVFX = effects.bottom;
   loop.Parent_BottomVFX = effects.bottomParent;
   loop.Confetti = effects.confetti;
+  loop.PageConfetti = effects.pageConfetti;
 }
 
 }  // namespace korvane

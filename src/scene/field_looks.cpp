@@ -10,10 +10,12 @@
 #include "platform/render/sky.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/trail_renderer.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scene/hit_feedback.h"
+#include "scene/number_clearance.h"
 #include "scene/shot_look.h"
 #include "scene/snake_objects.h"
 #include "snake/ball.h"
@@ -30,8 +32,9 @@ namespace {
 // numbers and every block colour on the red-to-cyan ramp stand out, and coloured so that the
 // screen is never a flat black.
 
-// Numbers are white with a dark outline, which reads on every block colour and on the sky.
-constexpr Color kNumberOutline{0.06f, 0.03f, 0.16f, 0.8f};
+// Numbers are white with a dark outline, which reads on the sky and the darker blocks; a
+// block's number turns dark on the lightest fills (BlockHitLook).
+constexpr Color kNumberOutline = BlockHitLook::kNumberOutline;
 constexpr Color kBarColor{0.86f, 0.88f, 1.0f, 0.92f};
 constexpr Color kMixerColor{1.0f, 1.0f, 1.0f, 0.95f};
 // Ball pickups are the one thing on the field in yellow-green, a hue no block takes, and the
@@ -133,6 +136,13 @@ void DressBallItem(BallItem& item) {
   if (Text* number = item.valueTextComponent.Get()) {
     StyleNumber(*number, 56, 5);
     number->transform().SetLocalPosition({0, 0, 0});
+    // Drawn after the rest of the field: a volley passing over the pickup never hides its number.
+    GameObject& n = *number->gameObject();
+    if (!n.GetComponent<Canvas>()) {
+      auto* layer = n.AddComponent<Canvas>();
+      layer->renderMode = Canvas::RenderMode::WorldSpace;
+      layer->sortingOrder = 1;
+    }
   }
 }
 
@@ -202,6 +212,10 @@ void DressSnake(const SnakeObjects& snake) {
     if (Text* label = paddle->valueTextComponent.Get()) {
       StyleNumber(*label, 52, 5);
       label->transform().SetLocalPosition({0, 0.62f, 0});
+      GameObject& o = *label->gameObject();
+      auto* clearance = o.GetComponent<BallCountClearance>();
+      if (!clearance) clearance = o.AddComponent<BallCountClearance>();
+      clearance->text = label;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/render/sprite_library.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "scene/field_looks.h"
 #include "snake/paddle.h"
 
@@ -90,6 +91,22 @@ void BlockHitLook::Attach(Block& block) {
   }
 }
 
+namespace {
+float Linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(Color c) { return 0.2126f * Linear(c.r) + 0.7152f * Linear(c.g) + 0.0722f * Linear(c.b); }
+}  // namespace
+
+float BlockHitLook::Contrast(Color a, Color b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+bool BlockHitLook::DarkNumberOn(Color fill) { return Contrast(Color::White(), fill) < 3; }
+
+Color BlockHitLook::Flashed(Color fill, float alpha) {
+  return {std::min(1.0f, fill.r + alpha), std::min(1.0f, fill.g + alpha), std::min(1.0f, fill.b + alpha), 1};
+}
+
 void BlockHitLook::Light() {
   // For this placement, also when the block was placed and hit since the last frame.
   if (const Block* b = block.Get()) {
@@ -121,6 +138,13 @@ void BlockHitLook::LateUpdate() {
     r->sizeDelta = {side, side};
   }
   punching_ = punching;
+  // The number's ink follows the fill and a steady light, not a hit's brief flash, which
+  // would make it flicker.
+  if (Text* number = b->valueTextComponent.Get()) {
+    const bool dark = DarkNumberOn(lit_ ? Flashed(b->blockColor, kFlashAlpha) : b->blockColor);
+    number->color = dark ? kDarkNumber : Color::White();
+    number->outlineColor = dark ? kDarkNumberOutline : kNumberOutline;
+  }
   Image* f = flash.Get();
   if (!f) return;
   // Lit, it breathes between half and full strength, about twice a second.

@@ -33,6 +33,18 @@ class BlockHitLook : public Component {
   Ref<Image> flash;         // a white copy of the face, added over it
   float across = 194;       // the picture's resting width, in hundredths of a world unit
 
+  // A block's number: white with a dark outline, or dark on the fills too light for white to
+  // reach 3:1 against them (the ramp's cyans, a lit block).
+  static constexpr Color kNumberOutline{0.06f, 0.03f, 0.16f, 0.8f};
+  static constexpr Color kDarkNumber{0.06f, 0.03f, 0.16f, 1};
+  static constexpr Color kDarkNumberOutline{1, 1, 1, 0.35f};
+  // The WCAG contrast ratio of two opaque colours (1 to 21).
+  static float Contrast(Color a, Color b);
+  // Whether the number on this fill is drawn dark.
+  static bool DarkNumberOn(Color fill);
+  // The fill as seen under the flash's additive white of this opacity.
+  static Color Flashed(Color fill, float alpha);
+
   // The block's size factor and flash opacity `age` seconds after a hit.
   static float PunchScale(float age);
   static float FlashAlpha(float age);

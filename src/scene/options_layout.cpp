@@ -27,7 +27,9 @@ constexpr Color kRate{0.95f, 0.55f, 0.20f, 1};
 constexpr Color kBoard{0.20f, 0.52f, 0.92f, 1};
 constexpr Color kField{0.03f, 0.02f, 0.10f, 0.8f};
 constexpr Color kFaint{1, 1, 1, 0.7f};
-constexpr int kRowsPerColumn = 25;
+// The leaderboard's rows: as many as the card holds at a size that reads from arm's length.
+constexpr int kBoardRows = 18;
+constexpr float kRowHeight = 72, kBoardWidth = 940;
 
 // The studio's mark: a mountain lake in a ring, the peak mirrored in the water.
 float StudioMark(Vector2 p, Vector2) {
@@ -122,21 +124,30 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   Text* board = Figure(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
   auto* view = FinishPanel<LeaderboardView>(page);
   view->boardLine = board;
-  for (int column = 0; column < 2; ++column) {
-    const float x = column == 0 ? -255.f : 255.f;
-    for (int i = 0; i < kRowsPerColumn; ++i) {
-      const float y = -260 - 52.f * static_cast<float>(i);
-      Text* rank = Figure(*card, "Rank", "", 32, kTop, {x - 180, y}, {110, 50}, kInk, 2);
-      rank->alignment = TextAnchor::MiddleLeft;
-      Text* name = Figure(*card, "Name", "", 32, kTop, {x - 10, y}, {250, 50}, kInk, 2);
-      name->alignment = TextAnchor::MiddleLeft;
-      name->richText = false;  // players' names are shown as they chose them
-      Text* score = Figure(*card, "Score", "", 32, kTop, {x + 180, y}, {120, 50}, kInk, 2);
-      score->alignment = TextAnchor::MiddleRight;
-      view->rankTexts.emplace_back(rank);
-      view->nameTexts.emplace_back(name);
-      view->scoreTexts.emplace_back(score);
-    }
+  // One column filling the card: rank, name and score, the filled rows on alternate stripes and
+  // the player's own on a gold band.
+  GameObject* header = Element(*card, "Header", kTop, {0, -262}, {kBoardWidth, 56});
+  Label(header->transform(), "Rank", "RANK", 30, {0, 0.5f}, {80, 0}, {140, 50}, kFaint, 2);
+  Label(header->transform(), "Name", "NAME", 30, {0, 0.5f}, {430, 0}, {560, 50}, kFaint, 2)->alignment =
+      TextAnchor::MiddleLeft;
+  Label(header->transform(), "Score", "SCORE", 30, {1, 0.5f}, {-130, 0}, {240, 50}, kFaint, 2)->alignment =
+      TextAnchor::MiddleRight;
+  view->header = header;
+  for (int i = 0; i < kBoardRows; ++i) {
+    GameObject* row = Element(*card, "Row", kTop, {0, -330 - kRowHeight * static_cast<float>(i)}, {kBoardWidth, kRowHeight});
+    Transform& r = row->transform();
+    Image* band = Picture(r, "Band", "RoundedRect", Color::Clear(), kCentre, {0, 0}, {kBoardWidth, kRowHeight - 6});
+    band->gameObject()->SetActive(false);
+    Text* rank = Figure(r, "Rank", "", 44, {0, 0.5f}, {80, 0}, {140, 60}, kInk, 3);
+    Text* name = Figure(r, "Name", "", 44, {0, 0.5f}, {430, 0}, {560, 60}, kInk, 3);
+    name->alignment = TextAnchor::MiddleLeft;
+    name->richText = false;  // players' names are shown as they chose them
+    Text* score = Figure(r, "Score", "", 44, {1, 0.5f}, {-130, 0}, {240, 60}, kInk, 3);
+    score->alignment = TextAnchor::MiddleRight;
+    view->rankTexts.emplace_back(rank);
+    view->nameTexts.emplace_back(name);
+    view->scoreTexts.emplace_back(score);
+    view->rowBands.emplace_back(band);
   }
   Text* empty = Label(*card, "Empty", "No scores yet", 52, kCentre, {0, 100}, {800, 80}, kFaint, 3);
   view->emptyLine = empty;

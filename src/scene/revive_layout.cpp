@@ -4,6 +4,7 @@
 #include "platform/render/sprite_library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "scene/ui_elements.h"
 #include "session/revive_manager.h"
 
@@ -38,7 +39,14 @@ ReviveManager* BuildReviveRow(Transform& gameOverPage) {
   GameObject* row = Element(gameOverPage, "ReviveUI", kTop, {0, -1230}, {900, 260});
   Transform& r = row->transform();
   ReviveButton* buy = ReviveFace(r, "Buy", ReviveType::Buy, kStop, -225, "IconHeart", "GET 3 LIVES");
-  buy->counter = Figure(buy->transform(), "Counter", "0", 96, kCentre, {40, 22}, {200, 110}, kInk, 6);
+  // The lives left inside the heart, in the button's colour: a count of lives, never a second
+  // score beside the screen's.
+  if (Transform* heart = buy->transform().Find("Icon")) {
+    auto* rect = heart->gameObject()->GetComponent<RectTransform>();
+    rect->anchoredPosition = {0, 30};
+    rect->sizeDelta = {150, 150};
+  }
+  buy->counter = Figure(buy->transform(), "Counter", "0", 58, kCentre, {0, 36}, {110, 80}, kStop);
   ReviveButton* watch = ReviveFace(r, "Watch", ReviveType::Watch, kGo, 225, "IconVideo", "REVIVE");
   Label(watch->transform(), "Free", "FREE", 72, kCentre, {50, 22}, {220, 110}, kInk, 6);
   GameObject* bar = Element(watch->transform(), "ProgressBar", kBottom, {0, 16}, {360, 14});

@@ -84,6 +84,10 @@ void ConnectSession() {
     const ShopManager* shop = ShopManager::Instance();
     return shop && shop->newItemPurchasable();
   };
+  SessionLinks::newItemPurchasableNotNotifiedYet = [] {
+    const ShopManager* shop = ShopManager::Instance();
+    return shop && shop->newItemPurchasableNotNotifiedYet();
+  };
   SkinLinks::applySkin = [](Ball& ball) {
     if (Skin* skin = MainLoop::currentSkin) skin->applySkin(ball);
   };

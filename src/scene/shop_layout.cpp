@@ -36,6 +36,7 @@ constexpr Color kUnlocked{0.16f, 0.10f, 0.36f, 1};
 constexpr Color kBar{0.07f, 0.04f, 0.19f, 0.97f};
 constexpr Color kNew{0.93f, 0.2f, 0.36f, 1};
 constexpr Color kRound{1, 1, 1, 0.18f};
+constexpr Color kTag{0.05f, 0.03f, 0.16f, 0.85f};
 
 // A demo ball: a picture whose role comes from this template.
 BallDemo* DemoBall(Transform& parent, const char* name, BallType role, Vector2 position, float size, bool dance) {
@@ -62,8 +63,8 @@ void Cell(Transform& grid, int i, int columns) {
   face->sprite = SpriteLibrary::Get("RoundedRect");
   face->type = Image::Type::Sliced;
   auto* button = o->AddComponent<Button>();
-  Text* cost = Figure(o->transform(), "Value", "", 58, kCentre, {0, 0}, {kCell, 90}, kInk, 6);
 
+  // The skin's head and a few body balls: in its colours once unlocked, a silhouette before.
   GameObject* preview = Element(o->transform(), "Preview", kCentre, {0, 0}, {kCell, kCell});
   static constexpr int kChain = 4;
   for (int b = 0; b < kChain; ++b) {
@@ -71,15 +72,26 @@ void Cell(Transform& grid, int i, int columns) {
                               {0, 66 - 44.0f * static_cast<float>(b)}, 46, true);
     demo->isTail = b == kChain - 1;
   }
+  // A locked cell's price, or the videos it asks for, on a tag under the preview.
+  GameObject* tag = Element(o->transform(), "PriceTag", kBottom, {0, 40}, {kCell - 24, 64});
+  auto* tagFace = tag->AddComponent<Image>();
+  tagFace->sprite = SpriteLibrary::Get("RoundedRect");
+  tagFace->type = Image::Type::Sliced;
+  tagFace->color = kTag;
+  tagFace->raycastTarget = false;
+  Text* cost = Figure(tag->transform(), "Value", "", 44, kCentre, {0, 0}, {kCell - 40, 60}, kInk, 4);
   GameObject* video = Element(o->transform(), "Video", kCentre, {0, 0}, {kCell, kCell});
-  Picture(video->transform(), "Icon", "IconVideo", kInk, kCentre, {0, 22}, {110, 110});
-  Figure(video->transform(), "Count", "", 50, kCentre, {0, -62}, {kCell, 70}, kGold, 5);
+  Picture(video->transform(), "Icon", "IconVideo", kInk, {1, 1}, {-34, -30}, {52, 52});
+  Picture(video->transform(), "Tag", "RoundedRect", kTag, kBottom, {0, 44}, {kCell - 24, 76});
+  Text* videos = Figure(video->transform(), "Count", "", 30, kBottom, {0, 44}, {kCell - 40, 72}, kGold, 3);
+  videos->wrap = true;
   video->SetActive(false);
 
   auto* cell = o->AddComponent<BlockSkin>();
   cell->colorImage = face;
   cell->valueTextComponent = cost;
   cell->preview = preview;
+  cell->priceTag = tag;
   cell->rewardedVideo = video;
   Ref<BlockSkin> self = cell;
   button->onClick.AddListener([self] {
@@ -97,21 +109,10 @@ Button* RoundButton(Transform& parent, const char* name, const char* icon, Vecto
   return o->AddComponent<Button>();
 }
 
-// The start screen's corner buttons and the badge on the shop's.
-void MenuButtons(MainLoop& loop) {
-  GameObject* start = loop.StartGameUI.Get();
-  if (!start) return;
-  Ref<MainLoop> session = &loop;
-  Button* shop = RoundButton(start->transform(), "ShopButton", "IconShop", {0, 0}, {150, 150});
-  shop->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showSkinPage();
-  });
-  Button* options = RoundButton(start->transform(), "OptionsButton", "IconSettings", {1, 0}, {-150, 150});
-  options->onClick.AddListener([session] {
-    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showOptionPage();
-  });
-
-  GameObject* holder = Element(shop->transform(), "Notifications", kCentre, {62, 62}, {90, 90});
+// The red "NEW" badge on a shop button: it grows in and shakes while shown; a tap on it notes
+// the skin as announced and opens the skin page.
+GameObject* NewSkinBadge(Transform& button, const Ref<MainLoop>& session) {
+  GameObject* holder = Element(button, "Notifications", kCentre, {62, 62}, {90, 90});
   GameObject* badge = Element(holder->transform(), "Badge", kCentre, {0, 0}, {90, 90});
   auto* dot = badge->AddComponent<Image>();
   dot->sprite = SpriteLibrary::Get("Circle");
@@ -128,8 +129,39 @@ void MenuButtons(MainLoop& loop) {
   badge->AddComponent<Button>()->onClick.AddListener([shaker] {
     if (NotificationShake* s = shaker.Get()) s->OnClick();
   });
+  return holder;
+}
+
+// The start screen's corner buttons and the badge on the shop's.
+void MenuButtons(MainLoop& loop) {
+  GameObject* start = loop.StartGameUI.Get();
+  if (!start) return;
+  Ref<MainLoop> session = &loop;
+  Button* shop = RoundButton(start->transform(), "ShopButton", "IconShop", {0, 0}, {150, 150});
+  shop->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showSkinPage();
+  });
+  Button* options = RoundButton(start->transform(), "OptionsButton", "IconSettings", {1, 0}, {-150, 150});
+  options->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->showOptionPage();
+  });
+
+  GameObject* holder = NewSkinBadge(shop->transform(), session);
   holder->SetActive(false);
   loop.Notifications = holder;
+
+  // The game-over screen's own shop button, in its top corner, clear of the middle where a
+  // tap continues; it shows only when the screen announces a skin.
+  if (GameObject* over = loop.GameOverUI.Get()) {
+    Button* overShop = RoundButton(over->transform(), "NotificationsGameOverScreen", "IconShop", {1, 1}, {-150, -150});
+    GameObject* badge = NewSkinBadge(overShop->transform(), session);
+    Ref<NotificationShake> shaker = badge->GetComponentInChildren<NotificationShake>(true);
+    overShop->onClick.AddListener([shaker] {
+      if (NotificationShake* s = shaker.Get()) s->OnClick();
+    });
+    overShop->gameObject()->SetActive(false);
+    loop.NotificationsGameOverScreen = overShop->gameObject();
+  }
 }
 
 }  // namespace
@@ -139,7 +171,7 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
 
   GameObject* backdrop = Page(root, "PageBackground");
   auto* shade = Stretch(backdrop->transform(), "Shade")->AddComponent<Image>();
-  shade->color = Color{0.03f, 0.02f, 0.10f, 0.94f};  // the paused field stays faintly behind
+  shade->color = Color{0.03f, 0.02f, 0.10f, 1};  // the paused field and the demo snake stay hidden
   backdrop->SetActive(false);
   loop.pageBackground = backdrop;
 
@@ -192,10 +224,13 @@ ShopManager* BuildShopLayout(Transform& root, MainLoop& loop, SkinCatalog& catal
   GameObject* top = Element(p, "TopBar", kTop, {0, -kTopBar / 2}, {frameSize.x, kTopBar});
   top->AddComponent<Image>()->color = kBar;
   Label(top->transform(), "Title", "SKINS", 96, kCentre, {0, 60}, {800, 120}, kGold, 7);
-  GameObject* wallet = Element(top->transform(), "Wallet", kCentre, {0, -70}, {600, 110});
-  Picture(wallet->transform(), "Coin", "IconCoin", kGold, kCentre, {-170, 0}, {84, 84});
-  shop->walletMoney = Figure(wallet->transform(), "Money", "0", 80, kCentre, {20, 0}, {300, 110}, kInk, 6);
-  shop->walletBallDemo = DemoBall(wallet->transform(), "WalletBall", BallType::MainBall, {210, 0}, 110, false);
+  // The wallet reads as coins: the coin and the amount in gold on one pill. The skin in use
+  // stands beside the title, away from the amount, so that it never reads as a second currency.
+  GameObject* wallet = Element(top->transform(), "Wallet", kCentre, {0, -70}, {520, 110});
+  Picture(wallet->transform(), "Pill", "RoundedRect", kTag, kCentre, {0, 0}, {520, 110});
+  Picture(wallet->transform(), "Coin", "IconCoin", kGold, kCentre, {-190, 0}, {84, 84});
+  shop->walletMoney = Figure(wallet->transform(), "Money", "0", 76, kCentre, {40, 0}, {380, 100}, kGold, 6);
+  shop->walletBallDemo = DemoBall(top->transform(), "WalletBall", BallType::MainBall, {-250, 60}, 90, false);
   shop->walletBallDemo->img->color = shop->walletBallDemo->mainBallOrange;  // the plain look's head
 
   GameObject* bottom = Element(p, "BottomBar", kBottom, {0, kBottomBar / 2}, {frameSize.x, kBottomBar});

@@ -21,15 +21,20 @@ namespace ui {
 inline constexpr Color kInk = Color::White();
 inline constexpr Color kOutline{0.09f, 0.04f, 0.22f, 0.85f};
 inline constexpr Color kGold{1.0f, 0.80f, 0.26f, 1};
-inline constexpr Color kBadge{0.05f, 0.03f, 0.16f, 0.55f};
-inline constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.62f};
-inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 0.96f};
+// Badges and the score's pill hide what passes behind them: a block's number never reads
+// through. The veil over the field at game over and under panels is dark enough that the
+// blocks show as shapes, never as numbers, beside the words over it.
+inline constexpr Color kBadge{0.05f, 0.03f, 0.16f, 1};
+inline constexpr Color kBackdrop{0.03f, 0.02f, 0.10f, 0.93f};
+// Game over: the field behind the score and the revives keeps only its shapes.
+inline constexpr Color kGameOverVeil{0.03f, 0.02f, 0.10f, 0.97f};
+inline constexpr Color kCard{0.12f, 0.07f, 0.30f, 1};  // opaque: nothing beneath reads through
 // Buttons: go ahead, stop or leave, a quiet second choice.
 inline constexpr Color kGo{0.18f, 0.72f, 0.45f, 1};
 inline constexpr Color kStop{0.93f, 0.27f, 0.45f, 1};
 inline constexpr Color kQuiet{0.30f, 0.24f, 0.52f, 1};
 // Under the menu's prompt: opaque enough that a block's number behind it never shows through.
-inline constexpr Color kPromptBacking{0.05f, 0.03f, 0.16f, 0.86f};
+inline constexpr Color kPromptBacking{0.05f, 0.03f, 0.16f, 1};
 // The menu's shade over the demo, the night sky's own deep navy (its opacity is in the art).
 inline constexpr Color kScrim{0.02f, 0.02f, 0.09f, 1};
 

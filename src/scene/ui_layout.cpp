@@ -104,6 +104,9 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   // The demo snake and its volleys play on under the menu: shade behind the title and badge,
   // and behind the prompt, keeps the texts readable over whatever passes.
   Picture(start->transform(), "ShadeTop", "ScrimTop", kScrim, kTop, {0, -450}, {1080, 900});
+  // A second, shorter shade over the first where the title stands: the demo's volleys pass
+  // behind the letters as a glow, never as dots between them.
+  Picture(start->transform(), "ShadeTitle", "ScrimTop", kScrim, kTop, {0, -340}, {1080, 680});
   Picture(start->transform(), "ShadeBottom", "ScrimBottom", kScrim, kBottom, {0, 320}, {1080, 640});
   Title(start->transform());
   GameObject* best = Element(start->transform(), "BestUI", kTop, {0, -760}, {380, 136});
@@ -130,7 +133,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   GameObject* over = Page(root, "GameOverUI");
   Transform& o = over->transform();
   auto* backdrop = Stretch(o, "Backdrop")->AddComponent<Image>();
-  backdrop->color = kBackdrop;
+  backdrop->color = kGameOverVeil;
   backdrop->raycastTarget = false;
   Label(o, "Caption", "SCORE", 60, kTop, {0, -430}, {600, 80}, kGold, 5);
   loop.GameOverScore = Figure(o, "GameOverScore", "0", 230, kTop, {0, -600}, {1000, 280}, kInk, 10);

@@ -71,6 +71,7 @@ void MainLoop::ResetStatics() {
   runsStarted = 0;
   runsEnded = 0;
   revives = 0;
+  shopBadgesShown = 0;
   tutorialShown = 0;
   skyboxAnim = false;
   invincibilityAnim = false;
@@ -298,6 +299,9 @@ int32_t MainLoop::ScoreAnimStep(int32_t score, float totalMaxDuration, float ste
 }
 
 void MainLoop::programScoreAnim() {
+  const bool announce = SessionLinks::newItemPurchasableNotNotifiedYet && SessionLinks::newItemPurchasableNotNotifiedYet();
+  Show(NotificationsGameOverScreen, announce);
+  if (announce) shopBadgesShown = SaturatingAdd(shopBadgesShown, 1);
   Text* label = GameOverScore.Get();
   if (!label) return;
   const int32_t s = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
@@ -342,6 +346,7 @@ void MainLoop::reviveNow(bool ifrecord) {
       }).AppendInterval(0.08f);
   }
   if (SessionLinks::reviveSnake) SessionLinks::reviveSnake(ifrecord);
+  stopConfetti(true);
   memoryCleanUp();
   StartGame();
   if (SessionLinks::stopAutoFire) SessionLinks::stopAutoFire();

@@ -78,9 +78,11 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // White, white, orange and yellow at one place.
   void playMegaCelebrationFx(Vector2 position);
   void playBottomVFX();
-  // Confetti over the game-over screen and the options page.
+  // Confetti over the game-over screen, and over the options page.
   void playConfetti();
-  void stopConfetti();
+  void playPageConfetti();
+  // Stopped, what fell goes on falling; hidden, it goes at once (a revive resumes the run).
+  void stopConfetti(bool hide = false);
 
   // The menu pages (session/main_loop_pages.cpp). Opening one pauses the world and fades the
   // start screen and the play field out; leaving it, or opening the shop from the badge,
@@ -124,6 +126,8 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   Ref<OptionsUI> OptionsPage;
   Ref<GameObject> StartGameUI, TapToPlay, BestUI, InGameUI, GameOverUI, ContinueGameUI;
   Ref<GameObject> GameCanevas, Notifications;
+  // The game-over screen's shop button with its badge, shown when a skin is newly affordable.
+  Ref<GameObject> NotificationsGameOverScreen;
   // The menu pages: the backdrop behind any page and the skin page (the options page is
   // OptionsPage); the banner area and its placeholder.
   Ref<GameObject> pageBackground, pageSkins;
@@ -143,8 +147,9 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   // copies (they go under it); the bottom effect's template and where its copies go.
   Ref<GameObject> CellebrationVFX, Camera_CellebrationVFX;
   Ref<GameObject> BottomVFX, Parent_BottomVFX;
-  // Confetti over the game-over screen and the options page.
+  // Confetti over the game-over screen.
   Ref<ParticleSystem> Confetti;
+  Ref<ParticleSystem> PageConfetti;  // the options page's, drawn over the pages
 
   // Tuning (data/session.json).
   float dropBallItemDensity = 0.3f;
@@ -192,6 +197,7 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
   static inline int32_t runsStarted = 0;
   static inline int32_t runsEnded = 0;
   static inline int32_t revives = 0;
+  static inline int32_t shopBadgesShown = 0;  // game-over screens that announced a skin
   // Times the first-run tutorial appeared, this process.
   static inline int32_t tutorialShown = 0;
   // The sky animation has been started and not restarted since; the sky shows the star.

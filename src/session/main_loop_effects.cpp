@@ -61,8 +61,13 @@ void MainLoop::playConfetti() {
   if (ParticleSystem* confetti = Confetti.Get()) confetti->Play();
 }
 
-void MainLoop::stopConfetti() {
-  if (ParticleSystem* confetti = Confetti.Get()) confetti->Stop();
+void MainLoop::playPageConfetti() {
+  if (ParticleSystem* confetti = PageConfetti.Get()) confetti->Play();
+}
+
+void MainLoop::stopConfetti(bool hide) {
+  for (const Ref<ParticleSystem>& c : {Confetti, PageConfetti})
+    if (ParticleSystem* confetti = c.Get()) confetti->Stop(hide);
 }
 
 }  // namespace korvane

@@ -55,7 +55,7 @@ void MainLoop::showOptionPage() {
     options->FadeInTime = options->FadeOutTime = pageAnimDuration;
     options->ActivatePanel();
   }
-  playConfetti();
+  playPageConfetti();
 }
 
 void MainLoop::closeCurrentPage() {

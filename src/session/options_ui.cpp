@@ -39,7 +39,7 @@ std::string Board() {
   return loop ? loop->LeaderBoardID : std::string();
 }
 
-std::string Formatted(int64_t n) { return ScoreManager::KiloFormat(static_cast<float>(n)); }
+std::string Formatted(int64_t n) { return ScoreManager::FullFormat(n); }
 
 // What the pages show is written here in English and shown in the player's language.
 std::string Shown(std::string_view english) { return LocalizedText::GetLocalizedText(english); }
@@ -131,6 +131,8 @@ void OptionsUI::moveLogoToWithBannerPosition() {
 }
 
 void OptionsUI::OnClickLeaderboard() {
+  // The options page's confetti falls over every page: the board and the sign-in are read.
+  if (MainLoop* loop = MainLoop::Instance()) loop->stopConfetti(true);
   if (MainLoop::isSignedIn()) LeaderboardSignIn();
   else PerformSignInAndShowLeaderBoard();
 }

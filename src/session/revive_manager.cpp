@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
+#include "platform/ui/rect_transform.h"
 #include "session/main_loop.h"
 
 namespace korvane {
@@ -40,6 +41,17 @@ void ReviveManager::OnEnable() {
   Vector3 at = t.localPosition();
   at.x = Shown(buyButton) && Shown(watchButton) ? 5 : 0;
   t.SetLocalPosition(at);
+  LateUpdate();
+}
+
+void ReviveManager::LateUpdate() {
+  const bool both = Shown(buyButton) && Shown(watchButton);
+  auto place = [&](const Ref<ReviveButton>& button, float side) {
+    if (ReviveButton* b = button.Get())
+      if (auto* rect = b->gameObject()->GetComponent<RectTransform>()) rect->anchoredPosition.x = both ? side * pairOffset : 0;
+  };
+  place(buyButton, -1);
+  place(watchButton, 1);
 }
 
 void ReviveManager::buyPackCelebration() {

@@ -11,12 +11,16 @@ class ReviveManager : public Component, public SceneSingleton<ReviveManager> {
   KORVANE_COMPONENT(ReviveManager)
  public:
   Ref<ReviveButton> buyButton, watchButton;
+  // Where each button stands when both show, either side of the row's middle.
+  float pairOffset = 225;
 
   void buyPackCelebration();
 
  protected:
   void Awake() override;
   void OnEnable() override;
+  // Two buttons share the row; a lone one, the other hidden or spent, stands in its middle.
+  void LateUpdate() override;
   void OnDestroy() override { ReleaseInstance(this); }
 };
 

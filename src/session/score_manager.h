@@ -1,8 +1,9 @@
 #pragma once
 // The run's score: block points knocked off during play, shown in the in-run overlay in the
-// compact K/M form, which the shop also uses for the wallet and prices.
+// compact K/M form; the shop and the boards show amounts in full below a million.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/core/component.h"
 #include "platform/ui/text.h"
@@ -23,8 +24,16 @@ class ScoreManager : public Component {
   void AddScore(int num);
   void showScore(bool show);
 
-  // 9,999 · 12K · 1,234K · 12M · 123M (the group separator is a comma).
+  // 9,999 · 12K · 1,234K · 12M · 123M, its groups split by the language's separator (a comma
+  // in English, a point in German, Italian and Spanish, a space in French).
   static std::string KiloFormat(float num);
+  // The wallet, prices and boards: in full below a million (12,535; in German 12.535), then as
+  // KiloFormat.
+  static std::string FullFormat(int64_t num);
+  // Between groups of three digits in the player's language: the one chosen in the game, else
+  // the system's as read at the scene's start (ReadSystemLanguage).
+  static std::string_view GroupSeparator();
+  static void ReadSystemLanguage();
 
  protected:
   void Awake() override;

@@ -58,5 +58,7 @@ inline void (*holdRecycling)(bool hold) = nullptr;
 // money now pays for the next locked skin (the menu's badge).
 inline void (*updateShopWallet)() = nullptr;
 inline bool (*newItemPurchasable)() = nullptr;
+// Whether the game-over screen announces a skin: affordable and not announced before.
+inline bool (*newItemPurchasableNotNotifiedYet)() = nullptr;
 
 }  // namespace korvane::SessionLinks

@@ -3,8 +3,6 @@
 #include "platform/core/game_object.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/ui/rect_transform.h"
-#include "shop/block_skin.h"
-#include "shop/skin.h"
 
 namespace korvane {
 
@@ -14,11 +12,8 @@ void BallDemo::Awake() {
 }
 
 void BallDemo::Start() {
-  const Transform* parent = transform().parent();
-  const Transform* cellNode = parent ? parent->parent() : nullptr;
-  if (cellNode)
-    if (const BlockSkin* cell = cellNode->gameObject()->GetComponent<BlockSkin>(); cell && cell->skin)
-      cell->skin->applySkin(*this);
+  // A shop cell's balls are dressed by their cell (BlockSkin), once it knows whether it is
+  // locked; the wallet's by the shop.
   Dance();
 }
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "foundation/localized_text.h"
 #include "level/block_color_manager.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/engine.h"
@@ -15,6 +17,7 @@
 #include "session/main_loop.h"
 #include "session/player_manager.h"
 #include "session/score_manager.h"
+#include "shop/ball_demo.h"
 #include "shop/shop_manager.h"
 #include "shop/skin.h"
 
@@ -22,6 +25,8 @@ namespace korvane {
 namespace {
 
 constexpr Color kVideoOrange{1, 0.59607846f, 0, 1};
+// A locked skin's preview: its shape, dark on the cell's colour.
+constexpr Color kSilhouette{0.06f, 0.03f, 0.18f, 0.5f};
 constexpr std::string_view kLoaderTag = "LoaderAnim";
 
 void Show(const Ref<GameObject>& object, bool shown) {
@@ -66,7 +71,7 @@ void BlockSkin::Start() {
   SetValue(level);
   if (level > 0 && index != 0) {
     isUnlocked = false;
-    Show(preview, false);
+    dressPreview();
     UpdateRewardedVideoPrice();
   } else {
     unlockNow(false);
@@ -87,7 +92,7 @@ void BlockSkin::OnValueChange() {
     if (Image* face = colorImage.Get()) face->color = blockColor;
   }
   if (Text* text = valueTextComponent.Get(); text && !isUnlocked)
-    text->SetText(ScoreManager::KiloFormat(static_cast<float>(getCost(Value()))));
+    text->SetText(ScoreManager::FullFormat(getCost(Value())));
 }
 
 void BlockSkin::UpdateRewardedVideoPrice() {
@@ -95,8 +100,11 @@ void BlockSkin::UpdateRewardedVideoPrice() {
   GameObject* badge = rewardedVideo.Get();
   if (!badge) return;
   badge->SetActive(left > 0);
+  Show(priceTag, !isUnlocked && left <= 0);
   if (left <= 0) return;
-  if (Text* count = badge->GetComponentInChildren<Text>(true)) count->SetText(std::to_string(left) + "x");
+  if (Text* count = badge->GetComponentInChildren<Text>(true))
+    count->SetText(left == 1 ? LocalizedText::GetLocalizedText("watch 1 video")
+                             : LocalizedText::GetLocalizedText("watch {0} videos", std::to_string(left)));
   // The badge stands for the price: the cell shows no money for a rewarded skin.
   if (Text* text = valueTextComponent.Get()) text->SetText("");
 }
@@ -150,7 +158,8 @@ void BlockSkin::unlockNow(bool withSelection) {
   isUnlocked = true;
   if (Text* text = valueTextComponent.Get()) text->SetText("");
   Show(rewardedVideo, false);
-  Show(preview, true);
+  Show(priceTag, false);
+  dressPreview();
   if (!withSelection) return;
   if (MainLoop* loop = MainLoop::Instance()) loop->programSuccessHapticImpactThisFrame();
   playUnlockSound();
@@ -212,6 +221,37 @@ void BlockSkin::generateTapVFX() {
   if (!video)
     if (const BlockColorManager* colors = BlockColorManager::Instance()) color = colors->GetBlockSkinColor(index);
   if (MainLoop* loop = MainLoop::Instance()) loop->playCelebrationFxOnTapPosition(color);
+}
+
+void BlockSkin::dressPreview() {
+  GameObject* chain = preview.Get();
+  if (!chain) return;
+  // Locked, the chain sits higher and smaller, clear of the tag beneath it.
+  chain->transform().SetLocalScale(isUnlocked ? Vector3{1, 1, 1} : Vector3{0.72f, 0.72f, 1});
+  chain->transform().SetLocalPosition(isUnlocked ? Vector3{0, 0, 0} : Vector3{0, 34, 0});
+  std::vector<BallDemo*> balls;
+  chain->GetComponentsInChildren<BallDemo>(balls);
+  for (BallDemo* ball : balls) dressPreviewBall(*ball);
+}
+
+void BlockSkin::dressPreviewBall(BallDemo& ball) const {
+  if (!skin) return;
+  if (isUnlocked) {
+    skin->applySkin(ball);
+    return;
+  }
+  // The silhouette takes the skin's shapes without a random pick of its body parts: the play's
+  // random sequence must not depend on which cells the page shows locked.
+  Image* image = ball.img.Get();
+  if (!image) return;
+  const Ref<Sprite>& body = ball.isTail && skin->TailBall ? skin->TailBall
+                            : skin->withBodyParts && !skin->DefaultBallParts.empty() ? skin->DefaultBallParts.front()
+                                                                                      : skin->DefaultBall;
+  if (Sprite* shape = (ball.type == BallType::MainBall ? skin->MainBall : body).Get()) {
+    image->sprite = shape;
+    Skin::resizeBallToNewImage(ball);
+  }
+  image->color = kSilhouette;
 }
 
 void BlockSkin::playUnlockSound() { GameEvents::OnShopSound.Fire(ShopSound::Unlock); }

@@ -11,6 +11,7 @@
 
 namespace korvane {
 
+class BallDemo;
 class Skin;
 
 class BlockSkin : public Block {
@@ -18,7 +19,8 @@ class BlockSkin : public Block {
  public:
   int32_t index = 0;  // the place among the grid's cells, and of the skin in the shop's list
   bool isUnlocked = false;
-  Ref<GameObject> preview;        // the skin's demo chain, shown once unlocked
+  Ref<GameObject> preview;        // the skin's demo chain: a silhouette while locked
+  Ref<GameObject> priceTag;       // under the preview while locked: the price, or the videos asked
   Ref<GameObject> rewardedVideo;  // the video badge; its child text counts the videos left
   Ref<GameObject> loader;         // a spinner; its first child turns while it shows
   Skin* skin = nullptr;
@@ -42,6 +44,9 @@ class BlockSkin : public Block {
   void playTapAnim();
   void generateTapVFX();
   void playUnlockSound();
+  // A preview ball in the cell's skin, or its silhouette while the cell is locked.
+  void dressPreviewBall(BallDemo& ball) const;
+  void dressPreview();
 
  protected:
   void Awake() override;

@@ -162,7 +162,7 @@ bool ShopManager::newItemPurchasableNotNotifiedYet() const {
 void ShopManager::updateWalletMoneyDisplayed() {
   const KorvanePlayerData* profile = Profile();
   if (Text* text = walletMoney.Get())
-    text->SetText(ScoreManager::KiloFormat(static_cast<float>(profile ? profile->money : 0)));
+    text->SetText(ScoreManager::FullFormat(profile ? profile->money : 0));
   if (MainLoop::currentSkin)
     if (BallDemo* demo = walletBallDemo.Get()) MainLoop::currentSkin->applySkinToWallet(*demo);
 }

@@ -1,10 +1,15 @@
 // scripts/screenshots in its quick form: every screen of its list is drawn, at the size asked,
-// and shows more than an empty sky.
+// shows more than an empty sky, and its interface reads without the field behind it (each
+// pictured run draws its frame again with the field hidden and compares the texts' boxes).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -42,10 +47,18 @@ Picture Read(const std::string& path) {
   return p;
 }
 
-// The script's own output: the pictures it wrote, one a line.
-std::vector<std::string> RunScript(const std::string& out, int& status) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The script's own output: the pictures it wrote, one a line; its error stream (the layers'
+// verdicts, and what failed) into `errors`.
+std::vector<std::string> RunScript(const std::string& out, const std::string& errors, int& status) {
   const std::string command = std::string("'") + KORVANE_SOURCE_DIR + "/scripts/screenshots' --quick --game '" +
-                              KORVANE_GAME + "' --out '" + out + "' 2>&1";
+                              KORVANE_GAME + "' --out '" + out + "' 2>'" + errors + "'";
   std::vector<std::string> lines;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
@@ -56,16 +69,21 @@ std::vector<std::string> RunScript(const std::string& out, int& status) {
   std::string text;
   while (fgets(buffer.data(), buffer.size(), pipe)) text += buffer.data();
   status = pclose(pipe);
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return Lines(text);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ScreenshotsScript, DrawsEveryScreenAtTheSmallSize) {
   test::TempDataDir scratch;
   int status = 0;
-  const std::vector<std::string> written = RunScript(scratch.dir.string(), status);
-  ASSERT_EQ(status, 0) << ::testing::PrintToString(written);
+  const std::string errors = (scratch.dir / "errors.txt").string();
+  const std::vector<std::string> written = RunScript((scratch.dir / "pictures").string(), errors, status);
+  const std::vector<std::string> verdicts = Lines(ReadAll(errors));
+  ASSERT_EQ(status, 0) << ::testing::PrintToString(written) << ReadAll(errors);
   // The menu, runs, the star, game over, the house video, the offline reward, the pause.
   ASSERT_GE(written.size(), 8u);
   for (const std::string& file : written) {
@@ -75,6 +93,12 @@ TEST(ScreenshotsScript, DrawsEveryScreenAtTheSmallSize) {
     EXPECT_EQ(p.width, 540);
     EXPECT_EQ(p.height, 960);
     EXPECT_GT(p.rowsWithDetail, p.rows / 5) << "no more than the sky";
+    // Its worst text's box, whole against bare: the line names the picture first.
+    const std::string name = std::filesystem::path(file).filename().string();
+    auto verdict = std::find_if(verdicts.begin(), verdicts.end(),
+                                [&](const std::string& line) { return line.rfind(name + " layers: ", 0) == 0; });
+    ASSERT_NE(verdict, verdicts.end()) << "no layers verdict";
+    EXPECT_NE(verdict->find("reads on its own"), std::string::npos) << *verdict;
   }
 }
 

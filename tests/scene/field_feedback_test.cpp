@@ -3,7 +3,11 @@
 // that ended a run. None of it may touch what the physics does.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "level/block.h"
+#include "level/block_color_manager.h"
+#include "level/hsb_color.h"
 #include "level/level_factories.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
@@ -11,7 +15,11 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "scene/hit_feedback.h"
+#include "scene/number_clearance.h"
+#include "snake/paddle.h"
 #include "scene/scene_fixture.h"
 #include "scene/shot_look.h"
 #include "snake/ball.h"
@@ -151,6 +159,48 @@ TEST_F(FieldFeedbackTest, TheBlockThatTookTheLastBallStaysLitUntilItIsPlacedAgai
   Frame();
   EXPECT_FALSE(Look(*wall).lit());
   EXPECT_FALSE(Flashing(*wall));
+}
+
+// Every colour the blocks take, plain or lit (at both ends of its breathing), keeps its number
+// at 3:1 or more: white where white reaches it, dark elsewhere.
+TEST(BlockNumbers, ReadAtThreeToOneOnEveryFillOfTheRamp) {
+  const float lows[] = {0.0f, BlockHitLook::kFlashAlpha * 0.5f};
+  for (int step = 0; step <= 360; ++step) {
+    const Color fill = HSBColor{static_cast<float>(step) / 360, BlockColorManager::kSaturation,
+                                BlockColorManager::kBrightness, 1}.ToColor();
+    for (bool lit : {false, true}) {
+      const bool dark = BlockHitLook::DarkNumberOn(lit ? BlockHitLook::Flashed(fill, BlockHitLook::kFlashAlpha) : fill);
+      const Color ink = dark ? BlockHitLook::kDarkNumber : Color::White();
+      for (float alpha : lit ? std::vector<float>{lows[1], BlockHitLook::kFlashAlpha} : std::vector<float>{lows[0]}) {
+        const Color seen = BlockHitLook::Flashed(fill, alpha);
+        EXPECT_GE(BlockHitLook::Contrast(ink, seen), 3.0f) << "hue " << step << (lit ? " lit" : "") << " flash " << alpha;
+      }
+    }
+  }
+  // The ramp's two ends: white on the red, dark on the cyan.
+  EXPECT_FALSE(BlockHitLook::DarkNumberOn(HSBColor{0, 0.83f, 1, 1}.ToColor()));
+  EXPECT_TRUE(BlockHitLook::DarkNumberOn(HSBColor{0.5f, 0.83f, 1, 1}.ToColor()));
+}
+
+// A pickup's number that would overlap the ball count above the head fades the count, which
+// comes back once the pickup has gone; the pickup's number is drawn over the volleys.
+TEST_F(FieldFeedbackTest, TheBallCountGivesWayToAPickupsNumber) {
+  Text* count = Paddle::Instance()->valueTextComponent.Get();
+  ASSERT_NE(count, nullptr);
+  ASSERT_NE(count->gameObject()->GetComponent<BallCountClearance>(), nullptr);
+  Frame(10);
+  EXPECT_FLOAT_EQ(count->color.a, 1);
+  BallItem* pickup = BallItemFactory::Instance()->CreateBallItem();
+  const Vector3 at = count->transform().position();
+  pickup->transform().SetPosition({at.x + 0.9f, at.y + 0.3f, at.z});  // beside the head, clear of its touch
+  Frame(10);
+  EXPECT_FLOAT_EQ(count->color.a, BallCountClearance::kFadedAlpha);
+  pickup->transform().SetPosition({at.x + 3, at.y, at.z});  // passed beside it
+  Frame(10);
+  EXPECT_FLOAT_EQ(count->color.a, 1);
+  const Canvas* layer = pickup->valueTextComponent->gameObject()->GetComponent<Canvas>();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_GT(layer->sortingOrder, 0);
 }
 
 }  // namespace

@@ -200,9 +200,9 @@ TEST_P(LocalisedScreensTest, TheOptionPagesAreTranslatedAndFitTheirPlaces) {
   Frame(30);
   ASSERT_TRUE(board.IsPanelActive);
   EXPECT_EQ(board.RowsShown(), 4);
-  ExpectDrawn("leaderboard", "Bartholomew Featherstone");
+  ExpectDrawn("leaderboard", LeaderboardView::Shortened("Bartholomew Featherstone", board.nameCharacters));
   ExpectDrawn("leaderboard", "Ada  #3  " + LocalizedText::GetLocalizedText("best") + " " +
-                                 ScoreManager::KiloFormat(7300));
+                                 ScoreManager::FullFormat(7300));
   ExpectScreen("leaderboard", "BACK");
   ExpectNothingUntranslated();
 }

@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 #include "scene/scene_fixture.h"
+#include "persistence/player_data_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "session/revive_manager.h"
 #include "session/score_manager.h"
+#include "shop/shop_manager.h"
 
 namespace korvane {
 namespace {
@@ -59,6 +67,60 @@ TEST_F(UiLayoutTest, APressOnTheStartScreenStartsOneRunAndAClickOnGameOverContin
   ASSERT_NE(MainLoop::Instance(), nullptr);
   EXPECT_EQ(loop().GetGameState(), GameState::Menu);
   EXPECT_TRUE(Shown(loop().StartGameUI));
+}
+
+// The game-over screen announces a skin the wallet now pays for, until the player has seen it;
+// its button opens the skin page.
+TEST_F(UiLayoutTest, GameOverAnnouncesANewlyAffordableSkinAndItsBadgeOpensTheShop) {
+  Build();
+  auto gameOver = [&] {
+    loop().StartGame();
+    loop().deathPauseSeconds = 0;
+    loop().StartGameOverScreen();
+    Frame(2);
+  };
+  gameOver();
+  EXPECT_FALSE(Shown(loop().NotificationsGameOverScreen)) << "a fresh wallet pays for nothing";
+  EXPECT_EQ(MainLoop::shopBadgesShown, 0);
+  loop().ContinueGame();
+  Frame(2);
+
+  PlayerDataManager::playerData->money = ShopManager::Instance()->getCost(1);
+  gameOver();
+  ASSERT_TRUE(Shown(loop().NotificationsGameOverScreen));
+  EXPECT_EQ(MainLoop::shopBadgesShown, 1);
+  auto* button = loop().NotificationsGameOverScreen->GetComponent<Button>();
+  ASSERT_NE(button, nullptr);
+  button->onClick.Invoke();
+  Frame(3);
+  EXPECT_TRUE(loop().IsShopManagerOpen());
+  const std::vector<int32_t>& seen = *PlayerDataManager::playerData->ItemsNotified;
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 1), seen.end()) << "the skin is noted as announced";
+  loop().closeCurrentPage();
+  Frame(2);
+
+  gameOver();
+  EXPECT_FALSE(Shown(loop().NotificationsGameOverScreen)) << "announced once";
+  EXPECT_EQ(MainLoop::shopBadgesShown, 1);
+}
+
+// Two revive buttons share the row; a lone one stands in its middle.
+TEST_F(UiLayoutTest, ALoneReviveButtonIsCentred) {
+  Build();
+  loop().StartGame();
+  loop().deathPauseSeconds = 0;
+  loop().StartGameOverScreen();
+  Frame(2);
+  ReviveManager* revive = ReviveManager::Instance();
+  ASSERT_NE(revive, nullptr);
+  auto x = [](const Ref<ReviveButton>& b) { return b->gameObject()->GetComponent<RectTransform>()->anchoredPosition.x; };
+  ASSERT_TRUE(revive->buyButton->gameObject()->activeSelf());
+  ASSERT_TRUE(revive->watchButton->gameObject()->activeSelf());
+  EXPECT_LT(x(revive->buyButton), -100);
+  EXPECT_GT(x(revive->watchButton), 100);
+  revive->watchButton->gameObject()->SetActive(false);  // its offer ran out
+  Frame();
+  EXPECT_EQ(x(revive->buyButton), 0);
 }
 
 TEST_F(UiLayoutTest, TheGameOverScoreCountsUpToTheRunsScore) {

@@ -3,6 +3,8 @@
 // of the game-over screen, and every copy gone once it has played.
 #include <gtest/gtest.h>
 
+#include "platform/ui/canvas.h"
+
 #include <string>
 #include <vector>
 
@@ -129,6 +131,36 @@ TEST_F(CelebrationTest, ConfettiFallsOverTheGameOverScreenAndStopsWhenARunStarts
   EXPECT_GT(confetti.particleCount(), 0);
   loop().StartGame();
   EXPECT_FALSE(confetti.isPlaying());
+}
+
+// A revive resumes the run at once: what fell over the game-over screen goes with it.
+TEST_F(CelebrationTest, ARevivesConfettiIsGoneAtOnce) {
+  Build();
+  ParticleSystem& confetti = *loop().Confetti;
+  loop().StartGame();
+  loop().StartGameOverScreen();
+  Frame(static_cast<int>(loop().deathPauseSeconds * 60) + 60);
+  ASSERT_GT(confetti.particleCount(), 0);
+  loop().reviveNow(false);
+  EXPECT_FALSE(confetti.isPlaying());
+  EXPECT_EQ(confetti.particleCount(), 0);
+}
+
+// The options page's confetti falls on a screen canvas drawn over the pages, not under them.
+TEST_F(CelebrationTest, TheOptionsConfettiFallsOverThePages) {
+  Build();
+  ParticleSystem& confetti = *loop().PageConfetti;
+  const Canvas* over = confetti.gameObject()->GetComponentInParent<Canvas>();
+  const Canvas* pages = loop().StartGameUI->GetComponentInParent<Canvas>();
+  ASSERT_NE(over, nullptr);
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(over->renderMode, Canvas::RenderMode::ScreenSpaceOverlay);
+  EXPECT_GT(over->sortingOrder, pages->sortingOrder);
+  loop().showOptionPage();
+  Frame(60);
+  EXPECT_TRUE(confetti.isPlaying());
+  EXPECT_GT(confetti.particleCount(), 0);
+  EXPECT_FALSE(loop().Confetti->isPlaying()) << "the field's confetti would fall under the page";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/localized_text.h"
 #include "platform/core/engine.h"
 #include "session/score_manager.h"
 
@@ -19,6 +20,27 @@ TEST(KiloFormat, CompactsWithGroupSeparators) {
       {2147483647.0f, "2,147M"}, {-1234, "-1,234"},
   };
   for (const Case& c : cases) EXPECT_EQ(ScoreManager::KiloFormat(c.n), c.text) << c.n;
+}
+
+// The wallet and the boards: in full below a million, in the language's own grouping.
+TEST(FullFormat, InFullBelowAMillionWithTheLanguagesSeparator) {
+  struct Case {
+    EFIGSLanguage language;
+    int64_t n;
+    const char* text;
+  };
+  const Case cases[] = {
+      {EFIGSLanguage::English, 12535, "12,535"},   {EFIGSLanguage::German, 12535, "12.535"},
+      {EFIGSLanguage::Italian, 999999, "999.999"}, {EFIGSLanguage::Spanish, 5790, "5.790"},
+      {EFIGSLanguage::French, 5790, "5\u00A0790"},  {EFIGSLanguage::English, 999, "999"},
+      {EFIGSLanguage::English, 1000000, "1,000K"}, {EFIGSLanguage::German, 1234567, "1.234K"},
+      {EFIGSLanguage::English, -4200, "-4,200"},   {EFIGSLanguage::None, 2500, "2,500"},
+  };
+  for (const Case& c : cases) {
+    LocalizedText::Language = c.language;
+    EXPECT_EQ(ScoreManager::FullFormat(c.n), c.text) << c.n;
+  }
+  LocalizedText::Language = EFIGSLanguage::None;
 }
 
 TEST(ScoreManager, TheMenuScoresNothingAndTheLabelIsWrittenOnce) {

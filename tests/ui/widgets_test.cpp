@@ -17,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/blink_text.h"
+#include "ui/leaderboard_view.h"
 #include "ui/gdpr_pop_up_ui.h"
 #include "ui/tap_down_button.h"
 #include "ui/ui_particule_vfx.h"
@@ -125,6 +126,25 @@ TEST_F(ConsentTest, ThePolicyLinkOpensOnlyAWebAddress) {
   for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://", "", "ftp://x"})
     EXPECT_FALSE(Browser::OpenUrl(refused)) << refused;
   EXPECT_EQ(Browser::LastUrl(), "https://example.org/privacy");
+}
+
+// A long name ends in an ellipsis at the row's length, cut between whole characters.
+TEST(LeaderboardNames, LongNamesEndInAnEllipsisBetweenWholeCharacters) {
+  struct Case {
+    const char* name;
+    size_t characters;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Ada", 16, "Ada"},
+      {"Bartholomew Featherstone", 16, "Bartholomew Fea\u2026"},
+      {"exactly sixteen!", 16, "exactly sixteen!"},
+      {"seventeen letters", 16, "seventeen lette\u2026"},
+      {"Zo\u00eb\u00eb\u00eb\u00eb", 4, "Zo\u00eb\u2026"},  // two-byte letters are never split
+      {"", 16, ""},
+      {"anything", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LeaderboardView::Shortened(c.name, c.characters), c.shown) << c.name;
 }
 
 }  // namespace

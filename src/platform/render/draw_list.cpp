@@ -106,6 +106,7 @@ bool DrawList::Leads(const GameObject* object) const {
 
 void DrawList::Walk(Vector2 screen) {
   items_.clear();
+  worldItems_ = 0;
   canvases_.clear();
   layoutRects_.clear();
   sequence_ = 0;
@@ -122,6 +123,7 @@ void DrawList::Walk(Vector2 screen) {
   std::sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
     return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
   });
+  worldItems_ = items_.size();
 
   std::sort(canvases_.begin(), canvases_.end(), [](const PendingCanvas& a, const PendingCanvas& b) {
     return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;

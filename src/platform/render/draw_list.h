@@ -53,6 +53,8 @@ class DrawList {
   // objects above them — the pointer's test every frame, which must not pay for the balls.
   void BuildHitTargets(Vector2 screenPixels, std::span<Canvas* const> canvases);
   const std::vector<DrawItem>& items() const { return items_; }
+  // The leading items that belong to the world; the screen-space canvases' follow them.
+  size_t worldItemCount() const { return worldItems_; }
   Vector2 screenSize() const { return screen_; }
   Affine2 worldToScreen() const { return worldToScreen_; }
 
@@ -92,6 +94,7 @@ class DrawList {
   Vector2 screen_;
   Affine2 worldToScreen_;
   int sequence_ = 0;
+  size_t worldItems_ = 0;
 };
 
 }  // namespace korvane

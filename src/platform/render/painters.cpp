@@ -258,7 +258,7 @@ void Renderer::Backend::DrawText(const DrawItem& item) {
          BlendMode::Alpha);
   }
   Quad(rt->fill, m, box, Rect{0, 0, 1, 1}, fill, BlendOf(mat));
-  textPlacements.push_back({&text, r, box, m});
+  textPlacements.push_back({&text, r, box, m, false});
 }
 
 void Renderer::Backend::DrawTrail(const DrawItem& item) {

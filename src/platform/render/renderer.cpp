@@ -106,7 +106,7 @@ RenderStats Renderer::stats() const {
           backend_->outputHeight};
 }
 
-void Renderer::RenderFrame() {
+void Renderer::RenderFrame(bool withWorld) {
   Backend& b = *backend_;
   const Vector2 output = outputSize();
   // A reduced resolution draws the frame into a smaller picture, stretched over the output
@@ -131,7 +131,15 @@ void Renderer::RenderFrame() {
     SDL_SetRenderDrawColor(b.renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderClear(b.renderer);
   }
-  for (const DrawItem& item : drawList_.items()) b.Draw(item);
+  const std::vector<DrawItem>& items = drawList_.items();
+  const size_t world = drawList_.worldItemCount();
+  for (size_t i = withWorld ? 0 : world; i < items.size(); ++i) {
+    if (i == world)
+      for (TextPlacement& p : b.textPlacements) p.world = true;
+    b.Draw(items[i]);
+  }
+  if (items.size() == world)
+    for (TextPlacement& p : b.textPlacements) p.world = true;
   if (reduced) {
     SDL_SetRenderTarget(b.renderer, nullptr);
     SDL_RenderCopy(b.renderer, reduced, nullptr, nullptr);

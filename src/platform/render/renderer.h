@@ -39,6 +39,7 @@ struct TextPlacement {
   Rect rect;
   Rect box;
   Affine2 toScreen;
+  bool world;  // drawn with the world (a block's number), not on a screen-space canvas
 };
 
 class Renderer {
@@ -50,8 +51,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Draws the scene as it stands; a window renderer also shows it.
-  void RenderFrame();
+  // Draws the scene as it stands; a window renderer also shows it. Without the world, only the
+  // sky and the screen-space canvases: what the interface alone looks like at this moment.
+  void RenderFrame(bool withWorld = true);
   // Pixels of the target, which for a window is its drawable size (high-density screens count
   // every physical pixel).
   Vector2 outputSize() const;
