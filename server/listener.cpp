@@ -389,7 +389,8 @@ bool Listener::Receive(Connection& c) {
 }
 
 void Listener::Handle(Connection& c) {
-  for (int answered = 0; answered < kAnswersPerTurn;) {
+  int answered = 0;
+  for (; answered < kAnswersPerTurn;) {
     if (!Receive(c)) return Close(c);
     if (c.state == Connection::State::Draining || c.in.empty()) break;
     if (!c.started) {
@@ -414,8 +415,9 @@ void Listener::Handle(Connection& c) {
     ++answered;
   }
   // A client that has sent all it will gets the answers to what was whole, then the close.
-  if (c.peerClosed && (c.state == Connection::State::Draining || c.in.empty() ||
-                       ScanRequestHead(c.in, limits_.head).kind != HeadScan::Kind::Complete))
+  // Every break above leaves no whole request in `in`; only a full turn may leave more.
+  // (Re-arming a socket at its end would wake this worker again at once, until the deadline.)
+  if (c.peerClosed && (c.state == Connection::State::Draining || answered < kAnswersPerTurn))
     return Close(c);
   Arm(c, EPOLL_CTL_MOD);
 }

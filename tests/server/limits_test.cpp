@@ -89,6 +89,18 @@ TEST_F(Limits, AClientThatAsksFor100ContinueGetsItAndThenItsAnswer) {
   EXPECT_EQ(answer.find("100 Continue"), std::string::npos) << "said twice: " << answer;
 }
 
+TEST_F(Limits, AClientThatStopsSendingHalfwayThroughItsBodyIsClosedAtOnce) {
+  Start();
+  RawConnection raw(port());
+  raw.Send("POST /v1/players HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\n{\"name\"");
+  raw.ShutdownWrite();
+  const auto before = std::chrono::steady_clock::now();
+  const std::string answer = raw.Read(3s);
+  // Not kept until the request deadline (5 s), with the worker woken again and again meanwhile.
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s) << answer;
+  EXPECT_EQ(LastStatus(answer), 0) << answer;
+}
+
 // Each thread sends a chunked body of `megabytes` as fast as the service takes it.
 void FloodWithChunks(int port, int threads, size_t megabytes, std::vector<int>& statuses) {
   statuses.assign(static_cast<size_t>(threads), -1);

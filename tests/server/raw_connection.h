@@ -47,6 +47,9 @@ class RawConnection {
     return true;
   }
   // What the server sends until it closes the connection or the time is up.
+  // Says that nothing more will be sent, as a client that gives up halfway does.
+  void ShutdownWrite() { ::shutdown(fd_, SHUT_WR); }
+
   std::string Read(std::chrono::milliseconds timeout, bool untilClosed = true) {
     std::string got;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
