@@ -141,9 +141,14 @@ void BlockHitLook::LateUpdate() {
   // The number's ink follows the fill and a steady light, not a hit's brief flash, which
   // would make it flicker.
   if (Text* number = b->valueTextComponent.Get()) {
-    const bool dark = DarkNumberOn(lit_ ? Flashed(b->blockColor, kFlashAlpha) : b->blockColor);
-    number->color = dark ? kDarkNumber : Color::White();
-    number->outlineColor = dark ? kDarkNumberOutline : kNumberOutline;
+    // The contrast takes six powers: worked out again only when the fill changes.
+    const Color fill = lit_ ? Flashed(b->blockColor, kFlashAlpha) : b->blockColor;
+    if (fill != inkFill_) {
+      inkFill_ = fill;
+      darkNumber_ = DarkNumberOn(fill);
+    }
+    number->color = darkNumber_ ? kDarkNumber : Color::White();
+    number->outlineColor = darkNumber_ ? kDarkNumberOutline : kNumberOutline;
   }
   Image* f = flash.Get();
   if (!f) return;

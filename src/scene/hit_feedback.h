@@ -64,6 +64,8 @@ class BlockHitLook : public Component {
   float age_ = 1e9f;  // seconds since the last hit
   bool punching_ = false;
   bool lit_ = false;
+  Color inkFill_{-1, -1, -1, -1};  // the fill `darkNumber_` was worked out for (none yet)
+  bool darkNumber_ = false;
 };
 
 // One per scene: the pops of lost balls and the light on the run's last block.
