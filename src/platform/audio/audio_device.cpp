@@ -243,8 +243,6 @@ void SetMastering(const Mastering& mastering) {
   ApplyMastering();
 }
 
-float TakeDeepestLimiterGain() { return S().limiter.TakeDeepestGain(); }
-
 void SetLowPassCutoff(float hertz) {
   S().cutoff = hertz > 0 ? hertz : 0;
   ApplyFilterEverywhere();

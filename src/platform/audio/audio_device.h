@@ -61,8 +61,6 @@ struct Mastering {
   float ceilingDb = -1;
 };
 void SetMastering(const Mastering& mastering);
-// The lowest gain the limiter applied since the last call (1: it did nothing).
-float TakeDeepestLimiterGain();
 
 // The low-pass filter on everything heard (the listener's filter): a cutoff in hertz, or
 // ≤ 0 for none. It holds for sources made later too.
