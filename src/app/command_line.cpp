@@ -69,8 +69,8 @@ bool ParseFrameCount(const std::string& text, long long& out) {
 bool ParseSize(const std::string& text, int& w, int& h) {
   auto x = text.find('x');
   if (x == std::string::npos) return false;
-  auto side = [](int v) { return v >= kMinScreenSide && v <= kMaxScreenSide; };
-  return ParseDigits(text.substr(0, x), w) && ParseDigits(text.substr(x + 1), h) && side(w) && side(h);
+  return ParseDigits(text.substr(0, x), w) && ParseDigits(text.substr(x + 1), h) && IsScreenSide(w) &&
+         IsScreenSide(h);
 }
 
 bool IsBlank(const std::string& text) {

@@ -59,6 +59,7 @@ struct ParseResult {
 // The ranges the command line takes, which a replay's header and frames are held to as well.
 inline constexpr int kMaxFrameRate = 1000;
 inline constexpr int kMinScreenSide = 16, kMaxScreenSide = 16384;
+inline constexpr bool IsScreenSide(long long v) { return v >= kMinScreenSide && v <= kMaxScreenSide; }
 
 // "Record.field=value": a record and a field (dotted for a nested one), then any value.
 bool IsTuningOverride(const std::string& text);

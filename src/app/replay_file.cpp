@@ -183,8 +183,6 @@ std::string SecondsText(float seconds) {
   return text;
 }
 
-bool ValidSide(uint32_t v) { return v >= kMinScreenSide && v <= kMaxScreenSide; }
-
 // Finite, positive and no longer than a live frame: the engine and the mixer take it as it is.
 bool ValidFrameTime(float seconds) { return std::isfinite(seconds) && seconds > 0 && seconds <= kMaxFrameSeconds; }
 
@@ -386,7 +384,7 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
         if (flags & kHasDelta) delta = c.F32();
         if (flags & kHasSize) {
           const uint32_t w = c.U32(), h = c.U32();
-          if (!c.bad && (!ValidSide(w) || !ValidSide(h)))
+          if (!c.bad && (!IsScreenSide(w) || !IsScreenSide(h)))
             return damaged("a frame of " + std::to_string(w) + "x" + std::to_string(h) + " pixels (each side from " +
                            std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) + ")");
           width = static_cast<int>(w);
