@@ -133,13 +133,9 @@ void Renderer::RenderFrame(bool withWorld) {
   }
   const std::vector<DrawItem>& items = drawList_.items();
   const size_t world = drawList_.worldItemCount();
-  for (size_t i = withWorld ? 0 : world; i < items.size(); ++i) {
-    if (i == world)
-      for (TextPlacement& p : b.textPlacements) p.world = true;
-    b.Draw(items[i]);
-  }
-  if (items.size() == world)
-    for (TextPlacement& p : b.textPlacements) p.world = true;
+  for (size_t i = withWorld ? 0 : world; i < world; ++i) b.Draw(items[i]);
+  for (TextPlacement& p : b.textPlacements) p.world = true;
+  for (size_t i = world; i < items.size(); ++i) b.Draw(items[i]);
   if (reduced) {
     SDL_SetRenderTarget(b.renderer, nullptr);
     SDL_RenderCopy(b.renderer, reduced, nullptr, nullptr);
