@@ -207,13 +207,7 @@ std::optional<std::string> RedisStore::Problem() {
   } catch (const StoreError&) {
     return "storage unavailable";
   }
-  if (writes_.ProbeDue()) {
-    try {
-      Writing([&] { return Command({"SET", "korvane:health", "1"}); });
-    } catch (const StoreError&) {  // noted by Writing
-    }
-    writes_.ProbeDone();
-  }
+  writes_.ProbeIfDue([&] { Writing([&] { return Command({"SET", "korvane:health", "1"}); }); });
   return writes_.Problem();
 }
 

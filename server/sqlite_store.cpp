@@ -346,16 +346,12 @@ std::optional<std::string> SqliteStore::Problem() {
   } catch (const StoreError&) {
     return "storage unavailable";
   }
-  if (writes_.ProbeDue()) {
+  writes_.ProbeIfDue([&] {
     auto w = std::make_shared<Write>();
     const auto now = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     w->work = [now](Connection& c) { Statement(c, kProbe).Bind(1, now).Step(); };
-    try {
-      Commit(w);
-    } catch (const StoreError&) {  // the writer has noted why
-    }
-    writes_.ProbeDone();
-  }
+    Commit(w);
+  });
   return writes_.Problem();
 }
 

@@ -79,11 +79,22 @@ class WriteHealth {
   void Succeeded();
   void Failed(const std::string& why);
   std::optional<std::string> Problem() const;
-  // True for one caller at a time, who then writes a probe and calls ProbeDone.
+  // Runs `write`, a probe write, when one is due, for one caller at a time. Its failure is
+  // noted by the store's own write path (Failed), so it is not thrown again here.
+  template <typename ProbeWrite>
+  void ProbeIfDue(ProbeWrite&& write) {
+    if (!ProbeDue()) return;
+    try {
+      write();
+    } catch (const StoreError&) {
+    }
+    ProbeDone();
+  }
+
+ private:
   bool ProbeDue();
   void ProbeDone();
 
- private:
   mutable std::mutex mutex_;
   std::optional<std::string> problem_;
   std::chrono::steady_clock::time_point lastSuccess_{};
