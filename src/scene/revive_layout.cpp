@@ -54,6 +54,7 @@ ReviveManager* BuildReviveRow(Transform& gameOverPage) {
   Image* fill = Picture(bar->transform(), "Fill", "White", kInk, kCentre, {0, 0}, {360, 14});
   fill->type = Image::Type::Filled;
   watch->progressBar = bar;
+  watch->progressFill = fill;
   auto* manager = row->AddComponent<ReviveManager>();
   manager->buyButton = buy;
   manager->watchButton = watch;

@@ -1,8 +1,6 @@
 #include "session/revive_button.h"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "foundation/localized_text.h"
 #include "persistence/player_data_manager.h"
@@ -76,16 +74,7 @@ void ReviveButton::updateWatchText() {
   GameObject* bar = progressBar.Get();
   if (!bar) return;
   bar->SetActive(true);
-  // The first filled image of the bar, depth first, found without a list (the game-over
-  // screen's frames allocate nothing).
-  auto findFill = [](auto& self, GameObject& o) -> Image* {
-    for (const auto& c : o.components())
-      if (auto* i = dynamic_cast<Image*>(c.get()); i && !c->destroyPending() && i->type == Image::Type::Filled) return i;
-    for (GameObject* child : o.transform().children())
-      if (Image* i = self(self, *child)) return i;
-    return nullptr;
-  };
-  Image* fill = findFill(findFill, *bar);
+  Image* fill = progressFill.Get();
   if (!fill) return;
   fill->fillAmount = 0;
   Ref<ReviveButton> self = this;

@@ -22,7 +22,8 @@ class ReviveButton : public Component {
   ReviveType type = ReviveType::Buy;
   Ref<Text> counter;              // the player's lives, on `Buy`
   Ref<Text> subText;              // the caption
-  Ref<GameObject> progressBar;    // `Watch`'s countdown; its Filled image is the fill
+  Ref<GameObject> progressBar;    // `Watch`'s countdown
+  Ref<Image> progressFill;        // the bar's Filled image
   Ref<Image> img;                 // set at start
   Vector2 finalSizeDelta;         // the rectangle's size as laid out
   int32_t index = 0;              // among the parent's children
