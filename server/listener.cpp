@@ -220,9 +220,7 @@ Listener::Listener(Routes& routes, const std::string& host, int port, const List
   e.events = EPOLLIN;
   e.data.fd = wake_;
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
-  e.events = EPOLLIN | EPOLLONESHOT;
-  e.data.fd = listen_;
-  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_, &e);
+  ArmListening(EPOLL_CTL_ADD);
 }
 
 Listener::~Listener() {
@@ -331,10 +329,7 @@ void Listener::Accept() {
     }
     Arm(*c, EPOLL_CTL_ADD);
   }
-  epoll_event e{};
-  e.events = EPOLLIN | EPOLLONESHOT;
-  e.data.fd = listen_;
-  ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &e);
+  ArmListening(EPOLL_CTL_MOD);
 }
 
 void Listener::Arm(Connection& c, int operation) {
@@ -386,6 +381,15 @@ bool Listener::Receive(Connection& c) {
     if (!c.ssl && static_cast<size_t>(n) < want) break;
   }
   return true;
+}
+
+// One worker at a time takes new connections: the listening socket wakes one, then waits to
+// be armed again.
+bool Listener::ArmListening(int operation) {
+  epoll_event e{};
+  e.events = EPOLLIN | EPOLLONESHOT;
+  e.data.fd = listen_;
+  return ::epoll_ctl(epoll_, operation, listen_, &e) == 0;
 }
 
 void Listener::Handle(Connection& c) {
@@ -459,10 +463,7 @@ void Listener::Sweep() {
   {
     std::lock_guard lock(mutex_);
     if (!accepting_ && connections_.size() < limits_.maxConnections) {
-      epoll_event e{};
-      e.events = EPOLLIN | EPOLLONESHOT;
-      e.data.fd = listen_;
-      accepting_ = ::epoll_ctl(epoll_, EPOLL_CTL_MOD, listen_, &e) == 0;
+      accepting_ = ArmListening(EPOLL_CTL_MOD);
     }
     all.reserve(connections_.size());
     for (auto& [fd, c] : connections_) all.push_back(c);

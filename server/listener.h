@@ -80,6 +80,7 @@ class Listener {
   bool Answer(Connection& c);   // false: close it
   void Refuse(Connection& c, int status, const std::string& reason);
   void Arm(Connection& c, int operation);
+  bool ArmListening(int operation);
   void Close(Connection& c, bool forget = true);
   void Sweep();
 
