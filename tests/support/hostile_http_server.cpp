@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace korvane::test {
@@ -21,11 +24,28 @@ bool SendAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Reads up to the end of the request's head (and whatever of its body came with it).
-bool ReadHead(int fd) {
+// The body's length from a request head (0 without a Content-Length).
+size_t BodyLength(const std::string& head) {
+  std::string lower(head);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const size_t at = lower.find("\r\ncontent-length:");
+  return at == std::string::npos ? 0 : std::strtoull(head.c_str() + at + 17, nullptr, 10);
+}
+
+// Reads the whole request, head and body: a server that answers or closes with the client's
+// bytes still unread resets the connection, and the client would see a failed send instead of
+// what this server does.
+bool ReadRequest(int fd) {
   std::string got;
   char buffer[4096];
-  while (got.find("\r\n\r\n") == std::string::npos) {
+  size_t headEnd;
+  while ((headEnd = got.find("\r\n\r\n")) == std::string::npos) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  const size_t whole = headEnd + 4 + BodyLength(got.substr(0, headEnd + 2));
+  while (got.size() < whole) {
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
     got.append(buffer, static_cast<size_t>(n));
@@ -72,7 +92,7 @@ void HostileHttpServer::Accept() {
 }
 
 void HostileHttpServer::Serve(int fd) {
-  if (ReadHead(fd)) {
+  if (ReadRequest(fd)) {
     ++requests_;
     auto pause = [this](int ms) {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
