@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "fuzz_data_dir.h"
 #include "fuzz_scene.h"
@@ -18,6 +19,17 @@ using namespace korvane;
 constexpr const char* kFiles[] = {"game_config.json", "session.json", "snake.json", "spawn.json", "audio.json"};
 constexpr int kFrames = 3;
 
+// libFuzzer's timeout alarm (-timeout) is installed without SA_RESTART, so a copy under way
+// when it fires fails with EINTR: such a copy is made again.
+void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  for (;;) {
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) return;
+    if (error != std::errc::interrupted) throw std::filesystem::filesystem_error("cannot copy file", from, to, error);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < std::size(kFiles); ++i) {
     const std::filesystem::path file = tuningDir / kFiles[i];
     if (i != picked) {
-      std::filesystem::copy_file(DefaultDataDir() / kFiles[i], file, std::filesystem::copy_options::overwrite_existing);
+      CopyFile(DefaultDataDir() / kFiles[i], file);
     } else if (!WriteFileAtomically(file, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1))) {
       std::abort();
     }
