@@ -240,7 +240,7 @@ int Run(int argc, char** argv) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay));
   } else if (!recordTo.empty()) {
     ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
-                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads};
+                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads, ""};
     std::string error;
     if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
   }

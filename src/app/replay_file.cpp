@@ -16,6 +16,7 @@
 #include "persistence/libcrypto.h"
 #include "platform/core/atomic_file.h"
 #include "services/scripted_ad_provider.h"
+#include "session/daily_challenge.h"
 
 namespace korvane {
 namespace {
@@ -170,6 +171,11 @@ std::optional<ReplayHeader> ParseHeader(std::string_view text, std::string& why)
     }
     h.overrides.push_back(o.get<std::string>());
   }
+  // Absent in a normal run's file, and in every file from before the daily challenge.
+  if (j.contains("challenge") && !(HeaderString(j, "challenge", h.challenge) && ParseChallengeDay(h.challenge))) {
+    why = "a header whose challenge is no date YYYY-MM-DD";
+    return std::nullopt;
+  }
   h.frameRate = static_cast<int>(frameRate);
   h.width = static_cast<int>(width);
   h.height = static_cast<int>(height);
@@ -217,11 +223,12 @@ bool ReplayWriter::Open(const std::filesystem::path& file, const ReplayHeader& h
   }
   payload_.reserve(256);
   bytes_.reserve(512);
-  const nlohmann::json j = {{"version", header.version},     {"data_digest", header.dataDigest},
+  nlohmann::json j = {{"version", header.version},     {"data_digest", header.dataDigest},
                             {"seed", header.seed},           {"frame_rate", header.frameRate},
                             {"width", header.width},         {"height", header.height},
                             {"checkpoint_frames", header.checkpointFrames}, {"overrides", header.overrides},
                             {"ads", header.ads}};
+  if (!header.challenge.empty()) j["challenge"] = header.challenge;
   lastWidth_ = header.width;
   lastHeight_ = header.height;
   bytes_.assign(kMagic, sizeof kMagic);

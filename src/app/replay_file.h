@@ -3,7 +3,7 @@
 // format byte, then records, each [type u8][length u32][payload][CRC-32 u32 of all before it],
 // little-endian:
 //   'H' header, first and once: JSON {version, data_digest, seed, frame_rate, width, height,
-//       checkpoint_frames, overrides}
+//       checkpoint_frames, overrides, ads[, challenge]}
 //   'P' a file of the player's data directory as the run found it (the profile, the
 //       preferences): [name length u32][relative name][bytes], before the first frame
 //   'F' one frame: its time and the pointer as the frame's snapshot and each of its fixed steps
@@ -46,6 +46,7 @@ struct ReplayHeader {
   int checkpointFrames = 60;
   std::vector<std::string> overrides;  // --set Record.field=value, in order
   std::string ads = "unavailable";     // the rewarded videos: scripted outcome or "house"
+  std::string challenge;               // the daily challenge's day, YYYY-MM-DD; empty for a normal run
 };
 
 struct ReplayFrame {

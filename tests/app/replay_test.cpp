@@ -26,7 +26,7 @@ namespace {
 
 constexpr long long kMinute = 60 * 60;  // frames at 60 a second
 
-ReplayHeader Header(uint64_t seed) { return {"test", DataDigest(DefaultDataDir()), seed, 60, 540, 960, 60, {}}; }
+ReplayHeader Header(uint64_t seed) { return {"test", DataDigest(DefaultDataDir()), seed, 60, 540, 960, 60, {}, "unavailable", ""}; }
 
 struct Played {
   std::vector<uint64_t> hashes;  // after each frame
@@ -267,6 +267,9 @@ TEST_F(ReplayTest, FieldsOutsideTheCommandLinesRangesAreRefused) {
     const size_t end = h.find_first_of(",}", at);
     return h.replace(at, end - at, "\"" + field + "\":" + value);
   };
+  auto plus = [&header](const std::string& field, const std::string& value) {
+    return header.substr(0, header.rfind('}')) + ",\"" + field + "\":" + value + "}";
+  };
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
@@ -293,6 +296,10 @@ TEST_F(ReplayTest, FieldsOutsideTheCommandLinesRangesAreRefused) {
       {"a version of two lines", with("version", "\"1.0\\nkorvane: fine\""), FramePayload(0.1f), "a version of at most 64"},
       {"a digest of 65 characters", with("data_digest", "\"" + std::string(65, 'a') + "\""), FramePayload(0.1f),
        "a data digest of at most 64"},
+      {"a challenge day", plus("challenge", "\"2027-01-02\""), FramePayload(0.1f), ""},
+      {"a challenge on 30 February", plus("challenge", "\"2027-02-30\""), FramePayload(0.1f),
+       "a header whose challenge is no date YYYY-MM-DD"},
+      {"a challenge as a number", plus("challenge", "20270102"), FramePayload(0.1f), "a header whose challenge"},
       {"frame time inf", header, FramePayload(inf), "a frame time of inf s (a frame takes more than 0 and at most 1 s)"},
       {"frame time 1e30", header, FramePayload(1e30f), "a frame time of 1e+30 s"},
       {"frame time 1e9", header, FramePayload(1e9f), "a frame time of 1e+09 s"},
