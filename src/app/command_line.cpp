@@ -105,6 +105,7 @@ const char* Usage() {
          "               [--check-layers]\n"
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
+         "               [--watch FILE.krec [--speed X]]\n"
          "               [--set Record.field=value ...]\n"
          "               [--ads complete|skip|unavailable|house]\n"
          "               [--lang en|fr|it|de|es]\n"
@@ -177,6 +178,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = path(o.record, "a file name");
     } else if (a == "--replay") {
       ok = path(o.replay, "a file name");
+    } else if (a == "--watch") {
+      ok = path(o.watch, "a file name");
     } else if (a == "--speed") {
       double speed = 0;
       ok = value(v) && ((ParseDecimal(v, speed) && speed >= 0.01 && speed <= 1000) ||
@@ -227,8 +230,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {o.openShop, "--open-shop"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
-  } else if (o.speed || o.force) {
-    r.error = std::string(o.speed ? "--speed" : "--force") + " only applies to --replay";
+    if (!o.watch.empty()) r.error = "--watch cannot be given with --replay";
+  } else if (!o.watch.empty() && !o.record.empty()) {
+    r.error = "--record cannot be given with --watch: a watched run is not the player's";
+  } else if (o.force || (o.speed && o.watch.empty())) {
+    r.error = std::string(o.force ? "--force" : "--speed") + " only applies to --replay" + (o.force ? "" : " and --watch");
   } else if (!o.record.empty() && !o.backAtFrames.empty()) {
     // A recording keeps the pointer, not the keys: its replay would go another way.
     r.error = "--back-at cannot be given with --record: a recording keeps no key presses";

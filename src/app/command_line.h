@@ -28,7 +28,10 @@ struct CommandLine {
   // Replays and tuning variants.
   std::string record;              // --record FILE
   std::string replay;              // --replay FILE
-  std::optional<double> speed;     // --speed X: a replay's pace against real time
+  // --watch FILE: a leaderboard run's replay played in the game as the leaderboard's watch
+  // button plays a download, then back to the leaderboard.
+  std::string watch;
+  std::optional<double> speed;     // --speed X: a replay's (or a watched run's) pace against real time
   bool force = false;              // play a replay of other data or another version
   std::vector<std::string> tuningOverrides;  // --set Record.field=value, in order
   // Rewarded videos: scripted ("complete", "skip" or "unavailable") or the house video

@@ -27,26 +27,29 @@
 #include "app/run_meter.h"
 #include "app/run_report.h"
 #include "app/run_timeline.h"
+#include "app/watch.h"
 #include "app/state_hash.h"
 #include "foundation/tuning_file.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/data_directory.h"
-#include "session/main_loop.h"
 #include "platform/runtime/headless_runner.h"
 #include "platform/window/window.h"
 #include "platform/window/window_runner.h"
 #include "scene/back_navigation.h"
 #include "scene/house_video.h"
 #include "scene/main_scene.h"
+#include "scene/watch_banner.h"
 #include "session/main_loop.h"
+#include "session/daily_challenge.h"
 #include "session/options_ui.h"
 #include "ui/sign_in_view.h"
 #include "services/ad_layer.h"
@@ -93,12 +96,13 @@ bool WriteScreenshot(const std::filesystem::path& path) {
 }
 
 // Opens a page over the menu once the scene is up; false until then.
-bool OpenPage(const std::string& page) {
+bool OpenPage(const std::string& page, bool challengeBoard) {
   using namespace korvane;
   MainLoop* loop = MainLoop::Instance();
   OptionsUI* options = loop ? loop->OptionsPage.Get() : nullptr;
   if (!options) return false;
   loop->showOptionPage();
+  options->showChallengeBoard = challengeBoard;
   if (page == "leaderboard") options->OnClickLeaderboard();
   return true;
 }
@@ -114,13 +118,32 @@ bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool force
                 d->frame, at, d->what.c_str());
     return forced;
   }
-  if (player.replay().endHash)
+  // Stopped before its end (a watch left early, a signal), it matched only up to there.
+  if (player.replay().endHash && player.done())
     std::printf("korvane: the replay matches the recorded run: state_hash %s\n", text.c_str());
   else
     std::printf("korvane: the replay matches the recording up to frame %lld: state_hash %s\n", player.framesPlayed(),
                 text.c_str());
   return true;
 }
+
+// The random seed of a start when none is given: a recording names it.
+uint64_t FreshSeed() { return (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}(); }
+
+// One start of the game: the player's session, a replay, or a watched run. The process plays
+// one, or, when the leaderboard's watch button asks, the player's session, the watched run in a
+// data directory of its own, and the player's session again, each built anew as at a start.
+struct Start {
+  std::optional<korvane::Replay> replay;  // played in place of live input
+  uint64_t seed = 0;
+  std::vector<std::string> overrides;
+  std::string ads;
+  std::filesystem::path recordTo;
+  std::string page;             // opened over the menu once the scene is up
+  bool challengeBoard = false;  // the leaderboard page opens on today's challenge
+  std::string watchedPlayer;    // a watched run: the banner's name
+  std::string watchedBoard;
+};
 
 int Run(int argc, char** argv) {
   using namespace korvane;
@@ -152,10 +175,7 @@ int Run(int argc, char** argv) {
     if (!replay->cutShort.empty()) std::fprintf(stderr, "korvane: %s; played up to there\n", replay->cutShort.c_str());
   }
   // A seed is always chosen here, so that a recording can name it.
-  const uint64_t seed = replay ? replay->header.seed
-                        : cl.seed ? *cl.seed
-                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
-  Random::Seed(seed);
+  const uint64_t seed = replay ? replay->header.seed : cl.seed ? *cl.seed : FreshSeed();
   AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
   if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
 
@@ -169,15 +189,19 @@ int Run(int argc, char** argv) {
       windowRenderer = Renderer::CreateForWindow(window->sdlWindow(), Time::vSyncCount() > 0, why);
       if (!windowRenderer) window.reset();
     }
-    if (window) {
-      Vector2 pixels = window->drawableSize();
-      AppInfo::SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
-    } else {
+    if (!window) {
       // The temporary directory, since an installed executable's folder is not writable.
       if (screenshot.empty()) screenshot = std::filesystem::temp_directory_path() / "korvane-demo.png";
       std::printf("korvane: no display available (%s); running the headless demo\n", why.c_str());
     }
   }
+  // The screen of a start: the window's own, else the replay's or the command line's.
+  auto setScreen = [&](int width, int height) {
+    if (!window) return AppInfo::SetScreenSize(width, height);
+    Vector2 pixels = window->drawableSize();
+    AppInfo::SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+  };
+  setScreen(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
 
   // Play in a window keeps the player's profile; a headless run without --data-dir gets a
   // fresh directory of its own, removed at exit, and never touches it. Declared before the
@@ -192,6 +216,9 @@ int Run(int argc, char** argv) {
                                      : DataDirectory::ClaimTemporary(dirError);
   if (!dataDir) return Fail(dirError);
   AppInfo::SetPersistentDataPath(dataDir->path());
+  // A watched run's own data directory, with the profile it was recorded with: it spends nothing
+  // of the player's. Declared before the engine, as the player's.
+  std::unique_ptr<DataDirectory> watchDir;
   // The profile's last writes run on the save writer's thread: done on every way out of the run
   // (after the engine, which is declared below), before the directory is unlocked or removed.
   struct FlushSavesAtTheEnd {
@@ -207,126 +234,256 @@ int Run(int argc, char** argv) {
 
   // Rewarded videos: scripted when asked, else the house video in a window and none headless.
   // A replay brings the choice of its run, since a video's end changes the game.
-  const std::string ads = replay ? replay->header.ads : !cl.ads.empty() ? cl.ads : window ? "house" : "unavailable";
-  if (auto scripted = ParseScriptedAds(ads)) AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(*scripted));
-  else AdLayer::SetProvider(std::make_unique<HouseVideo>());
-  // The back key walks back a step (closes, pauses, asks) rather than quitting at once.
-  Window::SetEscapeHandler([] {
-    if (BackNavigation* back = BackNavigation::Instance()) back->Back();
-  });
+  const std::string playersAds = !cl.ads.empty() ? cl.ads : window ? "house" : "unavailable";
+  auto setAds = [](const std::string& ads) {
+    if (auto scripted = ParseScriptedAds(ads)) AdLayer::SetProvider(std::make_unique<ScriptedAdProvider>(*scripted));
+    else AdLayer::SetProvider(std::make_unique<HouseVideo>());
+  };
+  // The back key walks back a step (closes, pauses, asks) rather than quitting at once; while a
+  // run is watched it ends the watch.
+  bool watchOver = false;
+  const Start* playing = nullptr;
+  auto back = [&] {
+    if (playing && !playing->watchedPlayer.empty()) watchOver = true;
+    else if (BackNavigation* b = BackNavigation::Instance()) b->Back();
+  };
+  Window::SetEscapeHandler(back);
+  struct ForgetTheBackKey {
+    ~ForgetTheBackKey() { Window::SetEscapeHandler({}); }
+  } forgetBack;
 
-  Engine engine;
-  AttachEngineLayers(engine);  // tweens, physics, input and the UI event system
   AudioRun audio;
   if (std::string why; !audio.Start(window != nullptr, cl.audioOut, why)) return Fail(why);
-  const std::vector<std::string>& overrides = replay ? replay->header.overrides : cl.tuningOverrides;
-  try {
-    TuningFile::SetOverrides(overrides);
-    RegisterMainScene(engine);
-  } catch (const TuningError& e) {
-    return Fail(e.what());
-  }
-  for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
-    return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
-  if (cl.openShop) MainLoop::LoadShopOnOpen = true;  // as the menu's badge does
-  engine.LoadScene("main");
+  WatchDesk desk(AppInfo::Version(), dataDigest);
 
+  Start start;
+  start.seed = seed;
+  start.overrides = replay ? replay->header.overrides : cl.tuningOverrides;
+  start.ads = replay ? replay->header.ads : playersAds;
   // The window keeps the last run's replay in the data directory, for a bug report.
-  std::filesystem::path recordTo = cl.record;
-  if (recordTo.empty() && window && !replay) recordTo = dataDir->path() / "last_run.krec";
-  ReplayRecorder recorder;
-  std::unique_ptr<ReplayPlayer> player;
-  if (replay) {
-    player = std::make_unique<ReplayPlayer>(std::move(*replay));
-  } else if (!recordTo.empty()) {
-    ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
-                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads, ""};
-    std::string error;
-    if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
-  }
+  start.recordTo = !cl.record.empty() ? std::filesystem::path(cl.record)
+                   : window && !replay ? dataDir->path() / "last_run.krec"
+                                       : std::filesystem::path();
+  start.page = cl.page;
+  start.replay = std::move(replay);
 
-  HeadlessOptions options;
-  options.frameRate = cl.frameRate.value_or(options.frameRate);
-  options.maxFrames = cl.frames;
-  options.maxSeconds = cl.seconds;
-  if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
-
-  HeadlessRunner runner(engine, options);
-  runner.SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
-  Bot bot;
-  RunMeter meter;
-  RunTimeline timeline;
-  StateHash hash;
-  FrameClassifier kinds(engine);
+  // A replay runs its recorded frames at their recorded times, as fast as it can headless unless
+  // --speed paces it, at real time in a window.
+  const double speed = cl.speed.value_or(window ? 1.0 : 0.0);
   auto clock = std::chrono::steady_clock::now;
   auto runStart = clock();
-  std::unique_ptr<WindowRunner> windowRunner;
-  if (window)
-    windowRunner = std::make_unique<WindowRunner>(engine, *window, *windowRenderer,
-                                                  WindowRunOptions{cl.frames, cl.seconds, cl.frameRate.value_or(0)});
-  else {
+  if (!window) {
     // Ctrl-C or a kill ends a headless run as its limit would: figures, report, clean-up.
     std::signal(SIGINT, [](int sig) { gStopSignal = sig; });
     std::signal(SIGTERM, [](int sig) { gStopSignal = sig; });
   }
-  // A replay runs its recorded frames at their recorded times, as fast as it can headless unless
-  // --speed paces it, at real time in a window.
-  const double speed = cl.speed.value_or(window ? 1.0 : 0.0);
-  double replaySeconds = 0;
-  std::function<bool()> step = [&] {
-    if (!player) return windowRunner ? windowRunner->Step() : runner.Step();
-    if (player->done()) return false;
-    const float dt = player->BeginFrame();
-    if (speed > 0) {
-      replaySeconds += dt;
-      std::this_thread::sleep_until(runStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                   std::chrono::duration<double>(replaySeconds / speed)));
-    }
-    if (windowRunner) return windowRunner->Step(dt);
-    engine.Frame(dt);
-    return true;
-  };
-
   long long framesRun = 0;
   double firstFrameMs = 0;
-  bool pageOpened = false;
-  try {
-    while (!gStopSignal) {
-      const double startSeconds = Time::unscaledTimeAsDouble();
-      const long long allocationsBefore = HeapCounter::ThisThreadAllocations();
-      auto frameStart = clock();
-      if (!step()) break;
-      if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
-      // The autoplayer takes the pointer after each frame, headless or in a window (attract mode).
-      if (cl.bot) bot.AfterFrame();
-      // Scripted back presses land between frames, where a real key's handler runs.
-      if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
-        if (BackNavigation* back = BackNavigation::Instance()) back->Back();
-      if (!pageOpened && !cl.page.empty()) pageOpened = OpenPage(cl.page);
-      double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
-      // The figures' own work stays outside the frame's count.
-      const long long allocations = HeapCounter::ThisThreadAllocations() - allocationsBefore;
-      meter.AddFrame(ms, allocations, kinds.Classify(), startSeconds);
-      hash.Fold();
-      timeline.AfterFrame();
-      recorder.EndFrame(hash.value());
-      if (player) player->EndFrame(hash.value());
+  bool recorded = true;
+  bool watchOffered = cl.watch.empty();
+  // The current start's engine and what measures and drives it; the last start's outlive the
+  // loop for the figures.
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<WindowRunner> windowRunner;
+  std::unique_ptr<HeadlessRunner> runner;
+  std::unique_ptr<ReplayRecorder> recorder;
+  std::unique_ptr<ReplayPlayer> player;
+  std::unique_ptr<FrameClassifier> kinds;
+  std::unique_ptr<RunMeter> meter;
+  std::unique_ptr<RunTimeline> timeline;
+  std::unique_ptr<StateHash> hash;
+  std::string recordedTo;
+  // The start ends: its recording closed, its answers delivered, its scene and engine gone, its
+  // profile on disk.
+  auto endStart = [&] {
+    if (!recorder->Finish(hash->value())) {
+      std::fprintf(stderr, "korvane: %s the replay '%s' to its end; it plays up to the last frame written\n",
+                   recorder->full() ? "the size cap of a replay stopped" : "cannot write", recordedTo.c_str());
+      recorded = false;
     }
-  } catch (const TuningError& e) {  // the first frame builds the scene from data/
-    return Fail(e.what());
+    GameServices::Finish();
+    engine->Quit();
+    AdLayer::SetProvider(nullptr);  // its video, if one plays, goes with the engine
+    timeline.reset();
+    kinds.reset();
+    windowRunner.reset();
+    runner.reset();
+    player.reset();
+    recorder.reset();
+    engine.reset();
+    PlayerDataManager::FlushSaves();
+  };
+
+  for (;;) {
+    playing = &start;
+    const bool watching = !start.watchedPlayer.empty();
+    Random::Seed(start.seed);
+    setAds(start.ads);
+    engine = std::make_unique<Engine>();
+    AttachEngineLayers(*engine);  // tweens, physics, input and the UI event system
+    try {
+      TuningFile::SetOverrides(start.overrides);
+      RegisterMainScene(*engine);
+    } catch (const TuningError& e) {
+      return Fail(e.what());
+    }
+    for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
+      return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
+    if (cl.openShop && framesRun == 0) MainLoop::LoadShopOnOpen = true;  // as the menu's badge does
+    engine->LoadScene("main");
+
+    recorder = std::make_unique<ReplayRecorder>();
+    recordedTo = start.recordTo.string();
+    if (start.replay) {
+      player = std::make_unique<ReplayPlayer>(std::move(*start.replay));
+      start.replay.reset();
+    } else if (!start.recordTo.empty()) {
+      ReplayHeader header{AppInfo::Version(), dataDigest, start.seed, window ? 0 : cl.frameRate.value_or(60),
+                          AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, start.overrides, start.ads, ""};
+      std::string error;
+      if (!recorder->Start(start.recordTo, header, AppInfo::PersistentDataPath(), error)) return Fail("--record: " + error);
+    }
+    // A watched run: the banner names the player, and a tap of the watcher's own on its BACK
+    // button ends the watch (the run itself sees only its recorded pointer).
+    WatchBanner* banner = watching ? BuildWatchBanner(start.watchedPlayer) : nullptr;
+    Ref<WatchBanner> bannerRef = banner;
+    bool liveDown = false;
+    if (player && watching)
+      player->SetLivePointer([&, bannerRef](const PointerSample& live) {
+        const bool pressed = live.down && !liveDown;
+        liveDown = live.down;
+        if (pressed && bannerRef && bannerRef->HitsBack(live.position)) watchOver = true;
+      });
+
+    HeadlessOptions options;
+    options.frameRate = cl.frameRate.value_or(options.frameRate);
+    options.maxFrames = cl.frames;
+    options.maxSeconds = cl.seconds;
+    if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
+    runner = std::make_unique<HeadlessRunner>(*engine, options);
+    runner->SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
+    if (window)
+      windowRunner = std::make_unique<WindowRunner>(*engine, *window, *windowRenderer,
+                                                    WindowRunOptions{cl.frames, cl.seconds, cl.frameRate.value_or(0)});
+    Bot bot;
+    meter = std::make_unique<RunMeter>();
+    timeline = std::make_unique<RunTimeline>();
+    hash = std::make_unique<StateHash>();
+    kinds = std::make_unique<FrameClassifier>(*engine);
+    const auto startBegan = clock();
+    double replaySeconds = 0;
+    auto step = [&] {
+      if (!player) return windowRunner ? windowRunner->Step() : runner->Step();
+      const float dt = player->BeginFrame();
+      if (speed > 0) {
+        replaySeconds += dt;
+        std::this_thread::sleep_until(startBegan + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(replaySeconds / speed)));
+      }
+      if (windowRunner) return windowRunner->Step(dt);
+      engine->Frame(dt);
+      return true;
+    };
+
+    bool pageOpened = start.page.empty();
+    bool quit = false;
+    std::optional<WatchedRun> watch;
+    watchOver = false;
+    try {
+      while (!gStopSignal) {
+        if (player && player->done()) break;
+        const double startSeconds = Time::unscaledTimeAsDouble();
+        const long long allocationsBefore = HeapCounter::ThisThreadAllocations();
+        auto frameStart = clock();
+        if (!step()) {
+          quit = true;
+          break;
+        }
+        if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
+        // The autoplayer takes the pointer after each frame, headless or in a window (attract
+        // mode); never while a run is watched, which plays its own.
+        if (cl.bot && !watching) bot.AfterFrame();
+        // Scripted back presses land between frames, where a real key's handler runs.
+        if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end()) back();
+        if (!pageOpened) pageOpened = OpenPage(start.page, start.challengeBoard);
+        // --watch offers its file as the leaderboard's button offers a download.
+        if (!watchOffered) {
+          watchOffered = true;
+          desk.Offer(ReadReplay(cl.watch), std::filesystem::path(cl.watch).stem().string(), "", {});
+        }
+        double ms = std::chrono::duration<double, std::milli>(clock() - frameStart).count();
+        // The figures' own work stays outside the frame's count.
+        const long long allocations = HeapCounter::ThisThreadAllocations() - allocationsBefore;
+        meter->AddFrame(ms, allocations, kinds->Classify(), startSeconds);
+        hash->Fold();
+        timeline->AfterFrame();
+        recorder->EndFrame(hash->value());
+        if (player) player->EndFrame(hash->value());
+        if (watching && watchOver) break;
+        if (!watching && (watch = desk.Take())) {
+          // Its own directory first: without one the player plays on.
+          if ((watchDir = DataDirectory::ClaimTemporary(dirError))) break;
+          Log::Warning("the run cannot be watched: " + dirError);
+          watch.reset();
+        }
+      }
+    } catch (const TuningError& e) {  // the first frame builds the scene from data/
+      return Fail(e.what());
+    }
+    if (quit || gStopSignal) break;
+    if (watch) {
+      // The player's profile reaches its file before the watch begins: a kill while watching
+      // loses nothing of it.
+      PlayerDataManager::SavePlayerData();
+      endStart();
+      Start next;
+      if (std::string error; !EnterWatch(watch->replay, watchDir->path(), error)) {
+        Log::Warning("the run cannot be watched: cannot restore its profile: " + error);
+      } else {
+        // Exactly as --replay plays it: the run's seed, screen, tuning and videos.
+        std::printf("korvane: watching a run of the leaderboard\n");
+        std::fflush(stdout);
+        setScreen(watch->replay.header.width, watch->replay.header.height);
+        next.seed = watch->replay.header.seed;
+        next.overrides = watch->replay.header.overrides;
+        next.ads = watch->replay.header.ads;
+        next.watchedPlayer = watch->playerName.empty() ? "?" : watch->playerName;
+        next.watchedBoard = watch->board;
+        next.replay = std::move(watch->replay);
+        start = std::move(next);
+        continue;
+      }
+    } else if (!watching) {
+      break;
+    } else {
+      // The watched run's verdict, as a replay's, then the player's session again.
+      ReportReplay(*player, hash->value(), false);
+      endStart();
+    }
+    watchDir.reset();
+    LeaveWatch(dataDir->path());
+    if (!cl.leaderboard.empty()) GameServices::Choose(cl.leaderboard);
+    SignInView::ScriptedName = cl.playerName;
+    setScreen(cl.width, cl.height);
+    Start next;
+    next.seed = cl.seed ? *cl.seed : FreshSeed();
+    next.overrides = cl.tuningOverrides;
+    next.ads = playersAds;
+    if (window) next.recordTo = dataDir->path() / "last_run.krec";
+    next.page = "leaderboard";
+    next.challengeBoard = ChallengeDayOfBoard(start.watchedBoard).has_value();
+    start = std::move(next);
   }
-  const bool recorded = recorder.Finish(hash.value());
-  if (!recorded)
-    std::fprintf(stderr, "korvane: %s the replay '%s' to its end; it plays up to the last frame written\n",
-                 recorder.full() ? "the size cap of a replay stopped" : "cannot write", recordTo.c_str());
+  playing = nullptr;
+
   RunFigures figures;
-  meter.Fill(figures);
-  figures.stateHash = hash.value();
+  meter->Fill(figures);
+  figures.stateHash = hash->value();
   figures.wallSeconds = std::chrono::duration<double>(clock() - runStart).count();
   figures.firstFrameMs = firstFrameMs;
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
-  timeline.Fill(figures);
+  timeline->Fill(figures);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   bool layersRead = true;
   if (cl.checkLayers) {
@@ -340,9 +497,9 @@ int Run(int argc, char** argv) {
       layersRead = layers.empty() || layers.front().meanDifference <= kLayerBound;
     }
   }
-  GameServices::Finish();  // the last run's score reaches the leaderboard before the end
-  engine.Quit();
-  AdLayer::SetProvider(nullptr);  // its video, if one plays, goes with the engine
+  // The recording's end; what was played, for the replay's verdict.
+  std::unique_ptr<ReplayPlayer> played = std::move(player);
+  endStart();
   if (std::string why; !audio.Finish(why)) {
     std::fprintf(stderr, "korvane: cannot write the sound: %s\n", why.c_str());
     return 1;
@@ -358,7 +515,7 @@ int Run(int argc, char** argv) {
   std::printf("korvane: ran %lld frames, %.1f s of game time in %.2f s\n", figures.frames, figures.gameSeconds,
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
-  if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
+  if (played && !ReportReplay(*played, hash->value(), cl.force)) return 1;
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 

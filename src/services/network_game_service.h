@@ -26,6 +26,7 @@ class NetworkGameService : public GameService {
   void SignIn(std::string name, Done done) override;
   void SubmitScore(std::string board, int64_t score, int64_t context, Done done) override;
   void LoadLeaderboard(std::string board, int limit, PageDone done) override;
+  void DownloadReplay(std::string board, std::string playerId, size_t maxBytes, BytesDone done) override;
   void Poll() override { worker_->Poll(); }
   void Drain() override { worker_->Drain(); }
   // A request still out when the service goes is left to its deadline, on the worker alone.

@@ -34,9 +34,13 @@ class HandService : public GameService {
   void LoadLeaderboard(std::string, int, PageDone done) override {
     ++loads;
     LeaderboardPage page;
-    page.top.push_back({1, "Ada", 50});
+    page.top.push_back({1, "Ada", 50, "0123456789abcdef0123456789abcdef"});
     page.playerName = "Ada";
     if (done) done(loadFails ? ServiceResult{false, "no network"} : ServiceResult{true, ""}, page);
+  }
+  void DownloadReplay(std::string board, std::string playerId, size_t, BytesDone done) override {
+    downloads.push_back(board + "/" + playerId);
+    if (done) done(ServiceResult{false, "no network"}, "");
   }
   void Poll() override {}
   void Drain() override {}
@@ -55,6 +59,7 @@ class HandService : public GameService {
   int loads = 0;
   std::vector<std::pair<std::string, Done>> signIns;
   std::vector<int64_t> submitted;
+  std::vector<std::string> downloads;
 };
 
 class OptionsPageTest : public SceneFixture {
