@@ -362,9 +362,12 @@ int Run(int argc, char** argv) {
     if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
     runner = std::make_unique<HeadlessRunner>(*engine, options);
     runner->SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
+    // A watched run plays to its end whatever the limits, as a replay does headless; they count
+    // again once the game is back.
     if (window)
-      windowRunner = std::make_unique<WindowRunner>(*engine, *window, *windowRenderer,
-                                                    WindowRunOptions{cl.frames, cl.seconds, cl.frameRate.value_or(0)});
+      windowRunner = std::make_unique<WindowRunner>(
+          *engine, *window, *windowRenderer,
+          WindowRunOptions{watching ? -1 : cl.frames, watching ? -1 : cl.seconds, cl.frameRate.value_or(0)});
     Bot bot;
     meter = std::make_unique<RunMeter>();
     timeline = std::make_unique<RunTimeline>();
