@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "services/game_services.h"
+#include "session/daily_challenge.h"
 #include "session/watch_link.h"
 #include "ui/sign_in_view.h"
 
@@ -68,6 +69,9 @@ void WatchDesk::Offer(ReplayRead read, std::string playerName, std::string board
     return;
   }
   if (!read.replay->cutShort.empty()) Log::Info(read.replay->cutShort + "; watched up to there");
+  // A challenge's run goes back to its day's board.
+  if (board.empty())
+    if (std::optional<ChallengeDay> day = ParseChallengeDay(read.replay->header.challenge)) board = ChallengeBoard(*day);
   pending_ = WatchedRun{std::move(*read.replay), std::move(playerName), std::move(board)};
 }
 

@@ -128,8 +128,8 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   // The all-time board and today's challenge, side by side under the title.
   Button* allTime = PillButton(*card, "AllTime", "ALL TIME", view->tabColor, kTop, {-230, -195}, {440, 84});
   Button* challenge = PillButton(*card, "Challenge", "DAILY CHALLENGE", view->tabColor, kTop, {230, -195}, {440, 84});
-  for (auto [tab, isChallenge] : {std::pair{allTime, false}, std::pair{challenge, true}})
-    tab->onClick.AddListener([self, isChallenge] {
+  for (const auto& [tab, board] : {std::pair{allTime, false}, std::pair{challenge, true}})
+    tab->onClick.AddListener([self, isChallenge = board] {
       if (LeaderboardView* v = self.Get(); v && v->onTab) v->onTab(isChallenge);
     });
   view->allTimeTab = allTime;

@@ -55,11 +55,13 @@ WatchBanner* BuildWatchBanner(const std::string& playerName) {
   group->interactable = false;
   group->blocksRaycasts = false;
   Transform& t = root->transform();
-  Picture(t, "Bar", "RoundedRect", kBadge, kTop, {0, -kBarHeight / 2 - 20}, {1040, kBarHeight});
+  // At the foot of the screen, under the snake: the score and the field ahead stay in view.
+  const float y = kBarHeight / 2 + 20;
+  Picture(t, "Bar", "RoundedRect", kBadge, kBottom, {0, y}, {1040, kBarHeight});
   const std::string shown = LocalizedText::GetLocalizedText("WATCHING {0}", LeaderboardView::Shortened(playerName, kNameCharacters));
-  Text* title = Figure(t, "Title", shown, 56, {0, 1}, {400, -kBarHeight / 2 - 20}, {720, 110}, kGold, 5);
+  Text* title = Figure(t, "Title", shown, 56, {0, 0}, {400, y}, {720, 110}, kGold, 5);
   title->richText = false;  // a player's name is shown as chosen
-  GameObject* back = PillButton(t, "Back", "BACK", kQuiet, {1, 1}, {-160, -kBarHeight / 2 - 20}, {240, 104})->gameObject();
+  GameObject* back = PillButton(t, "Back", "BACK", kQuiet, {1, 0}, {-160, y}, {240, 104})->gameObject();
   Untouchable(*root);
   auto* banner = root->AddComponent<WatchBanner>();
   banner->scaler = scaler;

@@ -1,5 +1,6 @@
 #pragma once
-// The banner over a watched run: "WATCHING NAME" across the top and a BACK button at its right.
+// The banner over a watched run: "WATCHING NAME" across the foot of the screen and a BACK
+// button at its right.
 // It is drawn over the game and catches nothing: the run plays its recorded pointer, and a tap
 // of the watcher's own on BACK is read beside it (`HitsBack`), so the banner changes nothing of
 // the run. It outlives the run's scene loads.

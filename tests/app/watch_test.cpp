@@ -192,8 +192,8 @@ TEST_F(WatchTest, AWatchedRunPlaysToItsEndAndLeavesThePlayersSaveAsItWas) {
 TEST_F(WatchTest, TheBannersBackTakesTheWatchersTapAndNoneOfTheRuns) {
   test::HeadlessGame game(1);
   game.engine.Frame(1 / 60.0f);
-  // 540 × 960: half the reference canvas; BACK sits in the top right corner.
-  const Vector2 back{460, 912}, title{150, 912}, field{270, 480};
+  // 540 × 960: half the reference canvas; BACK sits in the bottom right corner.
+  const Vector2 back{460, 48}, title{150, 48}, field{270, 480};
   std::vector<bool> caught;
   for (Vector2 p : {back, title, field}) caught.push_back(EventSystem::Current().IsPointerOverUIElement(p));
   WatchBanner* banner = BuildWatchBanner("Ada");
@@ -208,6 +208,7 @@ TEST_F(WatchTest, TheBannersBackTakesTheWatchersTapAndNoneOfTheRuns) {
   game.engine.LoadScene("main");
   game.engine.Frame(1 / 60.0f);
   EXPECT_TRUE(banner->HitsBack(back)) << "it outlives the run's scene loads";
+
 }
 
 }  // namespace
