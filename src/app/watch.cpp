@@ -49,7 +49,7 @@ WatchDesk::WatchDesk(std::string version, std::string dataDigest)
             if (refused) refused(r.tooLarge ? kWatchTooLarge : kWatchCannotDownload);
             return;
           }
-          Offer(ReadReplayBytes(bytes, "downloaded from " + board), name, board, refused);
+          Offer(ReadReplayBytes(bytes, "the replay downloaded from " + board), name, board, refused);
         });
   };
 }

@@ -52,6 +52,11 @@ TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
   EXPECT_EQ(replay.options.replay, "r.krec");
   EXPECT_EQ(replay.options.speed, 2.5);
   EXPECT_TRUE(replay.options.force);
+  // A watched run keeps the player's own data directory and limits, which count after it.
+  ParseResult watch = ParseCommandLine({"--watch", "w.krec", "--speed", "4", "--data-dir", "d", "--frames", "30"});
+  ASSERT_EQ(watch.error, "");
+  EXPECT_EQ(watch.options.watch, "w.krec");
+  EXPECT_EQ(watch.options.speed, 4);
 }
 
 TEST(CommandLine, NumbersArePlainDecimalsOfAnySize) {
