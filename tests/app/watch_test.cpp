@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,9 +28,13 @@
 #include "scene/watch_banner.h"
 #include "services/game_services.h"
 #include "services/network_game_service.h"
+#include "session/daily_challenge.h"
+#include "session/main_loop.h"
+#include "session/options_ui.h"
 #include "session/watch_link.h"
 #include "support/fake_http_server.h"
 #include "support/temp_data_dir.h"
+#include "ui/sign_in_view.h"
 
 namespace korvane {
 namespace {
@@ -123,6 +129,70 @@ TEST_F(WatchTest, ADownloadedRunIsCheckedAsAReplayFileAndRefusedWithItsReason) {
     }
   }
   EXPECT_FALSE(desk.Take()) << "a run is taken once";
+  GameServices::Reset();
+}
+
+// The whole way from the page: signed in to a service on the loopback, the challenge's tab
+// shows the run, its button downloads it, and the runner gets it to play.
+TEST_F(WatchTest, TheRowsButtonBringsTheRunFromTheServiceToTheRunner) {
+  const std::string run = RecordedRun(3, 120, digest_);
+  const std::string board = ChallengeBoard(TodayUtc());
+  std::vector<std::string> asked;
+  std::mutex askedMutex;
+  test::FakeHttpServer server([&](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(askedMutex);
+      asked.push_back(req.path);
+    }
+    const std::string prefix = "/v1/leaderboards/" + board;
+    res.status = 200;
+    if (req.path == "/v1/players") {
+      res.status = 201;
+      res.set_content(std::string(R"({"player_id": ")") + kAdaId + R"(", "token": "t"})", "application/json");
+    } else if (req.path == prefix + "/replays/" + kAdaId) {
+      res.set_content(run, "application/x-korvane-replay");
+    } else if (req.path.rfind(prefix + "/top", 0) == 0 || req.path.rfind("/v1/leaderboards/main/top", 0) == 0) {
+      res.set_content(std::string(R"({"entries": [{"rank": 1, "name": "Bo", "score": 9, "player_id": ")") + kAdaId +
+                          R"("}]})",
+                      "application/json");
+    } else {
+      res.status = 404;
+      res.set_content(R"({"error": "none"})", "application/json");
+    }
+  });
+  test::HeadlessGame game(1);
+  GameServices::Use(std::make_unique<NetworkGameService>(server.url(), game.data.dir / kLeaderboardTokenFile));
+  SignInView::ScriptedName = "Ada";
+  struct Unscript {
+    ~Unscript() { SignInView::ScriptedName.clear(); }
+  } unscript;
+  WatchDesk desk(AppInfo::Version(), digest_);
+  auto frameUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 600 && !done(); ++i) {
+      GameServices::Current().Drain();
+      game.engine.Frame(1 / 60.0f);
+    }
+    return done();
+  };
+  game.engine.Frame(1 / 60.0f);
+  MainLoop::Instance()->showOptionPage();
+  OptionsUI& options = *MainLoop::Instance()->OptionsPage.Get();
+  options.OnClickLeaderboard();
+  LeaderboardView& view = *options.leaderboardView.Get();
+  ASSERT_TRUE(frameUntil([&] { return view.IsPanelActive && view.RowsShown() == 1; }));
+  view.challengeTab->onClick.Invoke();
+  ASSERT_TRUE(frameUntil([&] { return view.WatchButtonsShown() == 1; }));
+  view.watchButtons[0]->onClick.Invoke();
+  std::optional<WatchedRun> watched;
+  ASSERT_TRUE(frameUntil([&] {
+    if (!watched) watched = desk.Take();
+    return watched.has_value();
+  }));
+  EXPECT_EQ(watched->playerName, "Bo");
+  EXPECT_EQ(watched->board, board);
+  EXPECT_EQ(watched->replay.endHash, ReadReplayBytes(run, "run").replay->endHash);
+  std::lock_guard lock(askedMutex);
+  EXPECT_NE(std::find(asked.begin(), asked.end(), "/v1/leaderboards/" + board + "/replays/" + kAdaId), asked.end());
   GameServices::Reset();
 }
 
