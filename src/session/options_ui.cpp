@@ -257,15 +257,19 @@ void OptionsUI::OnClickBoardTab(bool challenge) {
 
 void OptionsUI::OnClickWatch(int row) {
   LeaderboardView* view = leaderboardView.Get();
-  if (row < 0 || static_cast<size_t>(row) >= shownEntries_.size() || !WatchLink::watch) return;
+  // One run at a time: a second press while one is on its way asks for nothing more.
+  if (row < 0 || static_cast<size_t>(row) >= shownEntries_.size() || !WatchLink::watch || watchAsked_) return;
   const LeaderboardEntry& e = shownEntries_[static_cast<size_t>(row)];
   if (e.playerId.empty()) return;
   RequestSelectionHaptic();
   if (view) view->ShowMessage(Shown("Downloading the run..."));
-  Ref<LeaderboardView> page = view;
-  WatchLink::watch({shownEntriesBoard_, e.playerId, e.name, [page](const std::string& why) {
-                      Log::Info("the run cannot be watched: " + why);
-                      if (LeaderboardView* v = page.Get()) v->ShowMessage(Shown(why));
+  watchAsked_ = true;
+  Ref<OptionsUI> self = this;
+  WatchLink::watch({shownEntriesBoard_, e.playerId, e.name, [self](const std::string& why) {
+                      OptionsUI* o = self.Get();
+                      if (!o) return;
+                      o->watchAsked_ = false;
+                      if (LeaderboardView* v = o->leaderboardView.Get()) v->ShowMessage(Shown(why));
                     }});
 }
 

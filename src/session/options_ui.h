@@ -79,6 +79,7 @@ class OptionsUI : public UIPanel {
   // The entries of the board shown, by row, and that board.
   std::vector<LeaderboardEntry> shownEntries_;
   std::string shownEntriesBoard_;
+  bool watchAsked_ = false;  // a run to watch is on its way
 };
 
 }  // namespace korvane

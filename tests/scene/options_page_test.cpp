@@ -301,9 +301,13 @@ TEST_F(OptionsPageTest, TheChallengeTabOffersEachProvenRunAndItsButtonAsksForTha
   EXPECT_EQ(asked[0].playerId, kAdaId);
   EXPECT_EQ(asked[0].playerName, "Ada");
   EXPECT_EQ(view.messageLine->text(), "Downloading the run...");
+  view.watchButtons[0]->onClick.Invoke();
+  EXPECT_EQ(asked.size(), 1u) << "one run at a time";
   asked[0].refused("The run's replay is damaged");
   EXPECT_TRUE(view.messageLine->gameObject()->activeSelf());
   EXPECT_EQ(view.messageLine->text(), "The run's replay is damaged");
+  view.watchButtons[0]->onClick.Invoke();
+  EXPECT_EQ(asked.size(), 2u) << "refused, the run can be asked for again";
 
   view.allTimeTab->onClick.Invoke();
   Frame();
