@@ -1,7 +1,8 @@
 #pragma once
 // Sizes the orthographic camera so that the corridor fills the screen's width on every phone,
 // and shows a band 1.5 times wider with decorative borders on wider screens (tablets). Sets
-// up the side walls, children of the camera, at the corridor's edges.
+// up the side walls, children of the camera, at the corridor's edges, the same on every screen:
+// they are play, sized for the reference view (snake/field_view.h), not for the window.
 #include "platform/camera/camera.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -16,9 +17,10 @@ class CameraAdaptSizeToKeepSameWidth : public Component {
 
  public:
   Ref<Camera> cameraComponent;
-  float width = 10.8f;  // world width of the corridor on a phone screen
-  Ref<BoxCollider> LeftBoxCollider, RightBoxCollider, TopBoxCollider;
-  float devicesRatio = 1;  // 1 on phone-shaped screens, 1.5 on wider ones
+  static constexpr float kDefaultWidth = 10.8f;
+  float width = kDefaultWidth;  // world width of the corridor on a phone screen
+  Ref<BoxCollider> LeftBoxCollider, RightBoxCollider;
+  float devicesRatio = 1;  // 1 on phone-shaped screens, 1.5 on wider ones; follows the window
   Ref<GameObject> bordersTemplate;  // decoration added on wide screens
   Ref<GameObject> UICanevas;        // receives the borders
 
