@@ -29,7 +29,7 @@ Vector2 ReferencePixels(const PointerSample& sample) {
   // position times the numerator is exact in a double, and the one division rounds the exact
   // value. Both screens are centred on the camera.
   const double numerator = ShownWidthFactor(w, h) == 1.0f ? kWidthPixels : kWidthPixels * 3 / 2;
-  const double x = static_cast<double>(sample.position.x) * numerator / w;
+  const double x = (static_cast<double>(sample.position.x) - w / 2.0) * numerator / w + kWidthPixels / 2.0;
   const double y = (static_cast<double>(sample.position.y) - h / 2.0) * numerator / w + kHeightPixels / 2.0;
   return {static_cast<float>(x), static_cast<float>(y)};
 }
