@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/box_collider.h"
+#include "platform/ui/rect_transform.h"
 
 namespace korvane {
 
@@ -22,13 +23,20 @@ class CameraAdaptSizeToKeepSameWidth : public Component {
   Ref<BoxCollider> LeftBoxCollider, RightBoxCollider;
   float devicesRatio = 1;  // 1 on phone-shaped screens, 1.5 on wider ones; follows the window
   Ref<GameObject> bordersTemplate;  // decoration added on wide screens
-  Ref<GameObject> UICanevas;        // receives the borders
+  Ref<GameObject> UICanevas;        // receives the borders and the bars
+  // Half the height of the field that may be shown, in world units about the camera: the band
+  // between the generator's window bottom (where objects are recycled) and its top (where lines
+  // appear). A taller screen shows the field in that band between two bars, so that nothing is
+  // seen appearing or vanishing; the scene sets it from the generator.
+  float maxShownHalfHeight = 12;
+  Ref<RectTransform> topBar, bottomBar;  // made at start under the canvas
 
   void ReadTuning(TuningRecord& record);
 
   // Screens at least this much taller than wide are phone-shaped.
   static constexpr float kPhoneRatio = 1.4f;
   static constexpr float kWallThickness = 6;
+  static constexpr Color kBarColor{0.05f, 0.06f, 0.1f, 1};
 
  protected:
   void Start() override;
@@ -36,6 +44,9 @@ class CameraAdaptSizeToKeepSameWidth : public Component {
 
  private:
   void addIPadBorders();
+  void addBars();
+  // Shows the bars over what lies beyond maxShownHalfHeight of a view `halfHeight` high.
+  void fitBars(float halfHeight);
 };
 
 }  // namespace korvane
