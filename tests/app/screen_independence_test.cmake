@@ -14,12 +14,6 @@ function(run)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-function(state_hash report result)
-  file(READ ${report} json)
-  string(JSON hash GET "${json}" state_hash)
-  set(${result} ${hash} PARENT_SCOPE)
-endfunction()
-
 run(${GAME} --headless --bot --seed 11 --seconds 8 --size 1080x1920 --record ${WORK}/run.krec
     --report ${WORK}/recorded.json)
 state_hash(${WORK}/recorded.json recorded)
