@@ -104,7 +104,8 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
     // A view may show the field between the generator's bottom, where objects are recycled, and
     // a cell below its top, where lines appear.
     const Spawner& window = *level.spawner;
-    camera.adapt->maxShownHalfHeight = std::min(-window.windowBottomOffsetInitial, window.windowTopOffset - window.cellSize.y);
+    camera.adapt->maxShownHalfHeight =
+        std::min(-window.windowBottomOffsetInitial, window.windowTopOffset - window.cellSize.y);
     DressLevel();
   }
   GameObject::Create("FieldFeedback")->AddComponent<FieldFeedback>()->Build();

@@ -34,7 +34,6 @@ void Camera::SetOrthographicSize(float halfHeight) {
   orthographicSize_ = halfHeight;
 }
 
-
 float Camera::aspect() const {
   if (!HasScreen()) return 1;
   return static_cast<float>(AppInfo::ScreenWidth()) / static_cast<float>(AppInfo::ScreenHeight());
