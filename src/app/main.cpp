@@ -161,7 +161,7 @@ int Run(int argc, char** argv) {
     if (!file.empty())
       if (std::string error = CheckOutputFile(option, file); !error.empty()) return Fail(error);
 
-  // A replay brings the seed, the screen and the tuning overrides of its run.
+  // A replay brings the seed and the tuning overrides of its run.
   std::optional<Replay> replay;
   const std::string dataDigest = DataDigest(DefaultDataDir());
   if (!cl.replay.empty()) {
@@ -176,7 +176,6 @@ int Run(int argc, char** argv) {
   }
   // A seed is always chosen here, so that a recording can name it.
   const uint64_t seed = replay ? replay->header.seed : cl.seed ? *cl.seed : FreshSeed();
-  AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
   if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
 
   // A window when there is a display; without one, the headless demo and its screenshot.
@@ -195,13 +194,14 @@ int Run(int argc, char** argv) {
       std::printf("korvane: no display available (%s); running the headless demo\n", why.c_str());
     }
   }
-  // The screen of a start: the window's own, else the replay's or the command line's.
-  auto setScreen = [&](int width, int height) {
-    if (!window) return AppInfo::SetScreenSize(width, height);
+  // The screen of every start, a replay's and a watched run's too: the window's own, else the
+  // command line's. A replay converts its pointer with the screens it recorded.
+  auto setScreen = [&] {
+    if (!window) return AppInfo::SetScreenSize(cl.width, cl.height);
     Vector2 pixels = window->drawableSize();
     AppInfo::SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
   };
-  setScreen(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
+  setScreen();
 
   // Play in a window keeps the player's profile; a headless run without --data-dir gets a
   // fresh directory of its own, removed at exit, and never touches it. Declared before the
@@ -443,10 +443,10 @@ int Run(int argc, char** argv) {
       if (std::string error; !EnterWatch(watch->replay, watchDir->path(), error)) {
         Log::Warning("the run cannot be watched: cannot restore its profile: " + error);
       } else {
-        // Exactly as --replay plays it: the run's seed, screen, tuning and videos.
+        // Exactly as --replay plays it: the run's seed, tuning and videos, on this screen.
         std::printf("korvane: watching a run of the leaderboard\n");
         std::fflush(stdout);
-        setScreen(watch->replay.header.width, watch->replay.header.height);
+        setScreen();
         next.seed = watch->replay.header.seed;
         next.overrides = watch->replay.header.overrides;
         next.ads = watch->replay.header.ads;
@@ -467,7 +467,7 @@ int Run(int argc, char** argv) {
     LeaveWatch(dataDir->path());
     if (!cl.leaderboard.empty()) GameServices::Choose(cl.leaderboard);
     SignInView::ScriptedName = cl.playerName;
-    setScreen(cl.width, cl.height);
+    setScreen();
     Start next;
     next.seed = cl.seed ? *cl.seed : FreshSeed();
     next.overrides = cl.tuningOverrides;

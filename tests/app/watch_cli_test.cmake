@@ -28,9 +28,10 @@ function(money dir result)
   set(${result} ${coins} PARENT_SCOPE)
 endfunction()
 
-# The run to watch: a bot's 30 s, whose profile earns coins as it dies.
-run(0 ${GAME} --headless --bot --seed 7 --seconds 30 --record ${WORK}/run.krec --report ${WORK}/run.json
-    --data-dir ${WORK}/recorder)
+# The run to watch: a bot's 30 s on a larger phone than the screen it is watched on, whose
+# profile earns coins as it dies.
+run(0 ${GAME} --headless --bot --seed 7 --seconds 30 --size 1080x1920 --record ${WORK}/run.krec
+    --report ${WORK}/run.json --data-dir ${WORK}/recorder)
 file(READ ${WORK}/run.json json)
 string(JSON recorded GET "${json}" state_hash)
 money(${WORK}/recorder earned)
