@@ -20,6 +20,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/input.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/data_directory.h"
 #include "platform/runtime/headless_runner.h"
@@ -235,16 +236,26 @@ TEST_F(WatchTest, AWatchedRunPlaysToItsEndAndLeavesThePlayersSaveAsItWas) {
     AttachEngineLayers(engine);
     RegisterMainScene(engine);
     engine.LoadScene("main");
-    BuildWatchBanner("Ada");
+    Ref<WatchBanner> banner = BuildWatchBanner("Ada");
     ReplayPlayer player(run);
+    // The watcher taps the field, then BACK: the taps reach the banner, never the run.
+    int backTaps = 0;
+    bool wasDown = false;
+    player.SetLivePointer([&](const PointerSample& live) {
+      if (live.down && !wasDown && banner && banner->HitsBack(live.position)) ++backTaps;
+      wasDown = live.down;
+    });
     StateHash hash;
-    while (!player.done()) {
+    for (long long frame = 0; !player.done(); ++frame) {
+      if (frame % 200 == 50) Input::SetPointer(true, frame % 400 == 50 ? 270.0f : 460.0f, frame % 400 == 50 ? 300.0f : 48.0f);
+      if (frame % 200 == 60) Input::SetPointer(false, 0, 0);
       engine.Frame(player.BeginFrame());
       hash.Fold();
       player.EndFrame(hash.value());
     }
     EXPECT_FALSE(player.divergence()) << player.divergence()->what;
-    EXPECT_EQ(hash.value(), *run.endHash) << "the banner over it changes nothing of the run";
+    EXPECT_EQ(hash.value(), *run.endHash) << "the banner and the watcher's taps change nothing of the run";
+    EXPECT_EQ(backTaps, static_cast<int>(run.frames.size() + 150) / 400) << "each tap on BACK, none elsewhere";
     EXPECT_NE(PlayerDataManager::playerData->money, 1234) << "the run's own profile played";
     engine.Quit();
   }
