@@ -163,21 +163,6 @@ void FillChallengeFigures(korvane::RunFigures& figures, const std::optional<korv
   }
 }
 
-// The command line of the game started afresh into today's challenge: this one's, without what
-// a challenge brings itself or has no use for.
-std::vector<std::string> ChallengeCommandLine(const std::vector<std::string>& args) {
-  static const std::vector<std::string> kWithValue = {"--seed", "--page", "--back-at", "--daily-date", "--frames",
-                                                      "--seconds"};
-  static const std::vector<std::string> kAlone = {"--open-shop", "--daily"};
-  std::vector<std::string> out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (std::find(kWithValue.begin(), kWithValue.end(), args[i]) != kWithValue.end()) ++i;
-    else if (std::find(kAlone.begin(), kAlone.end(), args[i]) == kAlone.end()) out.push_back(args[i]);
-  }
-  out.push_back("--daily");
-  return out;
-}
-
 int Run(int argc, char** argv) {
   using namespace korvane;
   ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -440,7 +425,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
-  if (DailyRun::launchRequested) gRelaunch = ChallengeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (DailyRun::launchRequested) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
