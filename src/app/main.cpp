@@ -370,15 +370,18 @@ int Run(int argc, char** argv) {
         challengeOver = true;
         recorded = FinishChallengeRun(recorder, recordTo, hash.value());
       }
-      if (challengeOver && !window) {
-        // Headless, the game ends once the service has answered (the client gives up in time).
-        if (!DailyRun::status || DailyRun::status->settled) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      if (DailyRun::launchRequested) break;
+      // Headless, the game ends with the run, so that its figures and hash are the replay's.
+      if (challengeOver && !window) break;
+      // A replay plays what was recorded, up to the press; it starts nothing new.
+      if (DailyRun::launchRequested && !player) break;
     }
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
     return Fail(e.what());
+  }
+  // ... once the service has answered (the client gives up in time).
+  while (challengeOver && !window && !gStopSignal && DailyRun::status && !DailyRun::status->settled) {
+    GameServices::Current().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   recorded = recorder.Finish(hash.value()) && recorded;
   if (!recorded)
@@ -425,7 +428,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
-  if (DailyRun::launchRequested) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
+  if (DailyRun::launchRequested && !player) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
@@ -448,6 +451,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   std::fflush(nullptr);
   ::execv("/proc/self/exe", args.data());
+  ::execvp(argv[0], args.data());  // where there is no /proc
   std::fprintf(stderr, "korvane: cannot start the daily challenge: %s\n", std::strerror(errno));
   return 1;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "services/game_services.h"
+#include "session/score_manager.h"
 
 namespace korvane {
 namespace {
@@ -63,7 +64,7 @@ std::string DailyRun::MenuLine() {
   if (status && status->state == RunStatus::State::Pending && !status->settled)
     return LocalizedText::GetLocalizedText("VERIFYING...");
   if (!todayBest || !todayRank) return "";
-  return LocalizedText::GetLocalizedText("TODAY'S BEST {0}", std::to_string(*todayBest)) + "  " +
+  return LocalizedText::GetLocalizedText("TODAY'S BEST {0}", ScoreManager::FullFormat(*todayBest)) + "  " +
          LocalizedText::GetLocalizedText("RANK #{0}", std::to_string(*todayRank));
 }
 
