@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,10 +174,10 @@ TEST_F(HostileRunTest, SigtermEndsTheRunWithItsReportWithinTwoSeconds) {
   EXPECT_GE(server.requests(), 1) << "the run reached the server";
 }
 
-// A verifier in miniature, on the loopback: it signs players in, takes a challenge run's upload,
-// and at the first question about it plays the uploaded bytes headless with the game itself,
-// then answers verified when they play to the claimed score on the board's day with the run
-// over, refused otherwise.
+// A verifier in miniature, on the loopback: it signs players in, takes a challenge run's upload
+// and plays the uploaded bytes headless with the game itself, beside the service, answering
+// pending until it is done; then verified when they play to the claimed score on the board's
+// day with the run over, refused otherwise.
 class MiniVerifier {
  public:
   explicit MiniVerifier(std::filesystem::path work) : work_(std::move(work)) {
@@ -193,12 +194,18 @@ class MiniVerifier {
       board = req.matches[1];
       claimed = req.get_param_value("score");
       std::ofstream(work_ / "upload.krec", std::ios::binary) << req.body;
+      verifying_ = std::thread([this] {
+        std::string verdict = Verdict();
+        std::lock_guard lock(mutex_);
+        verdict_ = std::move(verdict);
+      });
       res.status = 202;
       res.set_content(R"({"run_id": "00112233445566778899aabbccddeeff", "status": "pending", "status_url": "/v1/runs/00112233445566778899aabbccddeeff"})",
                       "application/json");
     });
     server_.Get(R"(/v1/runs/00112233445566778899aabbccddeeff)", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(Verdict(), "application/json");
+      std::lock_guard lock(mutex_);
+      res.set_content(verdict_.empty() ? R"({"status": "pending"})" : verdict_, "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -207,6 +214,7 @@ class MiniVerifier {
   ~MiniVerifier() {
     server_.stop();
     thread_.join();
+    if (verifying_.joinable()) verifying_.join();
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
@@ -229,7 +237,9 @@ class MiniVerifier {
   std::filesystem::path work_;
   httplib::Server server_;
   int port_ = 0;
-  std::thread thread_;
+  std::thread thread_, verifying_;
+  std::mutex mutex_;
+  std::string verdict_;  // empty while the replay plays
 };
 
 // The whole way: a signed-in bot plays a challenge, the game sends its replay, and that replay,
