@@ -1,4 +1,4 @@
-#include "ui/daily_status_line.h"
+#include "session/daily_status_line.h"
 
 #include "services/game_services.h"
 #include "session/daily_run.h"
