@@ -1,5 +1,7 @@
 # What the command-line test scripts share: the variables they are given must be set, and WORK
-# starts empty. include() it, then call require_and_clear_work(VAR ...).
+# starts empty. include() it, then call require_and_clear_work(VAR ...). run(RC ARGS...) runs
+# the game (GAME) with ARGS, fails the script unless it exits RC, and leaves its output in `out`
+# and `err`.
 macro(require_and_clear_work)
   foreach(var ${ARGN})
     if(NOT ${var})
@@ -9,3 +11,12 @@ macro(require_and_clear_work)
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
 endmacro()
+
+function(run expected_rc)
+  execute_process(COMMAND ${GAME} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL expected_rc)
+    message(FATAL_ERROR "korvane ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
