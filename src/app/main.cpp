@@ -135,10 +135,13 @@ bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool force
 // to the challenge's board. False when the recording could not be written whole.
 bool FinishChallengeRun(korvane::ReplayRecorder& recorder, const std::filesystem::path& file, uint64_t hash) {
   using namespace korvane;
-  if (!recorder.Finish(hash)) return false;
+  if (!recorder.Finish(hash)) {
+    DailyRun::NotSent("its replay could not be written whole");
+    return false;
+  }
   std::string bytes;
-  if (const FileRead read = ReadRegularFile(file, bytes, kMaxReplayBytes); read.status != ReadStatus::Ok) {
-    std::fprintf(stderr, "korvane: cannot read the challenge's replay '%s' to send it\n", file.c_str());
+  if (ReadRegularFile(file, bytes, kMaxReplayBytes).status != ReadStatus::Ok) {
+    DailyRun::NotSent("cannot read its replay '" + file.string() + "'");
     return true;
   }
   const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;

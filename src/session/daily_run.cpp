@@ -49,6 +49,12 @@ bool DailyRun::Submit(int64_t score, std::string replay) {
   return true;
 }
 
+void DailyRun::NotSent(std::string reason) {
+  Log::Info("Challenge run not sent: " + reason);
+  status = RunStatus{RunStatus::State::Failed, 0, 0, std::move(reason), true};
+  ++version;
+}
+
 void DailyRun::LoadToday() {
   GameService& service = GameServices::Current();
   if (!service.IsSignedIn()) return;
