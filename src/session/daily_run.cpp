@@ -9,6 +9,7 @@
 namespace korvane {
 namespace {
 
+// A test's fresh data directory starts with no challenge and nothing sent.
 const bool kRegistered = (Engine::RegisterStaticReset(&DailyRun::ResetStatics), true);
 
 }  // namespace
