@@ -4,12 +4,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
 require_and_clear_work(GAME WORK)
 
-function(state_hash report result)
-  file(READ ${report} json)
-  string(JSON hash GET "${json}" state_hash)
-  set(${result} ${hash} PARENT_SCOPE)
-endfunction()
-
 foreach(variant plain tuned)
   set(tuning)
   if(variant STREQUAL tuned)
