@@ -346,7 +346,8 @@ int Run(int argc, char** argv) {
   double firstFrameMs = 0;
   bool pageOpened = false;
   bool recorded = true;
-  // The challenge run reached its game over: its recording ends there and is sent.
+  // The challenge run reached its game over (its recording ends there and is sent), or was left
+  // before it.
   bool challengeOver = false;
   try {
     while (!gStopSignal) {
@@ -373,6 +374,10 @@ int Run(int argc, char** argv) {
       if (challenge && !player && !challengeOver && MainLoop::CurrentState() == GameState::GameOver) {
         challengeOver = true;
         recorded = FinishChallengeRun(recorder, recordTo, hash.value());
+      } else if (challenge && !player && !challengeOver && !DailyRun::Playing()) {
+        // Left for the menu halfway (the pause's HOME): no game over, nothing to send.
+        challengeOver = true;
+        recorded = recorder.Finish(hash.value());
       }
       // Headless, the game ends with the run, so that its figures and hash are the replay's.
       if (challengeOver && !window) break;
