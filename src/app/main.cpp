@@ -2,6 +2,9 @@
 // and runs it in a window or headless.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -32,6 +35,7 @@
 #include "foundation/tuning_file.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
 #include "platform/core/log.h"
@@ -51,14 +55,18 @@
 #include "session/main_loop.h"
 #include "session/daily_challenge.h"
 #include "session/options_ui.h"
+#include "session/score_manager.h"
 #include "ui/sign_in_view.h"
 #include "services/ad_layer.h"
 #include "services/game_services.h"
 #include "services/scripted_ad_provider.h"
+#include "session/daily_run.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
+// The menu's challenge button: the command line of the fresh game that plays it.
+std::vector<std::string> gRelaunch;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\n", message.c_str());
@@ -127,6 +135,41 @@ bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool force
   return true;
 }
 
+// The end of a challenge run, at its game over: the recording ends there, and the replay goes
+// to the challenge's board. False when the recording could not be written whole.
+bool FinishChallengeRun(korvane::ReplayRecorder& recorder, const std::filesystem::path& file, uint64_t hash) {
+  using namespace korvane;
+  if (!recorder.Finish(hash)) {
+    DailyRun::NotSent("its replay could not be written whole");
+    return false;
+  }
+  std::string bytes;
+  if (ReadRegularFile(file, bytes, kMaxReplayBytes).status != ReadStatus::Ok) {
+    DailyRun::NotSent("cannot read its replay '" + file.string() + "'");
+    return true;
+  }
+  const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+  if (!DailyRun::Submit(score, std::move(bytes))) Log::Info("Challenge run not sent: no player signed in");
+  return true;
+}
+
+// What --report says of the board and of the service's verdict.
+void FillChallengeFigures(korvane::RunFigures& figures, const std::optional<korvane::ChallengeDay>& challenge) {
+  using namespace korvane;
+  const MainLoop* loop = MainLoop::Instance();
+  figures.board = challenge ? ChallengeBoard(*challenge) : loop ? loop->LeaderBoardID : "main";
+  figures.runOver = figures.state == static_cast<int>(GameState::GameOver);
+  if (!challenge || !DailyRun::status) return;
+  using Verified = RunFigures::Verified;
+  switch (DailyRun::status->state) {
+    case RunStatus::State::Pending: figures.verified = Verified::Pending; break;
+    case RunStatus::State::Verified: figures.verified = Verified::Yes; break;
+    case RunStatus::State::Refused: figures.verified = Verified::No; break;
+    case RunStatus::State::Unverified:
+    case RunStatus::State::Failed: break;  // no verifier answered
+  }
+}
+
 // The random seed of a start when none is given: a recording names it.
 uint64_t FreshSeed() { return (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}(); }
 
@@ -138,6 +181,7 @@ struct Start {
   uint64_t seed = 0;
   std::vector<std::string> overrides;
   std::string ads;
+  std::optional<korvane::ChallengeDay> challenge;  // a challenge run: one life, sent to its board at its end
   std::filesystem::path recordTo;
   std::string page;             // opened over the menu once the scene is up
   bool challengeBoard = false;  // the leaderboard page opens on today's challenge
@@ -174,8 +218,15 @@ int Run(int argc, char** argv) {
     }
     if (!replay->cutShort.empty()) std::fprintf(stderr, "korvane: %s; played up to there\n", replay->cutShort.c_str());
   }
+  // The daily challenge this game plays: the command line's, or the one the replay was played for.
+  std::optional<ChallengeDay> challenge;
+  if (replay && !replay->header.challenge.empty()) challenge = ParseChallengeDay(replay->header.challenge);
+  else if (!replay && cl.daily) challenge = cl.dailyDate.empty() ? TodayUtc() : ParseChallengeDay(cl.dailyDate);
   // A seed is always chosen here, so that a recording can name it.
-  const uint64_t seed = replay ? replay->header.seed : cl.seed ? *cl.seed : FreshSeed();
+  const uint64_t seed = replay      ? replay->header.seed
+                        : challenge ? ChallengeSeed(*challenge, dataDigest)
+                        : cl.seed   ? *cl.seed
+                                    : FreshSeed();
   if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
 
   // A window when there is a display; without one, the headless demo and its screenshot.
@@ -260,10 +311,13 @@ int Run(int argc, char** argv) {
   start.seed = seed;
   start.overrides = replay ? replay->header.overrides : cl.tuningOverrides;
   start.ads = replay ? replay->header.ads : playersAds;
-  // The window keeps the last run's replay in the data directory, for a bug report.
-  start.recordTo = !cl.record.empty() ? std::filesystem::path(cl.record)
-                   : window && !replay ? dataDir->path() / "last_run.krec"
-                                       : std::filesystem::path();
+  start.challenge = challenge;
+  // The window keeps the last run's replay in the data directory, for a bug report; a
+  // challenge run's replay is what goes to its board, so every challenge run is recorded.
+  start.recordTo = !cl.record.empty()     ? std::filesystem::path(cl.record)
+                   : challenge && !replay ? dataDir->path() / kDailyRunFile
+                   : window && !replay    ? dataDir->path() / "last_run.krec"
+                                          : std::filesystem::path();
   start.page = cl.page;
   start.replay = std::move(replay);
 
@@ -281,6 +335,9 @@ int Run(int argc, char** argv) {
   double firstFrameMs = 0;
   bool recorded = true;
   bool watchOffered = cl.watch.empty();
+  // The challenge run reached its game over (its recording ends there and is sent), or was left
+  // before it.
+  bool challengeOver = false;
   // The current start's engine and what measures and drives it; the last start's outlive the
   // loop for the figures.
   std::unique_ptr<Engine> engine;
@@ -330,6 +387,7 @@ int Run(int argc, char** argv) {
     for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
       return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
     if (cl.openShop && framesRun == 0) MainLoop::LoadShopOnOpen = true;  // as the menu's badge does
+    DailyRun::playing = start.challenge;
     engine->LoadScene("main");
 
     recorder = std::make_unique<ReplayRecorder>();
@@ -339,7 +397,8 @@ int Run(int argc, char** argv) {
       start.replay.reset();
     } else if (!start.recordTo.empty()) {
       ReplayHeader header{AppInfo::Version(), dataDigest, start.seed, window ? 0 : cl.frameRate.value_or(60),
-                          AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, start.overrides, start.ads, ""};
+                          AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, start.overrides, start.ads,
+                          start.challenge ? start.challenge->Text() : ""};
       std::string error;
       if (!recorder->Start(start.recordTo, header, AppInfo::PersistentDataPath(), error)) return Fail("--record: " + error);
     }
@@ -359,7 +418,8 @@ int Run(int argc, char** argv) {
     options.frameRate = cl.frameRate.value_or(options.frameRate);
     options.maxFrames = cl.frames;
     options.maxSeconds = cl.seconds;
-    if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
+    // Headless, a challenge plays to its game over (for at most an hour of game time).
+    if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = start.challenge ? 3600 : 30;
     runner = std::make_unique<HeadlessRunner>(*engine, options);
     runner->SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
     // A watched run plays to its end whatever the limits, as a replay does headless; they count
@@ -404,8 +464,8 @@ int Run(int argc, char** argv) {
         }
         if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
         // The autoplayer takes the pointer after each frame, headless or in a window (attract
-        // mode); never while a run is watched, which plays its own.
-        if (cl.bot && !watching) bot.AfterFrame();
+        // mode); never while a run is watched, which plays its own, nor after a challenge's one life.
+        if (cl.bot && !watching && !challengeOver) bot.AfterFrame();
         // Scripted back presses land between frames, where a real key's handler runs.
         if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end()) back();
         if (!pageOpened) pageOpened = OpenPage(start.page, start.challengeBoard);
@@ -422,6 +482,18 @@ int Run(int argc, char** argv) {
         timeline->AfterFrame();
         recorder->EndFrame(hash->value());
         if (player) player->EndFrame(hash->value());
+        if (start.challenge && !player && !challengeOver && MainLoop::CurrentState() == GameState::GameOver) {
+          challengeOver = true;
+          recorded = FinishChallengeRun(*recorder, start.recordTo, hash->value());
+        } else if (start.challenge && !player && !challengeOver && !DailyRun::Playing()) {
+          // Left for the menu halfway (the pause's HOME): no game over, nothing to send.
+          challengeOver = true;
+          recorded = recorder->Finish(hash->value());
+        }
+        // Headless, the game ends with the run, so that its figures and hash are the replay's.
+        if (challengeOver && !window) break;
+        // A replay plays what was recorded, up to the press; it starts nothing new.
+        if (DailyRun::launchRequested && !player) break;
         if (watching && watchOver) break;
         if (!watching && (watch = desk.Take())) {
           // Its own directory first: without one the player plays on.
@@ -450,6 +522,8 @@ int Run(int argc, char** argv) {
         next.seed = watch->replay.header.seed;
         next.overrides = watch->replay.header.overrides;
         next.ads = watch->replay.header.ads;
+        // A challenge run plays with the challenge's rules, as --replay plays it.
+        if (!watch->replay.header.challenge.empty()) next.challenge = ParseChallengeDay(watch->replay.header.challenge);
         next.watchedPlayer = watch->playerName.empty() ? "?" : watch->playerName;
         next.watchedBoard = watch->board;
         next.replay = std::move(watch->replay);
@@ -478,6 +552,11 @@ int Run(int argc, char** argv) {
     start = std::move(next);
   }
   playing = nullptr;
+  // ... once the service has answered (the client gives up in time).
+  while (challengeOver && !window && !gStopSignal && DailyRun::status && !DailyRun::status->settled) {
+    GameServices::Current().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 
   RunFigures figures;
   meter->Fill(figures);
@@ -487,6 +566,7 @@ int Run(int argc, char** argv) {
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
   timeline->Fill(figures);
+  FillChallengeFigures(figures, start.challenge);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   bool layersRead = true;
   if (cl.checkLayers) {
@@ -519,6 +599,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (played && !ReportReplay(*played, hash->value(), cl.force)) return 1;
+  if (DailyRun::launchRequested && !played) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
@@ -526,10 +607,22 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // Everything is released on the way out, the temporary data directory included.
+  int status = 1;
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     return 1;
   }
+  if (gRelaunch.empty()) return status;
+  // The challenge is a fresh start of the game: nothing of this session carries over (class-wide
+  // values, the random source, the clocks, the pools), exactly as its replay starts.
+  std::vector<char*> args{argv[0]};
+  for (std::string& a : gRelaunch) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  ::execv("/proc/self/exe", args.data());
+  ::execvp(argv[0], args.data());  // where there is no /proc
+  std::fprintf(stderr, "korvane: cannot start the daily challenge: %s\n", std::strerror(errno));
+  return 1;
 }

@@ -35,9 +35,13 @@ class HandService : public GameService {
     submitted.push_back(score);
     if (done) done(ServiceResult{true, ""});
   }
-  void LoadLeaderboard(std::string board, int, PageDone done) override {
+  void SubmitRun(std::string board, int64_t score, std::string, RunDone done) override {
+    runs.push_back({board, score});
+    if (done) done(RunStatus{RunStatus::State::Unverified, score, 1, "", true});
+  }
+  void LoadLeaderboard(std::string board, int limit, PageDone done) override {
     ++loads;
-    boards.push_back(board);
+    if (limit > 1) boards.push_back(board);
     LeaderboardPage page;
     page.top.push_back({1, "Ada", 50, kAdaId});
     if (unnamedSecond) page.top.push_back({2, "Bo", 40, ""});
@@ -63,8 +67,9 @@ class HandService : public GameService {
   bool signedIn = false;
   bool loadFails = false;
   bool unnamedSecond = false;  // a second row whose player the service does not name
+  std::vector<std::pair<std::string, int64_t>> runs;
   int loads = 0;
-  std::vector<std::string> boards;
+  std::vector<std::string> boards;  // the page's loads (the menu's challenge line asks for one row)
   std::vector<std::pair<std::string, Done>> signIns;
   std::vector<int64_t> submitted;
   std::vector<std::string> downloads;

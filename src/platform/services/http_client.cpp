@@ -95,7 +95,8 @@ std::string Reason(httplib::Error e, size_t maxBytes, bool tooLarge, bool expire
   }
 }
 
-Response Send(std::string_view baseUrl, const std::string& path, const std::string* json,
+// A GET without a body, a POST with one of its type; an answer over maxBytes is refused.
+Response Send(std::string_view baseUrl, const std::string& path, const std::string* sentBody, std::string_view contentType,
               const std::vector<Header>& headers, size_t maxBytes = kMaxAnswerBytes) {
   Response out;
   if (std::string why; !IsBaseUrl(baseUrl, &why)) {
@@ -109,12 +110,12 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   client.set_read_timeout(kReadSeconds, 0);
   client.set_write_timeout(kReadSeconds, 0);
   httplib::Request request;
-  request.method = json ? "POST" : "GET";
+  request.method = sentBody ? "POST" : "GET";
   request.path = path;
   for (const Header& h : headers) request.headers.emplace(h.name, h.value);
-  if (json) {
-    request.headers.emplace("Content-Type", "application/json");
-    request.body = *json;
+  if (sentBody) {
+    request.headers.emplace("Content-Type", std::string(contentType));
+    request.body = *sentBody;
   }
   // The body is taken as it comes, and refused once it is larger than allowed: a gigabyte never
   // reaches memory.
@@ -169,17 +170,22 @@ bool IsBaseUrl(std::string_view url, std::string* why) {
 }
 
 Response Get(std::string_view baseUrl, const std::string& path, const std::vector<Header>& headers) {
-  return Send(baseUrl, path, nullptr, headers);
+  return Send(baseUrl, path, nullptr, {}, headers);
 }
 
 Response GetUpTo(std::string_view baseUrl, const std::string& path, size_t maxBytes,
                  const std::vector<Header>& headers) {
-  return Send(baseUrl, path, nullptr, headers, maxBytes);
+  return Send(baseUrl, path, nullptr, {}, headers, maxBytes);
 }
 
 Response PostJson(std::string_view baseUrl, const std::string& path, const std::string& json,
                   const std::vector<Header>& headers) {
-  return Send(baseUrl, path, &json, headers);
+  return Send(baseUrl, path, &json, "application/json", headers);
+}
+
+Response Post(std::string_view baseUrl, const std::string& path, const std::string& body, std::string_view contentType,
+              const std::vector<Header>& headers) {
+  return Send(baseUrl, path, &body, contentType, headers);
 }
 
 }  // namespace korvane::Http
