@@ -112,7 +112,7 @@ const char* Usage() {
          "               [--lang en|fr|it|de|es]\n"
          "               [--leaderboard local|http://HOST:PORT] [--page options|leaderboard]\n"
          "               [--player-name NAME] [--back-at FRAME ...]\n"
-         "               [--daily | --daily-date YYYY-MM-DD]\n";
+         "               [--daily | --daily-date YYYY-MM-DD] [--daily-at FRAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -200,6 +200,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = value(v) && ((ParseFrameCount(v, frame) && frame >= 1) ||
                         fail("--back-at needs a frame number from 1, got '" + v + "'"));
       if (ok) o.backAtFrames.push_back(frame);
+    } else if (a == "--daily-at") {
+      long long frame = 0;
+      ok = value(v) && ((ParseFrameCount(v, frame) && frame >= 1) ||
+                        fail("--daily-at needs a frame number from 1, got '" + v + "'"));
+      if (ok) o.dailyAt = frame;
     } else if (a == "--lang") {
       const char* language = nullptr;
       ok = value(v) && ((language = LanguageOfCode(v)) || fail("--lang needs en, fr, it, de or es, got '" + v + "'"));
@@ -236,7 +241,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.leaderboard.empty(), "--leaderboard"},
                                                     {!o.backAtFrames.empty(), "--back-at"},
                                                     {o.openShop, "--open-shop"},
-                                                    {o.daily, "--daily"}};
+                                                    {o.daily, "--daily"},
+                                                    {o.dailyAt.has_value(), "--daily-at"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
     if (!o.watch.empty()) r.error = "--watch cannot be given with --replay";
@@ -255,19 +261,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     r.error = "--back-at cannot be given with --record: a recording keeps no key presses";
   }
   return r;
-}
-
-std::vector<std::string> DailyRelaunchArgs(const std::vector<std::string>& args) {
-  static constexpr std::string_view kWithValue[] = {"--seed", "--page", "--back-at", "--daily-date", "--frames", "--seconds"};
-  static constexpr std::string_view kAlone[] = {"--open-shop", "--daily"};
-  auto listed = [](const auto& list, const std::string& a) { return std::find(std::begin(list), std::end(list), a) != std::end(list); };
-  std::vector<std::string> out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (listed(kWithValue, args[i])) ++i;
-    else if (!listed(kAlone, args[i])) out.push_back(args[i]);
-  }
-  out.push_back("--daily");
-  return out;
 }
 
 }  // namespace korvane

@@ -2,8 +2,6 @@
 // and runs it in a window or headless.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -65,8 +63,6 @@
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
-// The menu's challenge button: the command line of the fresh game that plays it.
-std::vector<std::string> gRelaunch;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\n", message.c_str());
@@ -187,6 +183,9 @@ struct Start {
   bool challengeBoard = false;  // the leaderboard page opens on today's challenge
   std::string watchedPlayer;    // a watched run: the banner's name
   std::string watchedBoard;
+  // Plays to its end whatever the command line's limits (a watched run, a challenge started from
+  // the menu); they count again for the start after it.
+  bool toItsEnd = false;
 };
 
 int Run(int argc, char** argv) {
@@ -371,9 +370,11 @@ int Run(int argc, char** argv) {
     PlayerDataManager::FlushSaves();
   };
 
+  bool dailyPressed = !cl.dailyAt;
   for (;;) {
     playing = &start;
     const bool watching = !start.watchedPlayer.empty();
+    challengeOver = false;
     Random::Seed(start.seed);
     setAds(start.ads);
     engine = std::make_unique<Engine>();
@@ -416,18 +417,15 @@ int Run(int argc, char** argv) {
 
     HeadlessOptions options;
     options.frameRate = cl.frameRate.value_or(options.frameRate);
-    options.maxFrames = cl.frames;
-    options.maxSeconds = cl.seconds;
+    options.maxFrames = start.toItsEnd ? -1 : cl.frames;
+    options.maxSeconds = start.toItsEnd ? -1 : cl.seconds;
     // Headless, a challenge plays to its game over (for at most an hour of game time).
     if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = start.challenge ? 3600 : 30;
     runner = std::make_unique<HeadlessRunner>(*engine, options);
     runner->SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
-    // A watched run plays to its end whatever the limits, as a replay does headless; they count
-    // again once the game is back.
     if (window)
-      windowRunner = std::make_unique<WindowRunner>(
-          *engine, *window, *windowRenderer,
-          WindowRunOptions{watching ? -1 : cl.frames, watching ? -1 : cl.seconds, cl.frameRate.value_or(0)});
+      windowRunner = std::make_unique<WindowRunner>(*engine, *window, *windowRenderer,
+                                                    WindowRunOptions{options.maxFrames, options.maxSeconds, cl.frameRate.value_or(0)});
     Bot bot;
     meter = std::make_unique<RunMeter>();
     timeline = std::make_unique<RunTimeline>();
@@ -469,6 +467,9 @@ int Run(int argc, char** argv) {
         // Scripted back presses land between frames, where a real key's handler runs.
         if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end()) back();
         if (!pageOpened) pageOpened = OpenPage(start.page, start.challengeBoard);
+        // --daily-at: the menu's challenge button, once the menu shows, as its click asks.
+        if (!dailyPressed && framesRun >= *cl.dailyAt && MainLoop::CurrentState() == GameState::Menu)
+          dailyPressed = DailyRun::launchRequested = true;
         // --watch offers its file as the leaderboard's button offers a download.
         if (!watchOffered) {
           watchOffered = true;
@@ -506,12 +507,12 @@ int Run(int argc, char** argv) {
       return Fail(e.what());
     }
     if (quit || gStopSignal) break;
+    Start next;
     if (watch) {
       // The player's profile reaches its file before the watch begins: a kill while watching
       // loses nothing of it.
       PlayerDataManager::SavePlayerData();
       endStart();
-      Start next;
       if (std::string error; !EnterWatch(watch->replay, watchDir->path(), error)) {
         Log::Warning("the run cannot be watched: cannot restore its profile: " + error);
       } else {
@@ -527,9 +528,23 @@ int Run(int argc, char** argv) {
         next.watchedPlayer = watch->playerName.empty() ? "?" : watch->playerName;
         next.watchedBoard = watch->board;
         next.replay = std::move(watch->replay);
+        next.toItsEnd = true;
         start = std::move(next);
         continue;
       }
+    } else if (DailyRun::launchRequested && !player) {
+      // Today's challenge is a fresh start of the game on the player's directory, with the
+      // profile as it is now: the session ends as at quit, and the challenge's replay begins
+      // where its start does, so that it plays the same on a fresh directory.
+      PlayerDataManager::SavePlayerData();
+      endStart();
+      std::printf("korvane: the day's challenge starts from the menu\n");
+      std::fflush(stdout);
+      const ChallengeDay day = TodayUtc();
+      next.challenge = day;
+      next.seed = ChallengeSeed(day, dataDigest);
+      next.recordTo = !cl.record.empty() ? std::filesystem::path(cl.record) : dataDir->path() / kDailyRunFile;
+      next.toItsEnd = true;
     } else if (!watching) {
       break;
     } else {
@@ -538,17 +553,19 @@ int Run(int argc, char** argv) {
       endStart();
     }
     watchDir.reset();
-    LeaveWatch(dataDir->path());
+    ResetForStart(dataDir->path());
     if (!cl.leaderboard.empty()) GameServices::Choose(cl.leaderboard);
     SignInView::ScriptedName = cl.playerName;
     setScreen();
-    Start next;
-    next.seed = cl.seed ? *cl.seed : FreshSeed();
-    next.overrides = cl.tuningOverrides;
     next.ads = playersAds;
-    if (window) next.recordTo = dataDir->path() / "last_run.krec";
-    next.page = "leaderboard";
-    next.challengeBoard = ChallengeDayOfBoard(start.watchedBoard).has_value();
+    if (!next.challenge) {
+      // The player's session again, on the leaderboard the watch was asked from.
+      next.seed = cl.seed ? *cl.seed : FreshSeed();
+      next.overrides = cl.tuningOverrides;
+      if (window) next.recordTo = dataDir->path() / "last_run.krec";
+      next.page = "leaderboard";
+      next.challengeBoard = ChallengeDayOfBoard(start.watchedBoard).has_value();
+    }
     start = std::move(next);
   }
   playing = nullptr;
@@ -599,7 +616,6 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (played && !ReportReplay(*played, hash->value(), cl.force)) return 1;
-  if (DailyRun::launchRequested && !played) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
@@ -607,22 +623,10 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // Everything is released on the way out, the temporary data directory included.
-  int status = 1;
   try {
-    status = Run(argc, argv);
+    return Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     return 1;
   }
-  if (gRelaunch.empty()) return status;
-  // The challenge is a fresh start of the game: nothing of this session carries over (class-wide
-  // values, the random source, the clocks, the pools), exactly as its replay starts.
-  std::vector<char*> args{argv[0]};
-  for (std::string& a : gRelaunch) args.push_back(a.data());
-  args.push_back(nullptr);
-  std::fflush(nullptr);
-  ::execv("/proc/self/exe", args.data());
-  ::execvp(argv[0], args.data());  // where there is no /proc
-  std::fprintf(stderr, "korvane: cannot start the daily challenge: %s\n", std::strerror(errno));
-  return 1;
 }

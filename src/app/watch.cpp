@@ -33,7 +33,7 @@ bool EnterWatch(const Replay& replay, const std::filesystem::path& dir, std::str
   return true;
 }
 
-void LeaveWatch(const std::filesystem::path& playersDir) { RestartOn(playersDir); }
+void ResetForStart(const std::filesystem::path& dir) { RestartOn(dir); }
 
 WatchDesk::WatchDesk(std::string version, std::string dataDigest)
     : version_(std::move(version)), dataDigest_(std::move(dataDigest)) {

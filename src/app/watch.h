@@ -33,9 +33,10 @@ using WatchRefused = std::function<void(const std::string& shown)>;
 // directory, which reaches nothing of the player's. The player's profile must be saved and
 // its engine gone first. False, with the reason, when the profile cannot be written.
 bool EnterWatch(const Replay& replay, const std::filesystem::path& dir, std::string& error);
-// Every class-wide value back to a start's on the player's own data directory. The watch's
-// engine must be gone and its saves flushed first.
-void LeaveWatch(const std::filesystem::path& playersDir);
+// Every class-wide value back to a start's on the data directory `dir` (the player's own, after
+// a watch or before the day's challenge). The last start's engine must be gone and its saves
+// flushed first.
+void ResetForStart(const std::filesystem::path& dir);
 
 class WatchDesk {
  public:

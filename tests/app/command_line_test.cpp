@@ -40,7 +40,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(ParseCommandLine({"--leaderboard", "local"}).error, "");
 }
 
-TEST(CommandLine, TheDailyChallengesDayAndTheFreshGameThatPlaysIt) {
+TEST(CommandLine, TheDailyChallengesDayAndTheScriptedPressOfItsButton) {
   ParseResult day = ParseCommandLine({"--daily-date", "2028-02-29", "--bot"});
   ASSERT_EQ(day.error, "");
   EXPECT_TRUE(day.options.daily) << "a day implies the challenge";
@@ -50,14 +50,8 @@ TEST(CommandLine, TheDailyChallengesDayAndTheFreshGameThatPlaysIt) {
   EXPECT_TRUE(today.options.daily);
   EXPECT_EQ(today.options.dailyDate, "");
 
-  // The menu's button starts the game again into today's challenge, on the same data directory,
-  // screen and service, without what would clash with it or end it early.
-  const std::vector<std::string> relaunch =
-      DailyRelaunchArgs({"--data-dir", "d", "--seed", "7", "--size", "720x1280", "--page", "options", "--frames", "9",
-                         "--daily-date", "2027-01-01", "--leaderboard", "http://127.0.0.1:8787", "--open-shop"});
-  EXPECT_EQ(relaunch, (std::vector<std::string>{"--data-dir", "d", "--size", "720x1280", "--leaderboard",
-                                                 "http://127.0.0.1:8787", "--daily"}));
-  EXPECT_EQ(ParseCommandLine(relaunch).error, "");
+  EXPECT_EQ(ParseCommandLine({"--bot", "--daily-at", "600"}).options.dailyAt, 600);
+  EXPECT_FALSE(ParseCommandLine({}).options.dailyAt.has_value());
 }
 
 TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
@@ -162,6 +156,8 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--ads", "--bot"}, "--ads needs a value, got the option '--bot'"},
       {{"--back-at", "0"}, "--back-at needs a frame number from 1, got '0'"},
       {{"--back-at", "2.5"}, "--back-at needs a frame number from 1, got '2.5'"},
+      {{"--daily-at", "0"}, "--daily-at needs a frame number from 1, got '0'"},
+      {{"--replay", "r.krec", "--daily-at", "5"}, "--daily-at cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --replay: the replay brings its own"},
       {{"--record", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --record: a recording keeps no key presses"},
       {{"--lang", "pt"}, "--lang needs en, fr, it, de or es, got 'pt'"},

@@ -56,6 +56,15 @@ if(NOT after EQUAL before)
   message(FATAL_ERROR "watching changed the player's coins: ${before} before, ${after} after")
 endif()
 
+# A challenge run is watched with the challenge's rules (one life, straight into the run), as
+# --replay plays it, to its recorded end.
+run(0 ${GAME} --headless --bot --daily-date 2027-01-02 --record ${WORK}/challenge.krec --report ${WORK}/challenge.json
+    --data-dir ${WORK}/recorder)
+file(READ ${WORK}/challenge.json json)
+string(JSON challenge GET "${json}" state_hash)
+run(0 ${GAME} --headless --data-dir ${WORK}/player --watch ${WORK}/challenge.krec --frames 30)
+expect("${out}" "the replay matches the recorded run: state_hash ${challenge}" "the watched challenge")
+
 # The back key leaves the watch early, and the game plays on.
 run(0 ${GAME} --headless --data-dir ${WORK}/player --watch ${WORK}/run.krec --back-at 120 --frames 30)
 expect("${out}" "the replay matches the recording up to frame 119:" "the way back")

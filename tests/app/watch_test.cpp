@@ -262,7 +262,7 @@ TEST_F(WatchTest, AWatchedRunPlaysToItsEndAndLeavesThePlayersSaveAsItWas) {
   PlayerDataManager::FlushSaves();
   EXPECT_TRUE(std::filesystem::exists(watchDir->path() / "Save" / "PlayerData.slash"));
   watchDir.reset();
-  LeaveWatch(dir_);
+  ResetForStart(dir_);
 
   EXPECT_EQ(FileBytes(save), before) << "the player's save, byte for byte";
   PlayerDataManager::LoadPlayerData();
