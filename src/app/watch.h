@@ -3,7 +3,7 @@
 // the run's replay through the game service, bounded by the replay's cap, reads it with the
 // reader every replay file meets, and keeps it for the runner when this game can play it
 // exactly: its version and its data digest must be the game's own (no --force here). The runner
-// then plays it in place of the player's session (main.cpp). A run that cannot be watched is
+// then plays it in place of the player's session (app/game_start.h). A run that cannot be watched is
 // refused with a line the page shows, and the game goes on.
 #include <filesystem>
 #include <functional>
