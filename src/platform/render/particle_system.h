@@ -39,6 +39,7 @@ enum class SimulationSpace { Local, World };
 class ParticleSystem : public Component {
   KORVANE_COMPONENT(ParticleSystem)
  public:
+  DrawRole drawRole() const override { return DrawRole::Particles; }
   struct MainModule {
     float duration = 1;  // seconds of one emission cycle
     bool loop = false;
