@@ -82,6 +82,17 @@ Parts FindParts(const GameObject& o) {
 
 }  // namespace
 
+DrawList::DrawList() {
+  // Room for a busy scene's walk from the start, so that a page opened in play (the walk's
+  // deepest layout, its most canvases) grows no list.
+  items_.reserve(512);
+  canvases_.reserve(16);
+  roots_.reserve(64);
+  paths_.reserve(64);
+  layoutRects_.reserve(64);
+  layoutSizes_.reserve(64);
+}
+
 void DrawList::Build(Vector2 screen) {
   hitsOnly_ = false;
   Walk(screen);
