@@ -2,6 +2,9 @@
 // and runs it in a window or headless.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -31,6 +34,8 @@
 #include "foundation/tuning_file.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/log.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
 #include "platform/core/random.h"
@@ -48,14 +53,18 @@
 #include "scene/main_scene.h"
 #include "session/main_loop.h"
 #include "session/options_ui.h"
+#include "session/score_manager.h"
 #include "ui/sign_in_view.h"
 #include "services/ad_layer.h"
 #include "services/game_services.h"
 #include "services/scripted_ad_provider.h"
+#include "session/daily_run.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
+// The menu's challenge button: the command line of the fresh game that plays it.
+std::vector<std::string> gRelaunch;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\n", message.c_str());
@@ -122,6 +131,41 @@ bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool force
   return true;
 }
 
+// The end of a challenge run, at its game over: the recording ends there, and the replay goes
+// to the challenge's board. False when the recording could not be written whole.
+bool FinishChallengeRun(korvane::ReplayRecorder& recorder, const std::filesystem::path& file, uint64_t hash) {
+  using namespace korvane;
+  if (!recorder.Finish(hash)) {
+    DailyRun::NotSent("its replay could not be written whole");
+    return false;
+  }
+  std::string bytes;
+  if (ReadRegularFile(file, bytes, kMaxReplayBytes).status != ReadStatus::Ok) {
+    DailyRun::NotSent("cannot read its replay '" + file.string() + "'");
+    return true;
+  }
+  const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+  if (!DailyRun::Submit(score, std::move(bytes))) Log::Info("Challenge run not sent: no player signed in");
+  return true;
+}
+
+// What --report says of the board and of the service's verdict.
+void FillChallengeFigures(korvane::RunFigures& figures, const std::optional<korvane::ChallengeDay>& challenge) {
+  using namespace korvane;
+  const MainLoop* loop = MainLoop::Instance();
+  figures.board = challenge ? ChallengeBoard(*challenge) : loop ? loop->LeaderBoardID : "main";
+  figures.runOver = figures.state == static_cast<int>(GameState::GameOver);
+  if (!challenge || !DailyRun::status) return;
+  using Verified = RunFigures::Verified;
+  switch (DailyRun::status->state) {
+    case RunStatus::State::Pending: figures.verified = Verified::Pending; break;
+    case RunStatus::State::Verified: figures.verified = Verified::Yes; break;
+    case RunStatus::State::Refused: figures.verified = Verified::No; break;
+    case RunStatus::State::Unverified:
+    case RunStatus::State::Failed: break;  // no verifier answered
+  }
+}
+
 int Run(int argc, char** argv) {
   using namespace korvane;
   ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -151,10 +195,15 @@ int Run(int argc, char** argv) {
     }
     if (!replay->cutShort.empty()) std::fprintf(stderr, "korvane: %s; played up to there\n", replay->cutShort.c_str());
   }
+  // The daily challenge this game plays: the command line's, or the one the replay was played for.
+  std::optional<ChallengeDay> challenge;
+  if (replay && !replay->header.challenge.empty()) challenge = ParseChallengeDay(replay->header.challenge);
+  else if (!replay && cl.daily) challenge = cl.dailyDate.empty() ? TodayUtc() : ParseChallengeDay(cl.dailyDate);
   // A seed is always chosen here, so that a recording can name it.
-  const uint64_t seed = replay ? replay->header.seed
-                        : cl.seed ? *cl.seed
-                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  const uint64_t seed = replay      ? replay->header.seed
+                        : challenge ? ChallengeSeed(*challenge, dataDigest)
+                        : cl.seed   ? *cl.seed
+                                    : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   Random::Seed(seed);
   // A replay plays on this run's screen: the game converts its pointer with the recorded screens.
   AppInfo::SetScreenSize(cl.width, cl.height);
@@ -230,10 +279,13 @@ int Run(int argc, char** argv) {
   for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
     return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
   if (cl.openShop) MainLoop::LoadShopOnOpen = true;  // as the menu's badge does
+  DailyRun::playing = challenge;
   engine.LoadScene("main");
 
-  // The window keeps the last run's replay in the data directory, for a bug report.
+  // The window keeps the last run's replay in the data directory, for a bug report; a
+  // challenge run's replay is what goes to its board, so every challenge run is recorded.
   std::filesystem::path recordTo = cl.record;
+  if (recordTo.empty() && challenge && !replay) recordTo = dataDir->path() / kDailyRunFile;
   if (recordTo.empty() && window && !replay) recordTo = dataDir->path() / "last_run.krec";
   ReplayRecorder recorder;
   std::unique_ptr<ReplayPlayer> player;
@@ -241,7 +293,8 @@ int Run(int argc, char** argv) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay));
   } else if (!recordTo.empty()) {
     ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
-                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads, ""};
+                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads,
+                        challenge ? challenge->Text() : ""};
     std::string error;
     if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
   }
@@ -250,7 +303,8 @@ int Run(int argc, char** argv) {
   options.frameRate = cl.frameRate.value_or(options.frameRate);
   options.maxFrames = cl.frames;
   options.maxSeconds = cl.seconds;
-  if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
+  // Headless, a challenge plays to its game over (for at most an hour of game time).
+  if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = challenge ? 3600 : 30;
 
   HeadlessRunner runner(engine, options);
   runner.SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
@@ -291,6 +345,10 @@ int Run(int argc, char** argv) {
   long long framesRun = 0;
   double firstFrameMs = 0;
   bool pageOpened = false;
+  bool recorded = true;
+  // The challenge run reached its game over (its recording ends there and is sent), or was left
+  // before it.
+  bool challengeOver = false;
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
@@ -298,8 +356,9 @@ int Run(int argc, char** argv) {
       auto frameStart = clock();
       if (!step()) break;
       if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
-      // The autoplayer takes the pointer after each frame, headless or in a window (attract mode).
-      if (cl.bot) bot.AfterFrame();
+      // The autoplayer takes the pointer after each frame, headless or in a window (attract mode);
+      // after a challenge's one life it has nothing left to play.
+      if (cl.bot && !challengeOver) bot.AfterFrame();
       // Scripted back presses land between frames, where a real key's handler runs.
       if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
         if (BackNavigation* back = BackNavigation::Instance()) back->Back();
@@ -312,11 +371,28 @@ int Run(int argc, char** argv) {
       timeline.AfterFrame();
       recorder.EndFrame(hash.value());
       if (player) player->EndFrame(hash.value());
+      if (challenge && !player && !challengeOver && MainLoop::CurrentState() == GameState::GameOver) {
+        challengeOver = true;
+        recorded = FinishChallengeRun(recorder, recordTo, hash.value());
+      } else if (challenge && !player && !challengeOver && !DailyRun::Playing()) {
+        // Left for the menu halfway (the pause's HOME): no game over, nothing to send.
+        challengeOver = true;
+        recorded = recorder.Finish(hash.value());
+      }
+      // Headless, the game ends with the run, so that its figures and hash are the replay's.
+      if (challengeOver && !window) break;
+      // A replay plays what was recorded, up to the press; it starts nothing new.
+      if (DailyRun::launchRequested && !player) break;
     }
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
     return Fail(e.what());
   }
-  const bool recorded = recorder.Finish(hash.value());
+  // ... once the service has answered (the client gives up in time).
+  while (challengeOver && !window && !gStopSignal && DailyRun::status && !DailyRun::status->settled) {
+    GameServices::Current().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  recorded = recorder.Finish(hash.value()) && recorded;
   if (!recorded)
     std::fprintf(stderr, "korvane: %s the replay '%s' to its end; it plays up to the last frame written\n",
                  recorder.full() ? "the size cap of a replay stopped" : "cannot write", recordTo.c_str());
@@ -328,6 +404,7 @@ int Run(int argc, char** argv) {
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
   timeline.Fill(figures);
+  FillChallengeFigures(figures, challenge);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   bool layersRead = true;
   if (cl.checkLayers) {
@@ -360,6 +437,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
+  if (DailyRun::launchRequested && !player) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
@@ -367,10 +445,22 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // Everything is released on the way out, the temporary data directory included.
+  int status = 1;
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     return 1;
   }
+  if (gRelaunch.empty()) return status;
+  // The challenge is a fresh start of the game: nothing of this session carries over (class-wide
+  // values, the random source, the clocks, the pools), exactly as its replay starts.
+  std::vector<char*> args{argv[0]};
+  for (std::string& a : gRelaunch) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  ::execv("/proc/self/exe", args.data());
+  ::execvp(argv[0], args.data());  // where there is no /proc
+  std::fprintf(stderr, "korvane: cannot start the daily challenge: %s\n", std::strerror(errno));
+  return 1;
 }
