@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <system_error>
 
 #include "platform/core/engine.h"
@@ -69,33 +68,9 @@ std::unique_ptr<Renderer> Renderer::CreateOffscreen(int width, int height, std::
   return std::unique_ptr<Renderer>(new Renderer(std::move(b)));
 }
 
-namespace {
-// Whether the machine has a graphics device to render with. Without one (a virtual X server, a
-// machine without a GPU) OpenGL can only be Mesa's software rasteriser, whose loading (the driver
-// and its compiler, linked at run time) was most of a window's start, and which draws no faster
-// than SDL's own software renderer, into whose window pixels ours draws straight (soft_blit).
-bool HasRenderDevice() {
-#ifdef __linux__
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return false;
-#else
-  return true;
-#endif
-}
-}  // namespace
-
 std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsync, std::string& error) {
   auto b = std::make_unique<Backend>();
   b->window = window;
-  if (!HasRenderDevice()) {
-    // At the hints' default priority: SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
-    // environment still choose. Without the second, SDL would back the window's surface with a
-    // GL renderer all the same.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  }
   Uint32 flags = SDL_RENDERER_ACCELERATED;
   if (vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
   b->renderer = SDL_CreateRenderer(window, -1, flags);
