@@ -315,7 +315,8 @@ bool GameStarts::Play(Start first, std::string& failure) {
       next.challenge = day;
       next.seed = ChallengeSeed(day, dataDigest);
       next.recordTo = !cl.record.empty() ? std::filesystem::path(cl.record) : setting.playersDir / kDailyRunFile;
-      next.toItsEnd = true;
+      // Headless the game ends with the run; a window plays on after it, so its limits count.
+      next.toItsEnd = !window;
     } else if (!watching) {
       break;
     } else {
