@@ -106,12 +106,13 @@ const char* Usage() {
          "               [--check-layers]\n"
          "               [--audio-out FILE.wav]\n"
          "               [--record FILE.krec | --replay FILE.krec [--speed X] [--force]]\n"
+         "               [--watch FILE.krec [--speed X]]\n"
          "               [--set Record.field=value ...]\n"
          "               [--ads complete|skip|unavailable|house]\n"
          "               [--lang en|fr|it|de|es]\n"
          "               [--leaderboard local|http://HOST:PORT] [--page options|leaderboard]\n"
          "               [--player-name NAME] [--back-at FRAME ...]\n"
-         "               [--daily | --daily-date YYYY-MM-DD]\n";
+         "               [--daily | --daily-date YYYY-MM-DD] [--daily-at FRAME]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -179,6 +180,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = path(o.record, "a file name");
     } else if (a == "--replay") {
       ok = path(o.replay, "a file name");
+    } else if (a == "--watch") {
+      ok = path(o.watch, "a file name");
     } else if (a == "--speed") {
       double speed = 0;
       ok = value(v) && ((ParseDecimal(v, speed) && speed >= 0.01 && speed <= 1000) ||
@@ -197,6 +200,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       ok = value(v) && ((ParseFrameCount(v, frame) && frame >= 1) ||
                         fail("--back-at needs a frame number from 1, got '" + v + "'"));
       if (ok) o.backAtFrames.push_back(frame);
+    } else if (a == "--daily-at") {
+      long long frame = 0;
+      ok = value(v) && ((ParseFrameCount(v, frame) && frame >= 1) ||
+                        fail("--daily-at needs a frame number from 1, got '" + v + "'"));
+      if (ok) o.dailyAt = frame;
     } else if (a == "--lang") {
       const char* language = nullptr;
       ok = value(v) && ((language = LanguageOfCode(v)) || fail("--lang needs en, fr, it, de or es, got '" + v + "'"));
@@ -233,33 +241,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.leaderboard.empty(), "--leaderboard"},
                                                     {!o.backAtFrames.empty(), "--back-at"},
                                                     {o.openShop, "--open-shop"},
-                                                    {o.daily, "--daily"}};
+                                                    {o.daily, "--daily"},
+                                                    {o.dailyAt.has_value(), "--daily-at"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
+    if (!o.watch.empty()) r.error = "--watch cannot be given with --replay";
+  } else if (!o.watch.empty() && !o.record.empty()) {
+    r.error = "--record cannot be given with --watch: a watched run is not the player's";
+  } else if (!o.watch.empty() && o.daily) {
+    r.error = "--daily cannot be given with --watch: a watched run brings its own";
   } else if (o.daily && (o.seed || !o.tuningOverrides.empty() || !o.page.empty() || o.openShop)) {
     // Everyone's challenge is one field with the game's own tuning, started at once.
     r.error = std::string(o.seed ? "--seed" : !o.tuningOverrides.empty() ? "--set" : o.openShop ? "--open-shop" : "--page") +
               " cannot be given with --daily: the challenge brings its own";
-  } else if (o.speed || o.force) {
-    r.error = std::string(o.speed ? "--speed" : "--force") + " only applies to --replay";
+  } else if (o.force || (o.speed && o.watch.empty())) {
+    r.error = std::string(o.force ? "--force" : "--speed") + " only applies to --replay" + (o.force ? "" : " and --watch");
   } else if (!o.record.empty() && !o.backAtFrames.empty()) {
     // A recording keeps the pointer, not the keys: its replay would go another way.
     r.error = "--back-at cannot be given with --record: a recording keeps no key presses";
   }
   return r;
-}
-
-std::vector<std::string> DailyRelaunchArgs(const std::vector<std::string>& args) {
-  static constexpr std::string_view kWithValue[] = {"--seed", "--page", "--back-at", "--daily-date", "--frames", "--seconds"};
-  static constexpr std::string_view kAlone[] = {"--open-shop", "--daily"};
-  auto listed = [](const auto& list, const std::string& a) { return std::find(std::begin(list), std::end(list), a) != std::end(list); };
-  std::vector<std::string> out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (listed(kWithValue, args[i])) ++i;
-    else if (!listed(kAlone, args[i])) out.push_back(args[i]);
-  }
-  out.push_back("--daily");
-  return out;
 }
 
 }  // namespace korvane

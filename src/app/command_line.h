@@ -28,7 +28,10 @@ struct CommandLine {
   // Replays and tuning variants.
   std::string record;              // --record FILE
   std::string replay;              // --replay FILE
-  std::optional<double> speed;     // --speed X: a replay's pace against real time
+  // --watch FILE: a leaderboard run's replay played in the game as the leaderboard's watch
+  // button plays a download, then back to the leaderboard.
+  std::string watch;
+  std::optional<double> speed;     // --speed X: a replay's (or a watched run's) pace against real time
   bool force = false;              // play a replay of other data or another version
   std::vector<std::string> tuningOverrides;  // --set Record.field=value, in order
   // Rewarded videos: scripted ("complete", "skip" or "unavailable") or the house video
@@ -51,6 +54,9 @@ struct CommandLine {
   // --daily: the game starts in today's (UTC) challenge; --daily-date YYYY-MM-DD in that day's.
   bool daily = false;
   std::string dailyDate;  // empty: today
+  // --daily-at N: the menu's DAILY CHALLENGE button is pressed at the first frame from N on
+  // (counted from 1) that shows the menu; scripted input for tests of the challenge's start.
+  std::optional<long long> dailyAt;
   bool help = false;
 };
 
@@ -68,10 +74,6 @@ inline constexpr bool IsScreenSide(long long v) { return v >= kMinScreenSide && 
 bool IsTuningOverride(const std::string& text);
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-// The arguments of the game started afresh into today's challenge from the menu: this game's,
-// without what a challenge brings itself or has no use for (a seed, another day, a page to open,
-// scripted keys, a time limit), and with --daily.
-std::vector<std::string> DailyRelaunchArgs(const std::vector<std::string>& args);
 const char* Usage();
 
 }  // namespace korvane

@@ -95,6 +95,7 @@ ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {
     if (done()) return;
     const ReplayFrame& f = replay_.frames[next_];
     if (kind == SnapshotKind::Frame) {
+      if (live_) live_(sample);
       sample = f.pointer;
     } else if (stepsSeen_ < f.stepCount) {
       sample = replay_.steps[f.firstStep + stepsSeen_++];

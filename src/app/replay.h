@@ -7,6 +7,7 @@
 // screen, snake/field_view.h), and compares the state hash at every checkpoint.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class ReplayPlayer {
   float BeginFrame();
   // After the frame, with the state hash it left: checks its steps and its checkpoint.
   void EndFrame(uint64_t hash);
+  // Sees the pointer as it really is at each frame's snapshot, before the recorded one takes its
+  // place: a watcher's own tap on the watch's banner.
+  void SetLivePointer(std::function<void(const PointerSample&)> live) { live_ = std::move(live); }
   // The first place where the game went another way than the recording.
   const std::optional<Divergence>& divergence() const { return divergence_; }
 
@@ -74,6 +78,7 @@ class ReplayPlayer {
   size_t stepsSeen_ = 0;     // in the frame being played
   size_t nextCheckpoint_ = 0;
   std::optional<Divergence> divergence_;
+  std::function<void(const PointerSample&)> live_;
 };
 
 // Writes the replay's profile files into a fresh data directory; false with a reason.

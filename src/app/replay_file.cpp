@@ -316,20 +316,35 @@ void ReplayWriter::WriteEnd(long long frames, uint64_t hash) {
 }
 
 ReplayRead ReadReplay(const std::filesystem::path& file) {
-  ReplayRead out;
   const std::string name = "'" + file.string() + "'";
   // Not a FIFO nor a device: opened without blocking and checked before a byte is read.
   std::string bytes;
   const FileRead read = ReadRegularFile(file, bytes, kMaxReplayBytes);
+  ReplayRead out;
   switch (read.status) {
-    case ReadStatus::Ok: break;
-    case ReadStatus::Missing: out.error = "cannot read the replay " + name + ": there is no such file"; return out;
-    case ReadStatus::NotRegular: out.error = "the replay " + name + " is not a regular file"; return out;
+    case ReadStatus::Ok: return ReadReplayBytes(bytes, name);
+    case ReadStatus::Missing: out.error = "cannot read the replay " + name + ": there is no such file"; break;
+    case ReadStatus::NotRegular: out.error = "the replay " + name + " is not a regular file"; break;
     case ReadStatus::TooLarge:
-      out.error = "the replay " + name + " holds more than the " + std::to_string(kMaxReplayBytes >> 20) +
-                  " MiB a replay may hold";
-      return out;
-    case ReadStatus::Failed: out.error = "cannot read the replay " + name + ": " + read.error; return out;
+      out.error = ReplayTooLarge(name);
+      out.tooLarge = true;
+      break;
+    case ReadStatus::Failed: out.error = "cannot read the replay " + name + ": " + read.error; break;
+  }
+  return out;
+}
+
+std::string ReplayTooLarge(const std::string& name) {
+  return "the replay " + name + " holds more than the " + std::to_string(kMaxReplayBytes >> 20) +
+         " MiB a replay may hold";
+}
+
+ReplayRead ReadReplayBytes(std::string_view bytes, const std::string& name) {
+  ReplayRead out;
+  if (bytes.size() > kMaxReplayBytes) {
+    out.error = ReplayTooLarge(name);
+    out.tooLarge = true;
+    return out;
   }
   if (bytes.size() < 5 || bytes.compare(0, 4, kMagic, 4) != 0) {
     out.error = name + " is not a Korvane replay";
@@ -353,21 +368,21 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
   };
   while (at < bytes.size()) {
     if (bytes.size() - at < 5) break;
-    Cursor head(std::string_view(bytes).substr(at, 5));
+    Cursor head(bytes.substr(at, 5));
     const char type = static_cast<char>(head.U8());
     const uint32_t length = head.U32();
     if (length > kMaxPayload) return damaged("a record of impossible length");
     if (bytes.size() - at < 5 + static_cast<size_t>(length) + 4) break;
-    Cursor crc(std::string_view(bytes).substr(at + 5 + length, 4));
+    Cursor crc(bytes.substr(at + 5 + length, 4));
     if (crc.U32() != Crc32(bytes.data() + at, 5 + length)) return damaged("a record fails its checksum");
-    Cursor c(std::string_view(bytes).substr(at + 5, length));
+    Cursor c(bytes.substr(at + 5, length));
     if (!haveHeader && type != 'H') return damaged("no header");
     if (r.endHash) return damaged("a record after the end");
     switch (type) {
       case 'H': {
         if (haveHeader) return damaged("a second header");
         std::string why;
-        std::optional<ReplayHeader> h = ParseHeader(std::string_view(bytes).substr(at + 5, length), why);
+        std::optional<ReplayHeader> h = ParseHeader(bytes.substr(at + 5, length), why);
         if (!h) return damaged(why);
         r.header = *h;
         width = h->width;
@@ -378,7 +393,7 @@ ReplayRead ReadReplay(const std::filesystem::path& file) {
       case 'P': {
         const uint32_t nameLength = c.U32();
         if (c.bad || nameLength > length - 4 || !r.frames.empty()) return damaged("a misplaced profile file");
-        ProfileFile f{bytes.substr(at + 9, nameLength), bytes.substr(at + 9 + nameLength, length - 4 - nameLength)};
+        ProfileFile f{std::string(bytes.substr(at + 9, nameLength)), std::string(bytes.substr(at + 9 + nameLength, length - 4 - nameLength))};
         if (!IsPlainProfileName(f.name)) return damaged("a profile file named outside the data directory");
         if (std::any_of(r.profile.begin(), r.profile.end(), [&](const ProfileFile& p) { return p.name == f.name; }))
           return damaged("a profile file given twice");

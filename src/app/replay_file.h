@@ -82,11 +82,16 @@ struct Replay {
 struct ReplayRead {
   std::optional<Replay> replay;
   std::string error;  // one line when there is no replay
+  bool tooLarge = false;  // refused for its size alone
 };
 
 // Reads and checks a whole file. A damaged record (bad checksum, unknown type, an impossible
 // length) is an error; a file that stops early gives the frames before the cut.
 ReplayRead ReadReplay(const std::filesystem::path& file);
+// The same checks for a replay already in memory (one downloaded); `name` is how errors call it.
+ReplayRead ReadReplayBytes(std::string_view bytes, const std::string& name);
+// "the replay NAME holds more than the 16 MiB a replay may hold".
+std::string ReplayTooLarge(const std::string& name);
 
 // A name a replay may write into a fresh data directory: a file, or a file in one folder, each
 // part a plain name. No "..", no absolute path, and no dot name either: ".lock" is the

@@ -1,6 +1,7 @@
 #include "scene/options_layout.h"
 
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ constexpr Color kRate{0.95f, 0.55f, 0.20f, 1};
 constexpr Color kBoard{0.20f, 0.52f, 0.92f, 1};
 constexpr Color kField{0.03f, 0.02f, 0.10f, 0.8f};
 constexpr Color kFaint{1, 1, 1, 0.7f};
-// The leaderboard's rows: as many as the card holds at a size that reads from arm's length.
-constexpr int kBoardRows = 18;
+// The leaderboard's rows: as many as the card holds, under its tabs, at a size that reads from
+// arm's length.
+constexpr int kBoardRows = 15;
 constexpr float kRowHeight = 72, kBoardWidth = 940;
 
 // The studio's mark: a mountain lake in a ring, the peak mirrored in the water.
@@ -121,41 +123,58 @@ LeaderboardView* BuildLeaderboardPage(Transform& root) {
   Transform* card = nullptr;
   GameObject* page = PanelPage(root, "LeaderboardUI", {1040, 1800}, card, kOpaqueCard);
   Label(*card, "Title", "LEADERBOARD", 84, kTop, {0, -100}, {900, 110}, kGold, 5);
-  Text* board = Figure(*card, "Board", "", 38, kTop, {0, -180}, {900, 60}, kFaint, 3);
   auto* view = FinishPanel<LeaderboardView>(page);
-  view->boardLine = board;
-  // One column filling the card: rank, name and score, the filled rows on alternate stripes and
-  // the player's own on a gold band.
-  GameObject* header = Element(*card, "Header", kTop, {0, -262}, {kBoardWidth, 56});
+  Ref<LeaderboardView> self = view;
+  // The all-time board and today's challenge, side by side under the title.
+  Button* allTime = PillButton(*card, "AllTime", "ALL TIME", view->tabColor, kTop, {-230, -195}, {440, 84});
+  Button* challenge = PillButton(*card, "Challenge", "DAILY CHALLENGE", view->tabColor, kTop, {230, -195}, {440, 84});
+  for (const auto& [tab, board] : {std::pair{allTime, false}, std::pair{challenge, true}})
+    tab->onClick.AddListener([self, isChallenge = board] {
+      if (LeaderboardView* v = self.Get(); v && v->onTab) v->onTab(isChallenge);
+    });
+  view->allTimeTab = allTime;
+  view->challengeTab = challenge;
+  view->boardLine = Figure(*card, "Board", "", 38, kTop, {0, -272}, {900, 60}, kFaint, 3);
+  // One column filling the card: rank, name, score and, for a challenge's run, its watch
+  // button; the filled rows on alternate stripes and the player's own on a gold band.
+  GameObject* header = Element(*card, "Header", kTop, {0, -340}, {kBoardWidth, 56});
   Label(header->transform(), "Rank", "RANK", 30, {0, 0.5f}, {80, 0}, {140, 50}, kFaint, 2);
-  Label(header->transform(), "Name", "NAME", 30, {0, 0.5f}, {430, 0}, {560, 50}, kFaint, 2)->alignment =
+  Label(header->transform(), "Name", "NAME", 30, {0, 0.5f}, {400, 0}, {420, 50}, kFaint, 2)->alignment =
       TextAnchor::MiddleLeft;
-  Label(header->transform(), "Score", "SCORE", 30, {1, 0.5f}, {-130, 0}, {240, 50}, kFaint, 2)->alignment =
+  Label(header->transform(), "Score", "SCORE", 30, {1, 0.5f}, {-250, 0}, {220, 50}, kFaint, 2)->alignment =
       TextAnchor::MiddleRight;
   view->header = header;
   for (int i = 0; i < kBoardRows; ++i) {
-    GameObject* row = Element(*card, "Row", kTop, {0, -330 - kRowHeight * static_cast<float>(i)}, {kBoardWidth, kRowHeight});
+    GameObject* row = Element(*card, "Row", kTop, {0, -408 - kRowHeight * static_cast<float>(i)}, {kBoardWidth, kRowHeight});
     Transform& r = row->transform();
     Image* band = Picture(r, "Band", "RoundedRect", Color::Clear(), kCentre, {0, 0}, {kBoardWidth, kRowHeight - 6});
     band->gameObject()->SetActive(false);
     Text* rank = Figure(r, "Rank", "", 44, {0, 0.5f}, {80, 0}, {140, 60}, kInk, 3);
-    Text* name = Figure(r, "Name", "", 44, {0, 0.5f}, {430, 0}, {560, 60}, kInk, 3);
+    Text* name = Figure(r, "Name", "", 44, {0, 0.5f}, {400, 0}, {420, 60}, kInk, 3);
     name->alignment = TextAnchor::MiddleLeft;
     name->richText = false;  // players' names are shown as they chose them
-    Text* score = Figure(r, "Score", "", 44, {1, 0.5f}, {-130, 0}, {240, 60}, kInk, 3);
+    Text* score = Figure(r, "Score", "", 44, {1, 0.5f}, {-250, 0}, {220, 60}, kInk, 3);
     score->alignment = TextAnchor::MiddleRight;
+    Button* watch = PillButton(r, "Watch", "WATCH", kGo, {1, 0.5f}, {-72, 0}, {132, 58});
+    watch->gameObject()->SetActive(false);
+    watch->onClick.AddListener([self, i] {
+      if (LeaderboardView* v = self.Get(); v && v->onWatch) v->onWatch(i);
+    });
     view->rankTexts.emplace_back(rank);
     view->nameTexts.emplace_back(name);
     view->scoreTexts.emplace_back(score);
     view->rowBands.emplace_back(band);
+    view->watchButtons.emplace_back(watch);
   }
   Text* empty = Label(*card, "Empty", "No scores yet", 52, kCentre, {0, 100}, {800, 80}, kFaint, 3);
   view->emptyLine = empty;
+  Text* message = Figure(*card, "Message", "", 36, kBottom, {0, 290}, {940, 60}, kInk, 3);
+  message->gameObject()->SetActive(false);
+  view->messageLine = message;
   Picture(*card, "OwnBacking", "RoundedRect", kBadge, kBottom, {0, 200}, {900, 100});
   Text* own = Figure(*card, "Own", "", 44, kBottom, {0, 200}, {880, 90}, kGold, 4);
   own->richText = false;
   view->ownLine = own;
-  Ref<LeaderboardView> self = view;
   PillButton(*card, "Back", "BACK", kQuiet, kBottom, {0, 80}, {420, 110})->onClick.AddListener([self] {
     if (LeaderboardView* v = self.Get()) v->DeactivatePanel();
   });

@@ -131,7 +131,7 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   });
   out.tapToPlay = tap;
   // The day's challenge, over the tap area, at the foot of the screen, away from where a tap
-  // starts a run: a fresh game plays it (the runner starts one). The player's standing of the
+  // starts a run: a fresh start of the game plays it (the runner starts one). The player's standing of the
   // day shows under the best score.
   Button* daily = PillButton(start->transform(), "DailyChallenge", "DAILY CHALLENGE", kQuiet, kBottom, {0, 120}, {560, 110});
   daily->onClick.AddListener([session] {

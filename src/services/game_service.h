@@ -5,6 +5,7 @@
 // `Poll`: nothing waits for a disk or a network inside a frame, and an answer never arrives in
 // the middle of another part's work.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,12 +20,15 @@ struct ServiceResult {
   std::string error;  // on failure, the full message; never holds a secret
   // A sign-in without a name failed because no player was ever chosen: the game asks for one.
   bool needsName = false;
+  // The answer was refused as it arrived, larger than the caller allowed.
+  bool tooLarge = false;
 };
 
 struct LeaderboardEntry {
   int64_t rank = 0;
   std::string name;
   int64_t score = 0;
+  std::string playerId;  // 32 hexadecimal digits; empty where the service names none (the local one)
 };
 
 struct LeaderboardPage {
@@ -52,6 +56,7 @@ class GameService {
  public:
   using Done = std::function<void(const ServiceResult&)>;
   using PageDone = std::function<void(const ServiceResult&, const LeaderboardPage&)>;
+  using BytesDone = std::function<void(const ServiceResult&, const std::string& bytes)>;
   // Called at each change of the run's status, the last time with `settled` set.
   using RunDone = std::function<void(const RunStatus&)>;
 
@@ -73,6 +78,10 @@ class GameService {
   virtual void SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) = 0;
   // The best `limit` players of the board and the player's own rank and best.
   virtual void LoadLeaderboard(std::string board, int limit, PageDone done) = 0;
+
+  // The replay of a player's best run on a board, as its bytes, refused past `maxBytes` as it
+  // arrives. Only a service that keeps replays has them: the local one fails.
+  virtual void DownloadReplay(std::string board, std::string playerId, size_t maxBytes, BytesDone done) = 0;
 
   // Runs the callbacks of the answers that have come in. Main thread, once a frame.
   virtual void Poll() = 0;

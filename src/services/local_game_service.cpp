@@ -172,6 +172,10 @@ void LocalGameService::SubmitScore(std::string board, int64_t score, int64_t con
   });
 }
 
+void LocalGameService::DownloadReplay(std::string, std::string, size_t, BytesDone done) {
+  worker_->PostAnswer([done] { if (done) done(Failure("no replays are kept on this device"), std::string()); });
+}
+
 void LocalGameService::SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) {
   (void)replay;
   if (!signedIn_) {
@@ -206,7 +210,7 @@ void LocalGameService::LoadLeaderboard(std::string board, int limit, PageDone do
       int64_t position = 0;
       while (top.Step()) {
         ++position;
-        LeaderboardEntry e{position, top.Text(0), top.Int(1)};
+        LeaderboardEntry e{position, top.Text(0), top.Int(1), ""};
         if (!page.top.empty() && page.top.back().score == e.score) e.rank = page.top.back().rank;  // ties share
         page.top.push_back(std::move(e));
       }

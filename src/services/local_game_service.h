@@ -28,6 +28,8 @@ class LocalGameService : public GameService {
   void SignIn(std::string name, Done done) override;
   void SubmitScore(std::string board, int64_t score, int64_t context, Done done) override;
   void LoadLeaderboard(std::string board, int limit, PageDone done) override;
+  // The device keeps its runs' scores, not their replays.
+  void DownloadReplay(std::string board, std::string playerId, size_t maxBytes, BytesDone done) override;
   // Ranks the run on its board at once, as a score: this machine cannot prove a replay to
   // anyone, so the answer is Unverified (and the replay is not kept).
   void SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) override;

@@ -291,11 +291,14 @@ void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone 
       for (const json& e : (*body)["entries"]) {
         const std::optional<int64_t> rank = e.is_object() ? Whole(e, "rank", 1) : std::nullopt;
         const std::optional<int64_t> score = e.is_object() ? Whole(e, "score", 0) : std::nullopt;
-        if (!rank || !score || !e.contains("name") || !e["name"].is_string()) {
+        // The player id, which names the run's replay, goes into a request path: of its form or none.
+        const bool id = e.is_object() && e.contains("player_id");
+        if (!rank || !score || !e.contains("name") || !e["name"].is_string() ||
+            (id && !(e["player_id"].is_string() && IsPlayerId(e["player_id"].get<std::string>())))) {
           result = Fail(Malformed("the top list"));
           break;
         }
-        page.top.push_back({*rank, e["name"].get<std::string>(), *score});
+        page.top.push_back({*rank, e["name"].get<std::string>(), *score, id ? e["player_id"].get<std::string>() : ""});
       }
     }
     if (result.ok && !player.id.empty()) {
@@ -313,6 +316,21 @@ void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone 
     if (!result.ok) page = LeaderboardPage{};
     return std::pair{result, page};
   }, [done](const std::pair<ServiceResult, LeaderboardPage>& answer) {
+    if (done) done(answer.first, answer.second);
+  });
+}
+
+void NetworkGameService::DownloadReplay(std::string board, std::string playerId, size_t maxBytes, BytesDone done) {
+  if (!IsBoard(board) || !IsPlayerId(playerId)) {
+    worker_->PostAnswer([done] { if (done) done(Fail("not a leaderboard's run"), std::string()); });
+    return;
+  }
+  worker_->Post([board, playerId, maxBytes, server = server_] {
+    Http::Response r = Http::GetUpTo(server, "/v1/leaderboards/" + board + "/replays/" + playerId, maxBytes);
+    ServiceResult result{r.status == 200, r.status == 200 ? "" : AnswerError(r)};
+    result.tooLarge = r.tooLarge;
+    return std::pair{result, result.ok ? std::move(r.body) : std::string()};
+  }, [done](const std::pair<ServiceResult, std::string>& answer) {
     if (done) done(answer.first, answer.second);
   });
 }

@@ -28,6 +28,7 @@ class NetworkGameService : public GameService {
   void SignIn(std::string name, Done done) override;
   void SubmitScore(std::string board, int64_t score, int64_t context, Done done) override;
   void LoadLeaderboard(std::string board, int limit, PageDone done) override;
+  void DownloadReplay(std::string board, std::string playerId, size_t maxBytes, BytesDone done) override;
   // Uploads the replay, then asks for the run's status every `RunPolling::interval` until the
   // service has an answer, for at most `RunPolling::limit`: then the run stays pending.
   void SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) override;

@@ -1,7 +1,7 @@
 #pragma once
-// The daily challenge as the game plays it. A challenge run is the first run of a game started
-// afresh for it (`--daily`, or the menu's challenge button, which starts the game again with
-// it): the scene goes straight into the run, with the day's seed, no offline reward and no
+// The daily challenge as the game plays it. A challenge run is the first run of a start of the
+// game made for it (`--daily`, or the menu's challenge button, on which the runner ends the
+// session and starts the game again into it, in the same process): the scene goes straight into the run, with the day's seed, no offline reward and no
 // revive, so that every player meets the same field and has one life. What the service says of
 // the run sent last, and the day's best and rank, are kept here for the game-over screen and
 // the menu's entry; both survive scene loads.
@@ -22,8 +22,8 @@ class DailyRun {
   // The challenge this game's first run plays; none in normal play. Set by the runner before
   // the scene loads, cleared when that run's game-over screen is left.
   static inline std::optional<ChallengeDay> playing;
-  // The menu's button asked for today's challenge: the runner ends this game and starts a fresh
-  // one into it.
+  // The menu's button asked for today's challenge: the runner ends this start of the game and
+  // makes a fresh one into it.
   static inline bool launchRequested = false;
   // The run sent last and what became of it; none before a run was sent.
   static inline std::optional<RunStatus> status;

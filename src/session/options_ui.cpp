@@ -13,10 +13,12 @@
 #include "platform/ui/rect_transform.h"
 #include "services/game_services.h"
 #include "services/player_name.h"
+#include "session/daily_challenge.h"
 #include "session/game_loader.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
 #include "session/tutorial_progress.h"
+#include "session/watch_link.h"
 
 namespace korvane {
 namespace {
@@ -202,30 +204,73 @@ void OptionsUI::FinishSignIn(bool ok, const std::string& error, const std::funct
   DelegatesExtensions::SafeInvoke(action);
 }
 
+std::string OptionsUI::ShownBoard() const { return showChallengeBoard ? ChallengeBoard(TodayUtc()) : Board(); }
+
 void OptionsUI::LeaderboardSignIn() {
   Ref<OptionsUI> self = this;
-  GameServices::Current().LoadLeaderboard(Board(), leaderboardRows, [self](const ServiceResult& r,
-                                                                          const LeaderboardPage& page) {
+  const std::string board = ShownBoard();
+  GameServices::Current().LoadLeaderboard(board, leaderboardRows, [self, board](const ServiceResult& r,
+                                                                               const LeaderboardPage& page) {
     OptionsUI* o = self.Get();
     LeaderboardView* view = o ? o->leaderboardView.Get() : nullptr;
     if (!r.ok || !view) {
       Log::Info("Failed to start Leaderboards native view: " + (r.ok ? std::string("no leaderboard page") : r.error));
       return;
     }
+    // A run of a challenge can be watched: its replay proved its score.
+    const std::optional<ChallengeDay> day = ChallengeDayOfBoard(board);
     std::vector<LeaderboardView::Row> rows;
     for (const LeaderboardEntry& e : page.top)
-      rows.push_back({"#" + std::to_string(e.rank), e.name, Formatted(e.score), e.name == page.playerName});
+      rows.push_back({"#" + std::to_string(e.rank), e.name, Formatted(e.score), e.name == page.playerName,
+                      day && !e.playerId.empty()});
+    o->shownEntries_ = page.top;
+    o->shownEntriesBoard_ = board;
     std::string own = page.playerName;
     if (page.ownRank && page.ownBest)
       own += "  #" + std::to_string(*page.ownRank) + "  " + Shown("best") + " " + Formatted(*page.ownBest);
     else
       own += "  " + Shown("no score yet");
-    view->Fill(rows, own, Shown(GameServices::Current().Describe() == "local" ? "ON THIS DEVICE" : "ONLINE"));
-    view->ActivatePanel();
+    std::string where = Shown(GameServices::Current().Describe() == "local" ? "ON THIS DEVICE" : "ONLINE");
+    if (day) where += "  \u00b7  " + day->Text();
+    view->Fill(rows, own, where);
+    view->ShowTab(day.has_value());
+    Ref<OptionsUI> again = o;
+    view->onTab = [again](bool challenge) {
+      if (OptionsUI* p = again.Get()) p->OnClickBoardTab(challenge);
+    };
+    view->onWatch = [again](int row) {
+      if (OptionsUI* p = again.Get()) p->OnClickWatch(row);
+    };
+    if (!view->IsPanelActive) view->ActivatePanel();
     Log::Info("User opened Leaderboards native view");
     // Written by the next periodic save.
     if (auto& profile = PlayerDataManager::playerData) profile->UpdateLeaderboard = true;
   });
+}
+
+void OptionsUI::OnClickBoardTab(bool challenge) {
+  if (challenge == showChallengeBoard) return;
+  showChallengeBoard = challenge;
+  RequestSelectionHaptic();
+  LeaderboardSignIn();
+}
+
+void OptionsUI::OnClickWatch(int row) {
+  LeaderboardView* view = leaderboardView.Get();
+  // One run at a time: a second press while one is on its way asks for nothing more.
+  if (row < 0 || static_cast<size_t>(row) >= shownEntries_.size() || !WatchLink::watch || watchAsked_) return;
+  const LeaderboardEntry& e = shownEntries_[static_cast<size_t>(row)];
+  if (e.playerId.empty()) return;
+  RequestSelectionHaptic();
+  if (view) view->ShowMessage(Shown("Downloading the run..."));
+  watchAsked_ = true;
+  Ref<OptionsUI> self = this;
+  WatchLink::watch({shownEntriesBoard_, e.playerId, e.name, [self](const std::string& why) {
+                      OptionsUI* o = self.Get();
+                      if (!o) return;
+                      o->watchAsked_ = false;
+                      if (LeaderboardView* v = o->leaderboardView.Get()) v->ShowMessage(Shown(why));
+                    }});
 }
 
 void OptionsUI::SubmitScore(int64_t score) {

@@ -4,10 +4,12 @@
 // leaderboard page, and the submission of every finished run once the player has opened it.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "persistence/audio_layer.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/button.h"
+#include "services/game_service.h"
 #include "ui/leaderboard_view.h"
 #include "ui/sign_in_view.h"
 #include "ui/ui_panel.h"
@@ -30,6 +32,9 @@ class OptionsUI : public UIPanel {
   Ref<LeaderboardView> leaderboardView;
   // Players shown on the leaderboard page.
   int leaderboardRows = 50;
+  // The page shows today's challenge board instead of the all-time one (its tab, or a watched
+  // run's return).
+  bool showChallengeBoard = false;
 
   // The audio lives above the session: the scene connects what a switch changes there.
   std::function<void(EAudioLayer layer, bool isOn)> audioLayerSwitched;
@@ -55,6 +60,12 @@ class OptionsUI : public UIPanel {
   void PerformSignIn(std::function<void()> action = {}, bool askName = false);
   void PerformSignInAndShowLeaderBoard();
   void LeaderboardSignIn();
+  // The leaderboard page's tabs: the all-time board or today's challenge, loaded again.
+  void OnClickBoardTab(bool challenge);
+  // A row's watch button: the run of that row, downloaded and played.
+  void OnClickWatch(int row);
+  // The board the leaderboard page shows.
+  std::string ShownBoard() const;
   // A finished run's score, when signed in and the leaderboard was once opened.
   static void SubmitScore(int64_t score);
 
@@ -64,6 +75,11 @@ class OptionsUI : public UIPanel {
  private:
   void AskName(std::function<void()> action);
   void FinishSignIn(bool ok, const std::string& error, const std::function<void()>& action);
+
+  // The entries of the board shown, by row, and that board.
+  std::vector<LeaderboardEntry> shownEntries_;
+  std::string shownEntriesBoard_;
+  bool watchAsked_ = false;  // a run to watch is on its way
 };
 
 }  // namespace korvane

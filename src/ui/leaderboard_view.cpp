@@ -39,12 +39,35 @@ void LeaderboardView::Fill(const std::vector<Row>& rows, const std::string& own,
         band->gameObject()->SetActive(row != nullptr);
       }
     if (i < scoreTexts.size()) Set(scoreTexts[i], row ? row->score : "", c);
+    if (i < watchButtons.size())
+      if (Button* watch = watchButtons[i].Get()) watch->gameObject()->SetActive(row && row->watchable);
     rowsShown_ += row ? 1 : 0;
   }
   Set(ownLine, own, ownColor);
   Set(boardLine, board, rowColor);
   if (Text* e = emptyLine.Get()) e->gameObject()->SetActive(rows.empty());
   if (GameObject* h = header.Get()) h->SetActive(!rows.empty());
+  ShowMessage("");
+}
+
+void LeaderboardView::ShowTab(bool challenge) {
+  const std::pair<const Ref<Button>*, bool> tabs[] = {{&allTimeTab, !challenge}, {&challengeTab, challenge}};
+  for (const auto& [tab, shown] : tabs)
+    if (Button* b = tab->Get())
+      if (auto* face = b->gameObject()->GetComponent<Image>()) face->color = shown ? shownTabColor : tabColor;
+}
+
+void LeaderboardView::ShowMessage(const std::string& text) {
+  if (Text* line = messageLine.Get()) {
+    line->SetText(text);
+    line->gameObject()->SetActive(!text.empty());
+  }
+}
+
+int LeaderboardView::WatchButtonsShown() const {
+  int shown = 0;
+  for (const Ref<Button>& b : watchButtons) shown += b && b->gameObject()->activeSelf() ? 1 : 0;
+  return shown;
 }
 
 }  // namespace korvane

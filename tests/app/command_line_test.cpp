@@ -40,7 +40,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(ParseCommandLine({"--leaderboard", "local"}).error, "");
 }
 
-TEST(CommandLine, TheDailyChallengesDayAndTheFreshGameThatPlaysIt) {
+TEST(CommandLine, TheDailyChallengesDayAndTheScriptedPressOfItsButton) {
   ParseResult day = ParseCommandLine({"--daily-date", "2028-02-29", "--bot"});
   ASSERT_EQ(day.error, "");
   EXPECT_TRUE(day.options.daily) << "a day implies the challenge";
@@ -50,14 +50,8 @@ TEST(CommandLine, TheDailyChallengesDayAndTheFreshGameThatPlaysIt) {
   EXPECT_TRUE(today.options.daily);
   EXPECT_EQ(today.options.dailyDate, "");
 
-  // The menu's button starts the game again into today's challenge, on the same data directory,
-  // screen and service, without what would clash with it or end it early.
-  const std::vector<std::string> relaunch =
-      DailyRelaunchArgs({"--data-dir", "d", "--seed", "7", "--size", "720x1280", "--page", "options", "--frames", "9",
-                         "--daily-date", "2027-01-01", "--leaderboard", "http://127.0.0.1:8787", "--open-shop"});
-  EXPECT_EQ(relaunch, (std::vector<std::string>{"--data-dir", "d", "--size", "720x1280", "--leaderboard",
-                                                 "http://127.0.0.1:8787", "--daily"}));
-  EXPECT_EQ(ParseCommandLine(relaunch).error, "");
+  EXPECT_EQ(ParseCommandLine({"--bot", "--daily-at", "600"}).options.dailyAt, 600);
+  EXPECT_FALSE(ParseCommandLine({}).options.dailyAt.has_value());
 }
 
 TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
@@ -72,6 +66,11 @@ TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
   EXPECT_EQ(replay.options.replay, "r.krec");
   EXPECT_EQ(replay.options.speed, 2.5);
   EXPECT_TRUE(replay.options.force);
+  // A watched run keeps the player's own data directory and limits, which count after it.
+  ParseResult watch = ParseCommandLine({"--watch", "w.krec", "--speed", "4", "--data-dir", "d", "--frames", "30"});
+  ASSERT_EQ(watch.error, "");
+  EXPECT_EQ(watch.options.watch, "w.krec");
+  EXPECT_EQ(watch.options.speed, 4);
 }
 
 TEST(CommandLine, NumbersArePlainDecimalsOfAnySize) {
@@ -137,7 +136,9 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds cannot both be given"},
       {{"--speed", "0"}, "--speed needs a pace from 0.01 to 1000 times real time, got '0'"},
       {{"--replay", "r.krec", "--speed", "fast"}, "--speed needs a pace from 0.01 to 1000 times real time, got 'fast'"},
-      {{"--speed", "2"}, "--speed only applies to --replay"},
+      {{"--speed", "2"}, "--speed only applies to --replay and --watch"},
+      {{"--watch", "w.krec", "--replay", "r.krec"}, "--watch cannot be given with --replay"},
+      {{"--watch", "w.krec", "--record", "r.krec"}, "--record cannot be given with --watch: a watched run is not the player's"},
       {{"--force"}, "--force only applies to --replay"},
       {{"--replay", "r.krec", "--seed", "3"}, "--seed cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--bot"}, "--bot cannot be given with --replay: the replay brings its own"},
@@ -155,6 +156,8 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
       {{"--ads", "--bot"}, "--ads needs a value, got the option '--bot'"},
       {{"--back-at", "0"}, "--back-at needs a frame number from 1, got '0'"},
       {{"--back-at", "2.5"}, "--back-at needs a frame number from 1, got '2.5'"},
+      {{"--daily-at", "0"}, "--daily-at needs a frame number from 1, got '0'"},
+      {{"--replay", "r.krec", "--daily-at", "5"}, "--daily-at cannot be given with --replay: the replay brings its own"},
       {{"--replay", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --replay: the replay brings its own"},
       {{"--record", "r.krec", "--back-at", "5"}, "--back-at cannot be given with --record: a recording keeps no key presses"},
       {{"--lang", "pt"}, "--lang needs en, fr, it, de or es, got 'pt'"},

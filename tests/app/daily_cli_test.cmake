@@ -60,6 +60,40 @@ if(NOT replayed_hash STREQUAL hash_a)
   message(FATAL_ERROR "the replay ended on ${replayed_hash}, the run on ${hash_a}")
 endif()
 
+# The menu's button starts today's challenge in the same game, after the bot's normal play: the
+# session ends as at quit and the challenge starts afresh on the same data directory. Its
+# recording, played on a fresh data directory, matches every checkpoint and its end, with the
+# same score and the run over: nothing of the session before leaks into the challenge's start.
+run(0 --headless --bot --seed 7 --seconds 120 --daily-at 600 --data-dir ${WORK}/menu --report ${WORK}/menu.json)
+if(NOT out MATCHES "the day's challenge starts from the menu")
+  message(FATAL_ERROR "the menu's button started no challenge:\n${out}")
+endif()
+foreach(name state_hash board run_over score deaths revives)
+  field(${WORK}/menu.json ${name} menu_${name})
+endforeach()
+string(TIMESTAMP today "%Y-%m-%d" UTC)
+if(NOT menu_board STREQUAL "daily-${today}" OR NOT menu_run_over STREQUAL "ON" OR NOT menu_deaths EQUAL 1
+   OR NOT menu_revives EQUAL 0)
+  message(FATAL_ERROR "the challenge from the menu: board ${menu_board}, run_over ${menu_run_over}, deaths "
+                      "${menu_deaths}, revives ${menu_revives}")
+endif()
+run(0 --headless --replay ${WORK}/menu/daily_run.krec --report ${WORK}/menu-replayed.json)
+if(NOT out MATCHES "the replay matches the recorded run: state_hash ${menu_state_hash}")
+  message(FATAL_ERROR "the challenge started from the menu did not replay to its end:\n${out}")
+endif()
+foreach(name board run_over score)
+  field(${WORK}/menu-replayed.json ${name} replayed)
+  if(NOT replayed STREQUAL menu_${name})
+    message(FATAL_ERROR "the menu's challenge replayed: ${name} ${replayed}, the run's ${menu_${name}}")
+  endif()
+endforeach()
+# It began with the profile the session left (its coins and skins), not a fresh one's.
+run(0 --headless --bot --daily --report ${WORK}/fresh-today.json)
+field(${WORK}/fresh-today.json state_hash fresh_hash)
+if(fresh_hash STREQUAL menu_state_hash)
+  message(FATAL_ERROR "the challenge from the menu played as from a fresh profile: the session before it played nothing")
+endif()
+
 # The normal game keeps its random field and its board.
 run(0 --headless --bot --seconds 2 --report ${WORK}/normal.json)
 field(${WORK}/normal.json board normal_board)

@@ -23,6 +23,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/replay_file.h"
+#include "persistence/player_data_manager.h"
+#include "platform/core/app_info.h"
+#include "platform/core/engine.h"
 #include "support/hostile_http_server.h"
 #include "support/temp_data_dir.h"
 
@@ -172,6 +175,45 @@ TEST_F(HostileRunTest, SigtermEndsTheRunWithItsReportWithinTwoSeconds) {
     EXPECT_NE(Text(report).find("\"frames\""), std::string::npos) << c.name << ": no report";
   }
   EXPECT_GE(server.requests(), 1) << "the run reached the server";
+}
+
+// A game killed while a run is watched loses nothing of the player's: the profile was saved
+// before the watch began, and the run's own profile (with the coins it earned) never reached
+// the player's directory, which the next start opens as it was.
+TEST_F(HostileRunTest, AGameKilledWhileWatchingLeavesThePlayersProfileAsItWas) {
+  const std::filesystem::path recorder = File("recorder"), player = File("player"), run = File("run.krec");
+  auto play = [this](std::vector<std::string> args) {
+    const Exit e = Await(Start(args, File("out"), File("err")), std::chrono::seconds(120));
+    ASSERT_TRUE(e.ended && e.status == 0) << Text(File("err"));
+  };
+  // The run to watch starts with the coins of a run before it.
+  play({"--headless", "--bot", "--seed", "7", "--seconds", "30", "--data-dir", recorder.string()});
+  play({"--headless", "--bot", "--seed", "7", "--seconds", "30", "--data-dir", recorder.string(), "--record", run.string()});
+  play({"--headless", "--seconds", "1", "--data-dir", player.string()});
+  auto money = [](const std::filesystem::path& dir) {
+    AppInfo::SetPersistentDataPath(dir);
+    Engine::ResetStatics();
+    PlayerDataManager::StoredProfile stored = PlayerDataManager::LoadStored(false);
+    EXPECT_TRUE(stored.report.failure.empty()) << stored.report.failure;
+    return stored.profile ? stored.profile->money : -1;
+  };
+  ASSERT_GT(money(recorder), 0) << "the watched run's profile has coins";
+  const int64_t before = money(player);
+
+  // Paced at real time, so that the watch is under way when the kill comes.
+  const pid_t pid = Start({"--headless", "--data-dir", player.string(), "--watch", run.string(), "--speed", "1"},
+                          File("out"), File("err"));
+  const Clock::time_point start = Clock::now();
+  while (Text(File("out")).find("watching a run") == std::string::npos && Clock::now() - start < std::chrono::seconds(30))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0) << "the watch ended early: " << Text(File("out"));
+  Await(pid, std::chrono::seconds(30));
+  EXPECT_NE(Text(File("out")).find("watching a run"), std::string::npos) << Text(File("err"));
+
+  EXPECT_EQ(money(player), before);
+  play({"--headless", "--seconds", "1", "--data-dir", player.string()});  // its lock went with the process
+  EXPECT_EQ(money(player), before);
 }
 
 // A verifier in miniature, on the loopback: it signs players in, takes a challenge run's upload

@@ -13,12 +13,16 @@
 #include "platform/services/haptics.h"
 #include "scene/scene_fixture.h"
 #include "services/game_services.h"
+#include "session/daily_challenge.h"
 #include "session/options_ui.h"
+#include "session/watch_link.h"
 #include "session/score_manager.h"
 #include "ui/on_off_button.h"
 
 namespace korvane {
 namespace {
+
+constexpr const char* kAdaId = "0123456789abcdef0123456789abcdef";
 
 // Answers only when the test releases them; records every submission.
 class HandService : public GameService {
@@ -35,12 +39,18 @@ class HandService : public GameService {
     runs.push_back({board, score});
     if (done) done(RunStatus{RunStatus::State::Unverified, score, 1, "", true});
   }
-  void LoadLeaderboard(std::string, int, PageDone done) override {
+  void LoadLeaderboard(std::string board, int limit, PageDone done) override {
     ++loads;
+    if (limit > 1) boards.push_back(board);
     LeaderboardPage page;
-    page.top.push_back({1, "Ada", 50});
+    page.top.push_back({1, "Ada", 50, kAdaId});
+    if (unnamedSecond) page.top.push_back({2, "Bo", 40, ""});
     page.playerName = "Ada";
     if (done) done(loadFails ? ServiceResult{false, "no network"} : ServiceResult{true, ""}, page);
+  }
+  void DownloadReplay(std::string board, std::string playerId, size_t, BytesDone done) override {
+    downloads.push_back(board + "/" + playerId);
+    if (done) done(ServiceResult{false, "no network"}, "");
   }
   void Poll() override {}
   void Drain() override {}
@@ -56,10 +66,13 @@ class HandService : public GameService {
 
   bool signedIn = false;
   bool loadFails = false;
+  bool unnamedSecond = false;  // a second row whose player the service does not name
   std::vector<std::pair<std::string, int64_t>> runs;
   int loads = 0;
+  std::vector<std::string> boards;  // the page's loads (the menu's challenge line asks for one row)
   std::vector<std::pair<std::string, Done>> signIns;
   std::vector<int64_t> submitted;
+  std::vector<std::string> downloads;
 };
 
 class OptionsPageTest : public SceneFixture {
@@ -257,6 +270,55 @@ TEST_F(OptionsPageTest, ARunThatEndsBeforeTheSignInCompletesIsNotSubmitted) {
   EXPECT_TRUE(service->signIns.empty()) << "signed in: no new sign-in";
   PlayRunScoring(60);
   EXPECT_EQ(service->submitted, (std::vector<int64_t>{60}));
+}
+
+// Today's challenge is a tab of the page; each of its rows whose player the service names
+// offers the run, and the button asks for that player's run on that board.
+TEST_F(OptionsPageTest, TheChallengeTabOffersEachProvenRunAndItsButtonAsksForThatRun) {
+  Build();
+  service->signedIn = true;
+  service->unnamedSecond = true;
+  std::vector<WatchLink::Request> asked;
+  WatchLink::watch = [&asked](WatchLink::Request r) { asked.push_back(std::move(r)); };
+  struct Unset {
+    ~Unset() { WatchLink::watch = nullptr; }
+  } unset;
+  options().OnClickLeaderboard();
+  Frame(30);
+  LeaderboardView& view = *options().leaderboardView;
+  ASSERT_TRUE(view.IsPanelActive);
+  EXPECT_EQ(service->boards.back(), "main");
+  EXPECT_EQ(view.RowsShown(), 2);
+  EXPECT_EQ(view.WatchButtonsShown(), 0) << "the all-time board proves no score: nothing to watch";
+
+  view.challengeTab->onClick.Invoke();
+  Frame();
+  const std::string today = ChallengeBoard(TodayUtc());
+  EXPECT_EQ(service->boards.back(), today);
+  EXPECT_EQ(view.RowsShown(), 2);
+  EXPECT_EQ(view.WatchButtonsShown(), 1) << "only the row whose player the service names";
+  EXPECT_TRUE(view.watchButtons[0]->gameObject()->activeSelf());
+  EXPECT_NE(view.boardLine->text().find(today.substr(6)), std::string::npos) << view.boardLine->text();
+
+  view.watchButtons[0]->onClick.Invoke();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].board, today);
+  EXPECT_EQ(asked[0].playerId, kAdaId);
+  EXPECT_EQ(asked[0].playerName, "Ada");
+  EXPECT_EQ(view.messageLine->text(), "Downloading the run...");
+  view.watchButtons[0]->onClick.Invoke();
+  EXPECT_EQ(asked.size(), 1u) << "one run at a time";
+  asked[0].refused("The run's replay is damaged");
+  EXPECT_TRUE(view.messageLine->gameObject()->activeSelf());
+  EXPECT_EQ(view.messageLine->text(), "The run's replay is damaged");
+  view.watchButtons[0]->onClick.Invoke();
+  EXPECT_EQ(asked.size(), 2u) << "refused, the run can be asked for again";
+
+  view.allTimeTab->onClick.Invoke();
+  Frame();
+  EXPECT_EQ(service->boards.back(), "main");
+  EXPECT_EQ(view.WatchButtonsShown(), 0);
+  EXPECT_FALSE(view.messageLine->gameObject()->activeSelf()) << "a new board clears the old message";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/services/http_client.h"
 #include "server/local_services.h"
+#include "support/fake_http_server.h"
 #include "support/hostile_http_server.h"
 #include "support/temp_data_dir.h"
 
@@ -94,34 +95,7 @@ TEST_F(NetworkGameServiceTest, SignsInSubmitsAndReadsTheBoardOfARealService) {
   EXPECT_FALSE(badBoard.ok);
 }
 
-// A server that answers every call with one fixed reply, or as `answer` says.
-class FakeServer {
- public:
-  using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
-  FakeServer(int status, std::string body)
-      : FakeServer([status, body](const httplib::Request&, httplib::Response& res) {
-          res.status = status;
-          res.set_content(body, "application/json");
-        }) {}
-  explicit FakeServer(const Answer& answer) {
-    server_.set_logger([](const httplib::Request&, const httplib::Response&) {});
-    server_.Get(".*", answer);
-    server_.Post(".*", answer);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~FakeServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-};
+using FakeServer = test::FakeHttpServer;
 
 TEST_F(NetworkGameServiceTest, BadAnswersAreClearErrorsAndSignInNobody) {
   struct Case {
@@ -212,6 +186,76 @@ TEST_F(NetworkGameServiceTest, AHostileServerIsNamedForWhatItDid) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find("within the time allowed"), std::string::npos) << r.error;
+  }
+}
+
+// A challenge's top entries name their players, and a player's replay downloads with the
+// replay's cap, far past the 1 MiB of a JSON answer; anything past the cap is refused as it
+// comes, and an id of the wrong form never reaches a request path.
+TEST_F(NetworkGameServiceTest, AReplayDownloadsUpToItsCapAndThePlayerIdsAreChecked) {
+  constexpr size_t kCap = size_t{4} << 20;
+  constexpr const char* kId = "0123456789abcdef0123456789abcdef";
+  std::string replay(size_t{2} << 20, '\0');  // binary, and larger than any JSON answer may be
+  for (size_t i = 0; i < replay.size(); ++i) replay[i] = static_cast<char>(i * 7);
+  std::string topBody = std::string(R"({"entries": [{"rank": 1, "name": "Ada", "score": 9, "player_id": ")") + kId + R"("}]})";
+  FakeServer fake([&](const httplib::Request& req, httplib::Response& res) {
+    res.status = 200;
+    if (req.path == "/v1/leaderboards/daily-2027-01-02/replays/" + std::string(kId))
+      res.set_content(replay, "application/x-korvane-replay");
+    else if (req.path.find("/replays/ffffffffffffffffffffffffffffffff") != std::string::npos)
+      res.set_content(std::string(kCap + 1, 'x'), "application/x-korvane-replay");
+    else if (req.path.find("/replays/") != std::string::npos) {
+      res.status = 404;
+      res.set_content(R"({"error": "no verified run"})", "application/json");
+    } else
+      res.set_content(topBody, "application/json");
+  });
+  NetworkGameService service(fake.url(), tokenFile());
+  LeaderboardPage page;
+  ASSERT_TRUE(Load(service, page).ok);
+  ASSERT_EQ(page.top.size(), 1u);
+  EXPECT_EQ(page.top[0].playerId, kId);
+
+  auto download = [&](const std::string& id) {
+    std::pair<ServiceResult, std::string> out{{false, "no answer"}, ""};
+    service.DownloadReplay("daily-2027-01-02", id, kCap, [&](const ServiceResult& r, const std::string& bytes) {
+      out = {r, bytes};
+    });
+    service.Drain();
+    return out;
+  };
+  auto [ok, bytes] = download(kId);
+  ASSERT_TRUE(ok.ok) << ok.error;
+  EXPECT_EQ(bytes, replay);
+  auto [large, none] = download("ffffffffffffffffffffffffffffffff");
+  EXPECT_FALSE(large.ok);
+  EXPECT_TRUE(large.tooLarge) << large.error;
+  EXPECT_NE(large.error.find("larger than the 4 MiB allowed"), std::string::npos) << large.error;
+  EXPECT_TRUE(none.empty());
+  auto [missing, nothing] = download("00000000000000000000000000000000");
+  EXPECT_FALSE(missing.ok);
+  EXPECT_FALSE(missing.tooLarge);
+  EXPECT_NE(missing.error.find("answered 404: no verified run"), std::string::npos) << missing.error;
+  EXPECT_FALSE(download("../../etc/passwd").first.ok) << "an id of the wrong form is no request";
+
+  for (const char* id : {R"("../x")", "7", R"("0123456789ABCDEF0123456789ABCDEF")"}) {
+    topBody = std::string(R"({"entries": [{"rank": 1, "name": "Ada", "score": 9, "player_id": )") + id + "}]}";
+    EXPECT_FALSE(Load(service, page).ok) << id;
+  }
+}
+
+// A server that announces or sends more than the replay's cap is cut off as it arrives.
+TEST_F(NetworkGameServiceTest, AHostileReplayDownloadIsRefusedAsItArrives) {
+  using Mode = test::HostileHttpServer::Mode;
+  for (Mode mode : {Mode::HugeLength, Mode::HugeChunked}) {
+    test::HostileHttpServer server(mode);
+    NetworkGameService service(server.url(), tokenFile());
+    ServiceResult result{true, ""};
+    service.DownloadReplay("daily-2027-01-02", "0123456789abcdef0123456789abcdef", size_t{2} << 20,
+                           [&](const ServiceResult& r, const std::string&) { result = r; });
+    service.Drain();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.tooLarge) << result.error;
   }
 }
 

@@ -328,6 +328,9 @@ class RunVerdictService : public GameService {
   void LoadLeaderboard(std::string, int, PageDone done) override {
     if (done) done(ServiceResult{false, "none"}, LeaderboardPage{});
   }
+  void DownloadReplay(std::string, std::string, size_t, BytesDone done) override {
+    if (done) done(ServiceResult{false, "none"}, std::string());
+  }
   void Poll() override {}
   void Drain() override {}
 

@@ -56,6 +56,9 @@ class PointerQueue {
 
 struct State {
   PointerState current, previous;  // the frame's snapshot and the one before
+  // The pointer as fed, which a snapshot hook may replace in `current` (a replay): the feed
+  // goes on from it, so that the hook sees the pointer as it really is at every snapshot.
+  PointerState live;
   PointerQueue fed;                // fed, for the next frame snapshots
   // The step's snapshot and the one before, and the frame snapshots no step has seen yet.
   PointerState stepCurrent, stepPrevious;
@@ -97,7 +100,7 @@ void Feed(PointerState next) {
     next.screenWidth = AppInfo::ScreenWidth();
     next.screenHeight = AppInfo::ScreenHeight();
   }
-  S().fed.Push(next, S().current);
+  S().fed.Push(next, S().live);
 }
 
 Vector2 OnCurrentScreen(const PointerSample& sample) {
@@ -111,7 +114,8 @@ void TakeSnapshot() {
     Input::SetPointer(e.down, e.position.x, e.position.y);
   }
   s.previous = s.current;
-  s.current = s.fed.TakeOne(s.current);
+  s.live = s.fed.TakeOne(s.live);
+  s.current = s.live;
   if (s.hook) s.hook(SnapshotKind::Frame, s.current);
   s.forSteps.Push(s.current, s.stepCurrent);
   s.touches = s.fingers;

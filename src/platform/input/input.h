@@ -86,7 +86,9 @@ void Script(std::span<const ScriptedPointer> events);
 
 // Sees every snapshot as it is taken and may replace it: a recorder of the run reads it, a
 // replay writes the recorded one in its place, so the game sees the recorded input at the same
-// frames and steps. Kept until Reset; an empty function removes it.
+// frames and steps. The feed goes on from the pointer as fed, not from what a hook put in its
+// place, so a hook always sees the real pointer first (a watcher's tap beside a replay). Kept
+// until Reset; an empty function removes it.
 void SetSnapshotHook(std::function<void(SnapshotKind, PointerSample&)> hook);
 
 // Everything back to its start: pointer up at (0, 0), no fingers, no script, no hook, multi-touch on.

@@ -77,8 +77,9 @@ class Deadline {
 };
 
 // What went wrong, named: too large, timed out, closed, refused.
-std::string Reason(httplib::Error e, bool tooLarge, bool expired, Clock::duration took, bool headersCame) {
-  if (tooLarge) return "the answer is larger than the " + std::to_string(kMaxAnswerBytes >> 20) + " MiB allowed";
+std::string Reason(httplib::Error e, size_t maxBytes, bool tooLarge, bool expired, Clock::duration took,
+                   bool headersCame) {
+  if (tooLarge) return "the answer is larger than the " + std::to_string(maxBytes >> 20) + " MiB allowed";
   if (expired) return "no whole answer within " + std::to_string(kRequestSeconds) + " s";
   switch (e) {
     case httplib::Error::Connection: return "the connection was refused or could not be made";
@@ -94,9 +95,9 @@ std::string Reason(httplib::Error e, bool tooLarge, bool expired, Clock::duratio
   }
 }
 
-// A GET without a body, a POST with one of its type.
+// A GET without a body, a POST with one of its type; an answer over maxBytes is refused.
 Response Send(std::string_view baseUrl, const std::string& path, const std::string* sentBody, std::string_view contentType,
-              const std::vector<Header>& headers) {
+              const std::vector<Header>& headers, size_t maxBytes = kMaxAnswerBytes) {
   Response out;
   if (std::string why; !IsBaseUrl(baseUrl, &why)) {
     out.error = why;
@@ -123,11 +124,11 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   request.response_handler = [&](const httplib::Response& r) {
     headersCame = true;
     // strtoull saturates: a length of any number of digits compares right.
-    tooLarge = r.has_header("Content-Length") && r.get_header_value<uint64_t>("Content-Length") > kMaxAnswerBytes;
+    tooLarge = r.has_header("Content-Length") && r.get_header_value<uint64_t>("Content-Length") > maxBytes;
     return !tooLarge;
   };
   request.content_receiver = [&](const char* data, size_t size, uint64_t, uint64_t) {
-    if (body.size() + size > kMaxAnswerBytes) {
+    if (body.size() + size > maxBytes) {
       tooLarge = true;
       return false;
     }
@@ -144,8 +145,9 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
     expired = deadline.expired();
   }
   if (!sent || expired) {
+    out.tooLarge = tooLarge;
     out.error = "cannot reach " + std::string(baseUrl) + ": " +
-                Reason(error, tooLarge, expired, Clock::now() - start, headersCame);
+                Reason(error, maxBytes, tooLarge, expired, Clock::now() - start, headersCame);
     return out;
   }
   out.status = response.status;
@@ -169,6 +171,11 @@ bool IsBaseUrl(std::string_view url, std::string* why) {
 
 Response Get(std::string_view baseUrl, const std::string& path, const std::vector<Header>& headers) {
   return Send(baseUrl, path, nullptr, {}, headers);
+}
+
+Response GetUpTo(std::string_view baseUrl, const std::string& path, size_t maxBytes,
+                 const std::vector<Header>& headers) {
+  return Send(baseUrl, path, nullptr, {}, headers, maxBytes);
 }
 
 Response PostJson(std::string_view baseUrl, const std::string& path, const std::string& json,

@@ -4,6 +4,7 @@
 // a few seconds of a worker, never a frame: 3 s to connect, 5 s for each read, and
 // kRequestSeconds for the whole request, however the answer trickles in. An answer larger than
 // 1 MiB is refused as it arrives.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ struct Response {
   std::string body;
   // Why no answer came, in one line (refused, timed out, too large, closed); empty when one did.
   std::string error;
+  bool tooLarge = false;  // refused as it arrived: larger than allowed
 };
 
 struct Header {
@@ -26,6 +28,10 @@ struct Header {
 // `baseUrl` is "http://host[:port]" or "https://host[:port]", without a path. A malformed
 // address gives status 0 and a reason.
 Response Get(std::string_view baseUrl, const std::string& path, const std::vector<Header>& headers = {});
+// As Get, for an answer of up to `maxBytes` instead of 1 MiB (a replay), refused as it arrives
+// past that.
+Response GetUpTo(std::string_view baseUrl, const std::string& path, size_t maxBytes,
+                 const std::vector<Header>& headers = {});
 Response PostJson(std::string_view baseUrl, const std::string& path, const std::string& json,
                   const std::vector<Header>& headers = {});
 // A POST of any body, sent as it is (a replay file's bytes).
