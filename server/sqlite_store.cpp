@@ -39,7 +39,7 @@ constexpr const char* kQueries[kQueryCount] = {
     "SELECT best FROM scores WHERE board = ?1 AND player_id = ?2",
     "INSERT INTO scores (board, player_id, best) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (board, player_id) DO UPDATE SET best = excluded.best",
-    "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
+    "SELECT s.best, p.name, s.player_id FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 ORDER BY s.best DESC, s.player_id DESC LIMIT ?2",
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 AND s.player_id = ?2",
@@ -229,7 +229,7 @@ std::vector<Entry> SqliteStore::Top(const std::string& board, int limit) {
   Statement s(*r, kTop);
   s.Bind(1, board).Bind(2, static_cast<uint64_t>(limit));
   std::vector<Entry> entries;
-  while (s.Step()) entries.push_back(Entry{0, s.Text(1), s.Number(0)});
+  while (s.Step()) entries.push_back(Entry{0, s.Text(1), s.Number(0), s.Text(2)});
   AssignRanks(entries);
   return entries;
 }
@@ -237,6 +237,7 @@ std::vector<Entry> SqliteStore::Top(const std::string& board, int limit) {
 std::optional<Entry> SqliteStore::Find(const std::string& board, const std::string& playerId) {
   Reader r(*this);
   Entry e;
+  e.playerId = playerId;
   {
     Statement s(*r, kFind);
     s.Bind(1, board).Bind(2, playerId);

@@ -13,6 +13,7 @@ CREATE TABLE IF NOT EXISTS runs (
   id TEXT PRIMARY KEY,
   board TEXT NOT NULL,
   player_id TEXT NOT NULL,
+  player_name TEXT NOT NULL,
   claimed INTEGER NOT NULL,
   replay BLOB,
   submitted INTEGER NOT NULL,
@@ -40,11 +41,12 @@ enum Query {
 };
 
 constexpr const char* kQueries[kQueryCount] = {
-    "INSERT INTO runs (id, board, player_id, claimed, replay, submitted, state) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0)",
+    "INSERT INTO runs (id, board, player_id, player_name, claimed, replay, submitted, state) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0)",
     // The oldest pending run, leased in the same statement: no other worker can take it between.
     "UPDATE runs SET state = 1, worker = ?1, lease_until = ?2, leases = leases + 1 WHERE id = "
     "(SELECT id FROM runs WHERE state = 0 ORDER BY submitted, id LIMIT 1) "
-    "RETURNING id, board, player_id, claimed, replay, submitted, leases",
+    "RETURNING id, board, player_id, player_name, claimed, replay, submitted, leases",
     "UPDATE runs SET state = ?1, reason = ?2, worker = NULL, lease_until = NULL, "
     "replay = CASE WHEN ?1 = 4 THEN NULL ELSE replay END "
     "WHERE id = ?3 AND state = 1 AND worker = ?4 AND leases = ?5",
@@ -52,7 +54,7 @@ constexpr const char* kQueries[kQueryCount] = {
     "UPDATE runs SET state = 4, reason = ?2, worker = NULL, lease_until = NULL, replay = NULL "
     "WHERE state = 1 AND lease_until < ?1 AND leases >= ?3",
     "UPDATE runs SET state = 0, worker = NULL, lease_until = NULL WHERE state = 1 AND lease_until < ?1",
-    "SELECT id, board, player_id, claimed FROM runs WHERE state = 2 ORDER BY submitted, id LIMIT ?1",
+    "SELECT id, board, player_id, player_name, claimed FROM runs WHERE state = 2 ORDER BY submitted, id LIMIT ?1",
     "UPDATE runs SET state = 3, best = ?2, rank = ?3 WHERE id = ?1 AND state = 2",
     "SELECT run_id, score FROM best_runs WHERE board = ?1 AND player_id = ?2",
     "INSERT INTO best_runs (board, player_id, run_id, score) VALUES (?1, ?2, ?3, ?4) "
@@ -82,9 +84,10 @@ void SqliteVerifyQueue::Enqueue(const RunSubmission& run) {
       .Bind(1, run.runId)
       .Bind(2, run.board)
       .Bind(3, run.playerId)
-      .Bind(4, run.claimedScore)
-      .BindBlob(5, run.replay)
-      .Bind(6, Millis(Clock::now()))
+      .Bind(4, run.playerName)
+      .Bind(5, run.claimedScore)
+      .BindBlob(6, run.replay)
+      .Bind(7, Millis(Clock::now()))
       .Step();
 }
 
@@ -97,8 +100,8 @@ std::optional<LeasedRun> SqliteVerifyQueue::Take(const std::string& worker, std:
     Statement s(db_, kTake);
     s.Bind(1, worker).Bind(2, Millis(until));
     if (s.Step()) {
-      leased = LeasedRun{RunSubmission{s.Text(0), s.Text(1), s.Text(2), s.Number(3), s.Text(4)}, worker,
-                         FromMillis(s.Number(5)), until, static_cast<int>(s.Number(6))};
+      leased = LeasedRun{RunSubmission{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Number(4), s.Text(5)}, worker,
+                         FromMillis(s.Number(6)), until, static_cast<int>(s.Number(7))};
       while (s.Step()) {
       }
     }
@@ -139,7 +142,7 @@ std::vector<AcceptedRun> SqliteVerifyQueue::Accepted(size_t most) {
   std::vector<AcceptedRun> runs;
   Statement s(db_, kAcceptedRuns);
   s.Bind(1, static_cast<uint64_t>(most));
-  while (s.Step()) runs.push_back(AcceptedRun{s.Text(0), s.Text(1), s.Text(2), s.Number(3)});
+  while (s.Step()) runs.push_back(AcceptedRun{s.Text(0), s.Text(1), s.Text(2), s.Text(3), s.Number(4)});
   return runs;
 }
 

@@ -5,8 +5,7 @@
 namespace korvane::leaderboard {
 
 std::unique_ptr<VerifyQueue> OpenVerifyQueue(const StoreAddress& address) {
-  if (address.kind == StoreAddress::Kind::Redis)
-    throw StoreError("the Redis store keeps no verification queue yet");
+  if (address.kind == StoreAddress::Kind::Redis) return nullptr;
   return std::make_unique<SqliteVerifyQueue>(address.path);
 }
 

@@ -24,6 +24,7 @@ struct RunSubmission {
   std::string runId;  // 32 hex digits from the secure generator (NewPlayerId's form)
   std::string board;
   std::string playerId;
+  std::string playerName;  // for the board's list, as the store keeps it
   uint64_t claimedScore = 0;
   std::string replay;
 };
@@ -48,6 +49,7 @@ struct AcceptedRun {
   std::string runId;
   std::string board;
   std::string playerId;
+  std::string playerName;
   uint64_t score = 0;
 };
 
@@ -87,7 +89,8 @@ class VerifyQueue {
 };
 
 // The queue of the store at `address`: a table of the same SQLite file (which other processes,
-// korvane-verify among them, may open beside the service), or Redis. Throws StoreError.
+// korvane-verify among them, may open beside the service). Nothing for a store that keeps no
+// queue (Redis, for now). Throws StoreError.
 std::unique_ptr<VerifyQueue> OpenVerifyQueue(const StoreAddress& address);
 
 }  // namespace korvane::leaderboard

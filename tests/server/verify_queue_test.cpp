@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 class VerifyQueueTest : public testing::Test {
  protected:
   RunSubmission Run(const std::string& id, const std::string& player, uint64_t score) {
-    return RunSubmission{id, "daily-2027-01-02", player, score, "replay of " + id};
+    return RunSubmission{id, "daily-2027-01-02", player, "name of " + player, score, "replay of " + id};
   }
   TempDir dir_;
   SqliteVerifyQueue queue_{(dir_.path() / "lb.db").string()};
@@ -49,6 +49,7 @@ TEST_F(VerifyQueueTest, RunsAreLeasedOnceOldestFirstAndDecidedOnlyByTheirLeaseHo
   std::vector<AcceptedRun> accepted = queue_.Accepted(10);
   ASSERT_EQ(accepted.size(), 1u);
   EXPECT_EQ(accepted[0].score, 20u);
+  EXPECT_EQ(accepted[0].playerName, "name of p2");
   queue_.Ranked(accepted[0], Standing{20, 1});
   EXPECT_TRUE(queue_.Accepted(10).empty());
   const RunStatus b = *queue_.Status("b");
