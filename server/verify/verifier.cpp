@@ -82,11 +82,17 @@ struct Played {
 std::optional<Played> Play(const VerifierSetup& setup, const std::filesystem::path& dir, double cpuSeconds) {
   const std::string replay = (dir / "run.krec").string();
   const std::string report = (dir / "report.json").string();
-  const std::string data = (dir / "data").string();
   const std::string output = (dir / "output.txt").string();
   const std::string game = setup.game.string();
-  const char* argv[] = {game.c_str(), "--headless", "--replay", replay.c_str(), "--report", report.c_str(),
-                        "--data-dir", data.c_str(), nullptr};
+  const char* argv[] = {game.c_str(), "--headless", "--replay", replay.c_str(), "--report", report.c_str(), nullptr};
+  // A replay plays on a fresh temporary data directory of the game's own: made in the run's
+  // folder, which goes with it.
+  const std::string tmp = "TMPDIR=" + dir.string();
+  std::vector<const char*> env;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("TMPDIR=")) env.push_back(*e);
+  env.push_back(tmp.c_str());
+  env.push_back(nullptr);
   const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0) return std::nullopt;
   const auto cpu = static_cast<rlim_t>(cpuSeconds + 0.999);
@@ -103,7 +109,7 @@ std::optional<Played> Play(const VerifierSetup& setup, const std::filesystem::pa
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execv(argv[0], const_cast<char* const*>(argv));
+    ::execve(argv[0], const_cast<char* const*>(argv), const_cast<char* const*>(env.data()));
     ::_exit(127);
   }
   ::close(out);
