@@ -22,10 +22,12 @@ CREATE TABLE IF NOT EXISTS runs (
   lease_until INTEGER,
   leases INTEGER NOT NULL DEFAULT 0,
   reason TEXT,
+  run_digest TEXT,
   best INTEGER,
   rank INTEGER
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS runs_by_state ON runs (state, submitted, id);
+CREATE INDEX IF NOT EXISTS runs_by_digest ON runs (board, run_digest) WHERE run_digest IS NOT NULL;
 CREATE TABLE IF NOT EXISTS best_runs (
   board TEXT NOT NULL,
   player_id TEXT NOT NULL,
@@ -37,7 +39,7 @@ CREATE TABLE IF NOT EXISTS best_runs (
 
 enum Query {
   kEnqueue, kTake, kReport, kExpiredOut, kExpiredBack, kAcceptedRuns, kRanked, kBestOf, kSetBest, kDropReplay,
-  kStatus, kBestReplay, kWaiting, kQueryCount
+  kStatus, kBestReplay, kWaiting, kOtherPlayersRun, kQueryCount
 };
 
 constexpr const char* kQueries[kQueryCount] = {
@@ -47,7 +49,7 @@ constexpr const char* kQueries[kQueryCount] = {
     "UPDATE runs SET state = 1, worker = ?1, lease_until = ?2, leases = leases + 1 WHERE id = "
     "(SELECT id FROM runs WHERE state = 0 ORDER BY submitted, id LIMIT 1) "
     "RETURNING id, board, player_id, player_name, claimed, replay, submitted, leases",
-    "UPDATE runs SET state = ?1, reason = ?2, worker = NULL, lease_until = NULL, "
+    "UPDATE runs SET state = ?1, reason = ?2, run_digest = ?6, worker = NULL, lease_until = NULL, "
     "replay = CASE WHEN ?1 = 4 THEN NULL ELSE replay END "
     "WHERE id = ?3 AND state = 1 AND worker = ?4 AND leases = ?5",
     // Leases that ran out: refused after the last one, else given back.
@@ -64,6 +66,7 @@ constexpr const char* kQueries[kQueryCount] = {
     "SELECT r.replay FROM best_runs b JOIN runs r ON r.id = b.run_id "
     "WHERE b.board = ?1 AND b.player_id = ?2 AND r.replay IS NOT NULL",
     "SELECT count(*) FROM runs WHERE state IN (0, 1)",
+    "SELECT 1 FROM runs WHERE board = ?1 AND run_digest = ?2 AND player_id <> ?3 AND state IN (2, 3) LIMIT 1",
 };
 
 uint64_t Millis(Clock::time_point t) {
@@ -110,16 +113,27 @@ std::optional<LeasedRun> SqliteVerifyQueue::Take(const std::string& worker, std:
   return leased;
 }
 
-bool SqliteVerifyQueue::Report(const LeasedRun& leased, const Verdict& verdict) {
+bool SqliteVerifyQueue::Report(const LeasedRun& leased, Verdict& verdict) {
   std::lock_guard lock(mutex_);
-  Statement(db_, kReport)
-      .Bind(1, verdict.accepted ? uint64_t{kAccepted} : uint64_t{kRefused})
-      .Bind(2, verdict.accepted ? std::string_view() : std::string_view(verdict.reason))
-      .Bind(3, leased.run.runId)
-      .Bind(4, leased.worker)
-      .Bind(5, static_cast<uint64_t>(leased.attempt))
-      .Step();
-  return db_.Changes() == 1;
+  SqliteTransaction t(db_);
+  if (verdict.accepted && !verdict.runDigest.empty()) {
+    Statement s(db_, kOtherPlayersRun);
+    s.Bind(1, leased.run.board).Bind(2, verdict.runDigest).Bind(3, leased.run.playerId);
+    if (s.Step()) verdict = Verdict{false, kAnotherPlayersRun, ""};
+  }
+  {
+    Statement s(db_, kReport);
+    s.Bind(1, verdict.accepted ? uint64_t{kAccepted} : uint64_t{kRefused})
+        .Bind(3, leased.run.runId)
+        .Bind(4, leased.worker)
+        .Bind(5, static_cast<uint64_t>(leased.attempt));
+    if (!verdict.accepted) s.Bind(2, verdict.reason);
+    if (verdict.accepted && !verdict.runDigest.empty()) s.Bind(6, verdict.runDigest);
+    s.Step();
+  }
+  const bool reported = db_.Changes() == 1;
+  t.Commit();
+  return reported;
 }
 
 size_t SqliteVerifyQueue::ReclaimExpired() {

@@ -20,7 +20,7 @@ class SqliteVerifyQueue final : public VerifyQueue {
 
   void Enqueue(const RunSubmission& run) override;
   std::optional<LeasedRun> Take(const std::string& worker, std::chrono::milliseconds lease) override;
-  bool Report(const LeasedRun& leased, const Verdict& verdict) override;
+  bool Report(const LeasedRun& leased, Verdict& verdict) override;
   size_t ReclaimExpired() override;
   std::vector<AcceptedRun> Accepted(size_t most) override;
   void Ranked(const AcceptedRun& run, const Standing& standing) override;

@@ -42,7 +42,13 @@ struct LeasedRun {
 struct Verdict {
   bool accepted = false;
   std::string reason;  // refused only
+  // Accepted: a digest of what was played (every frame's time, screen and pointer, every
+  // step's pointer), the same however the file is encoded. One run is one player's: a replay
+  // downloaded from the board and sent with another token plays the same.
+  std::string runDigest;
 };
+
+inline constexpr const char* kAnotherPlayersRun = "the run was already ranked for another player";
 
 // An accepted run the service has still to put on its board.
 struct AcceptedRun {
@@ -70,8 +76,10 @@ class VerifyQueue {
   // The oldest pending run, leased to `worker` for `lease`; nothing when none is waiting.
   virtual std::optional<LeasedRun> Take(const std::string& worker, std::chrono::milliseconds lease) = 0;
   // The verdict on a leased run. False, and nothing changes, when the lease is no longer the
-  // worker's (it ran out and another took the run, or the run was decided already).
-  virtual bool Report(const LeasedRun& leased, const Verdict& verdict) = 0;
+  // worker's (it ran out and another took the run, or the run was decided already). An
+  // accepted run whose digest another player's accepted run on the board has is refused
+  // instead, with kAnotherPlayersRun: `verdict` is then changed to what was recorded.
+  virtual bool Report(const LeasedRun& leased, Verdict& verdict) = 0;
   // Gives every lease that ran out back to the pending runs; how many.
   virtual size_t ReclaimExpired() = 0;
 

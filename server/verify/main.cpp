@@ -87,6 +87,7 @@ void Work(VerifyQueue& queue, const VerifierSetup& setup, const std::string& nam
         continue;
       }
       if (!queue.Report(*leased, *verdict)) continue;  // its lease ran out: another decides
+      // As recorded: the queue refuses a run it has accepted for another player.
       if (verdict->accepted)
         std::fprintf(stderr, "korvane-verify: run %s accepted\n", leased->run.runId.c_str());
       else

@@ -16,6 +16,7 @@
 
 #include "app/replay.h"
 #include "app/replay_file.h"
+#include "persistence/libcrypto.h"
 #include "session/daily_challenge.h"
 
 // AddressSanitizer maps terabytes of shadow memory up front: a sanitizer build plays without
@@ -53,7 +54,7 @@ class RunDir {
   std::filesystem::path path_;
 };
 
-Verdict Refused(std::string reason) { return Verdict{false, std::move(reason)}; }
+Verdict Refused(std::string reason) { return Verdict{false, std::move(reason), ""}; }
 
 // The reader's line about the file, without the file's name, which is ours and not the player's.
 std::string Damaged(std::string error, const std::filesystem::path& file) {
@@ -64,6 +65,28 @@ std::string Damaged(std::string error, const std::filesystem::path& file) {
       break;
     }
   return "the replay is damaged: " + error;
+}
+
+// What was played, whatever the file's encoding of it: SHA-256 over every frame's time, screen
+// and pointer and every step's pointer, as the game reads them.
+std::string RunDigest(const Replay& replay) {
+  std::string played;
+  played.reserve(replay.frames.size() * 32 + replay.steps.size() * 12);
+  const auto put = [&](const auto& value) { played.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+  const auto sample = [&](const PointerSample& s) {
+    put(static_cast<uint8_t>(s.down));
+    put(s.position.x);
+    put(s.position.y);
+  };
+  for (const ReplayFrame& f : replay.frames) {
+    put(f.deltaSeconds);
+    put(f.width);
+    put(f.height);
+    sample(f.pointer);
+    put(static_cast<uint64_t>(f.stepCount));
+  }
+  for (const PointerSample& s : replay.steps) sample(s);
+  return korvane::ToHex(korvane::Sha256(played), false);
 }
 
 double PlayedMinutes(const Replay& replay) {
@@ -225,7 +248,7 @@ std::optional<Verdict> VerifyRun(const RunSubmission& run, const VerifierSetup& 
   if (playedScore != run.claimedScore)
     return Refused("the replay plays to " + std::to_string(playedScore) + ", not the claimed " +
                    std::to_string(run.claimedScore));
-  return Verdict{true, ""};
+  return Verdict{true, "", RunDigest(replay)};
 }
 
 }  // namespace korvane::leaderboard

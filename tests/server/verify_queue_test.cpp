@@ -38,13 +38,15 @@ TEST_F(VerifyQueueTest, RunsAreLeasedOnceOldestFirstAndDecidedOnlyByTheirLeaseHo
 
   LeasedRun stranger = *first;
   stranger.worker = "w2";
-  EXPECT_FALSE(queue_.Report(stranger, Verdict{true, ""})) << "not its lease";
-  EXPECT_TRUE(queue_.Report(*first, Verdict{false, "a replay of another day"}));
-  EXPECT_FALSE(queue_.Report(*first, Verdict{true, ""})) << "decided already";
+  Verdict accept{true, "", ""};
+  EXPECT_FALSE(queue_.Report(stranger, accept)) << "not its lease";
+  Verdict refused{false, "a replay of another day", ""};
+  EXPECT_TRUE(queue_.Report(*first, refused));
+  EXPECT_FALSE(queue_.Report(*first, accept)) << "decided already";
   EXPECT_EQ(queue_.Status("a")->kind, RunStatus::Kind::Refused);
   EXPECT_EQ(queue_.Status("a")->reason, "a replay of another day");
 
-  EXPECT_TRUE(queue_.Report(*second, Verdict{true, ""}));
+  EXPECT_TRUE(queue_.Report(*second, accept));
   EXPECT_EQ(queue_.Status("b")->kind, RunStatus::Kind::Pending) << "accepted, not yet on the board";
   std::vector<AcceptedRun> accepted = queue_.Accepted(10);
   ASSERT_EQ(accepted.size(), 1u);
@@ -69,8 +71,9 @@ TEST_F(VerifyQueueTest, ALeaseThatRunsOutGoesToAnotherWorkerAndTheLastOneRefuses
   std::optional<LeasedRun> again = queue_.Take("w2", 60s);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->attempt, 2);
-  EXPECT_FALSE(queue_.Report(*lost, Verdict{true, ""})) << "the first lease ran out";
-  EXPECT_TRUE(queue_.Report(*again, Verdict{true, ""}));
+  Verdict accepted{true, "", ""};
+  EXPECT_FALSE(queue_.Report(*lost, accepted)) << "the first lease ran out";
+  EXPECT_TRUE(queue_.Report(*again, accepted));
 
   queue_.Enqueue(Run("hang", "p2", 10));
   for (int i = 0; i < kMaxLeases; ++i) {
@@ -87,7 +90,8 @@ TEST_F(VerifyQueueTest, OnlyTheRunOfThePlayersBestKeepsItsReplay) {
     queue_.Enqueue(Run(id, "p1", score));
     std::optional<LeasedRun> l = queue_.Take("w", 60s);
     ASSERT_TRUE(l);
-    ASSERT_TRUE(queue_.Report(*l, Verdict{true, ""}));
+    Verdict accepted{true, "", ""};
+    ASSERT_TRUE(queue_.Report(*l, accepted));
     queue_.Ranked(queue_.Accepted(1).at(0), Standing{best, 1});
   };
   EXPECT_FALSE(queue_.BestReplay("daily-2027-01-02", "p1"));
@@ -100,6 +104,24 @@ TEST_F(VerifyQueueTest, OnlyTheRunOfThePlayersBestKeepsItsReplay) {
   EXPECT_EQ(queue_.BestReplay("daily-2027-01-02", "p1"), "replay of better");
   EXPECT_FALSE(queue_.BestReplay("daily-2027-01-03", "p1"));
   EXPECT_FALSE(queue_.BestReplay("daily-2027-01-02", "p2"));
+}
+
+TEST_F(VerifyQueueTest, ARunAcceptedForOnePlayerIsRefusedForAnother) {
+  const auto report = [&](const std::string& id, const std::string& player, const std::string& digest) {
+    queue_.Enqueue(Run(id, player, 10));
+    std::optional<LeasedRun> l = queue_.Take("w", 60s);
+    Verdict v{true, "", digest};
+    EXPECT_TRUE(l && queue_.Report(*l, v)) << id;
+    return v;
+  };
+  EXPECT_TRUE(report("ada", "p1", "same").accepted);
+  EXPECT_TRUE(report("ada again", "p1", "same").accepted) << "her own run, sent twice";
+  const Verdict eve = report("eve", "p2", "same");
+  EXPECT_FALSE(eve.accepted);
+  EXPECT_EQ(eve.reason, kAnotherPlayersRun);
+  EXPECT_EQ(queue_.Status("eve")->reason, kAnotherPlayersRun);
+  EXPECT_TRUE(report("eve's own", "p2", "other").accepted);
+  EXPECT_EQ(queue_.Accepted(10).size(), 3u);
 }
 
 }  // namespace
