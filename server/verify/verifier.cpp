@@ -19,8 +19,6 @@
 #include "persistence/libcrypto.h"
 #include "session/daily_challenge.h"
 
-// AddressSanitizer maps terabytes of shadow memory up front: a sanitizer build plays without
-// the memory limit.
 #if defined(__SANITIZE_ADDRESS__)
 #define KORVANE_VERIFY_MEMORY_LIMIT 0
 #elif defined(__has_feature)
@@ -33,6 +31,9 @@
 #endif
 
 namespace korvane::leaderboard {
+
+const bool kLimitsMemory = KORVANE_VERIFY_MEMORY_LIMIT;
+
 namespace {
 
 // A temporary folder of one run, removed with everything in it.
@@ -128,7 +129,7 @@ std::optional<Played> Play(const VerifierSetup& setup, const std::filesystem::pa
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
     ::setrlimit(RLIMIT_CPU, &cpuLimit);
-    if (KORVANE_VERIFY_MEMORY_LIMIT) ::setrlimit(RLIMIT_AS, &memoryLimit);
+    if (kLimitsMemory) ::setrlimit(RLIMIT_AS, &memoryLimit);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

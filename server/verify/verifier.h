@@ -26,6 +26,10 @@ struct VerifierSetup {
   const std::atomic<bool>* stopping = nullptr;
 };
 
+// False in a sanitizer build, whose shadow memory takes terabytes of address space up front:
+// there the game plays without the memory limit.
+extern const bool kLimitsMemory;
+
 inline constexpr double kCpuSecondsBase = 5;
 inline constexpr double kCpuSecondsPerMinute = 2;
 
