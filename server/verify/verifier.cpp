@@ -193,18 +193,10 @@ std::chrono::seconds WallLimit(double cpuSeconds) {
   return std::chrono::seconds(static_cast<long long>(2 * cpuSeconds) + 10);
 }
 
-std::optional<Verdict> VerifyRun(const RunSubmission& run, const VerifierSetup& setup) {
+std::variant<Verdict, PlayPlan> CheckBeforePlay(const RunSubmission& run, const VerifierSetup& setup,
+                                               const std::filesystem::path& file) {
   const std::optional<ChallengeDay> day = ChallengeDayOfBoard(run.board);
   if (!day) return Refused("the run was sent to a board of no challenge");
-  RunDir dir(setup.tempDir);
-  if (dir.path().empty()) return std::nullopt;
-  const std::filesystem::path file = dir.path() / "run.krec";
-  {
-    std::ofstream out(file, std::ios::binary);
-    out.write(run.replay.data(), static_cast<std::streamsize>(run.replay.size()));
-    if (!out.flush()) return std::nullopt;
-  }
-  // The file's own checks first: a damaged or foreign replay is refused without being played.
   ReplayRead read = ReadReplay(file);
   if (!read.replay) return Refused(Damaged(read.error, file));
   const Replay& replay = *read.replay;
@@ -215,10 +207,23 @@ std::optional<Verdict> VerifyRun(const RunSubmission& run, const VerifierSetup& 
   if (h.challenge.empty()) return Refused("the replay is of no daily challenge");
   if (h.challenge != day->Text()) return Refused("a replay of another day");
   if (h.seed != ChallengeSeed(*day, setup.dataDigest)) return Refused("a replay of another seed");
+  return PlayPlan{std::min(setup.maxCpuSeconds, kCpuSecondsBase + kCpuSecondsPerMinute * PlayedMinutes(replay)),
+                  RunDigest(replay)};
+}
 
-  const double cpuSeconds =
-      std::min(setup.maxCpuSeconds, kCpuSecondsBase + kCpuSecondsPerMinute * PlayedMinutes(replay));
-  std::optional<Played> played = Play(setup, dir.path(), cpuSeconds);
+std::optional<Verdict> VerifyRun(const RunSubmission& run, const VerifierSetup& setup) {
+  RunDir dir(setup.tempDir);
+  if (dir.path().empty()) return std::nullopt;
+  const std::filesystem::path file = dir.path() / "run.krec";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out.write(run.replay.data(), static_cast<std::streamsize>(run.replay.size()));
+    if (!out.flush()) return std::nullopt;
+  }
+  std::variant<Verdict, PlayPlan> plan = CheckBeforePlay(run, setup, file);
+  if (auto* refused = std::get_if<Verdict>(&plan)) return *refused;
+  const PlayPlan& p = std::get<PlayPlan>(plan);
+  std::optional<Played> played = Play(setup, dir.path(), p.cpuSeconds);
   if (!played) return std::nullopt;
   switch (played->end) {
     case Played::End::CpuLimit: return Refused("the replay ran past its CPU limit");
@@ -249,7 +254,7 @@ std::optional<Verdict> VerifyRun(const RunSubmission& run, const VerifierSetup& 
   if (playedScore != run.claimedScore)
     return Refused("the replay plays to " + std::to_string(playedScore) + ", not the claimed " +
                    std::to_string(run.claimedScore));
-  return Verdict{true, "", RunDigest(replay)};
+  return Verdict{true, "", p.runDigest};
 }
 
 }  // namespace korvane::leaderboard

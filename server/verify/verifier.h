@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "server/verify_queue.h"
 
@@ -35,6 +36,18 @@ inline constexpr double kCpuSecondsPerMinute = 2;
 
 // Wall time a run may take for a CPU limit: a loaded machine shares its cores.
 std::chrono::seconds WallLimit(double cpuSeconds);
+
+// What playing an accepted file takes.
+struct PlayPlan {
+  double cpuSeconds = 0;
+  std::string runDigest;  // see Verdict
+};
+
+// The checks of the replay file before it is played (`file` holds run.replay): it reads whole,
+// with its end, and names this service's data and version, the board's day and that day's
+// seed. A damaged or foreign replay is refused without being played.
+std::variant<Verdict, PlayPlan> CheckBeforePlay(const RunSubmission& run, const VerifierSetup& setup,
+                                               const std::filesystem::path& file);
 
 // Accepted, refused with a reason, or nothing when this machine could not try (no temporary
 // folder, no process): then the run is left to its lease, for another verifier.
