@@ -11,9 +11,9 @@
 
 namespace korvane::leaderboard {
 
-// A minute of play at the game's 60 frames a second records about 80 KB (22 bytes a frame with
+// A minute of play at the game's 60 frames a second records about 86 KB (24 bytes a frame with
 // its physics step); a device that runs at 20 frames a second writes three steps a frame, about
-// 65 KB a minute but a third of the frames. So a replay may hold 256 KiB for every 3600 frames,
+// 70 KB a minute but a third of the frames. So a replay may hold 256 KiB for every 3600 frames,
 // and 128 KiB besides for its header and the profile files it starts from.
 inline constexpr size_t kRunBytesPerMinute = size_t{256} << 10;
 inline constexpr size_t kRunFramesPerMinute = 3600;

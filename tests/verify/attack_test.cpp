@@ -25,7 +25,7 @@ class Attack : public RunTest {
  protected:
   void SetUp() override {
     ASSERT_GT(TodaysRun().score, 0u);
-    StartService();
+    StartService(2);
   }
   json Top() { return client().Top(TodayBoard(), 10).body; }
 };
@@ -94,10 +94,17 @@ TEST_F(Attack, TheGenuineRunIsRankedAndItsReplayServedWhileEveryForgeryIsRefused
       {"a frame made longer", run.score, slowFrame, "the replay does not play as recorded: it went another way"},
       {"another player's run", run.score, run.replay, kAnotherPlayersRun},
   };
+  // All sent at once, each verified on its own.
+  std::vector<std::string> runIds;
   for (const auto& f : forgeries) {
-    const json v = Verdict(eve.token, f.claimed, f.replay);
-    EXPECT_EQ(v.value("status", ""), "refused") << f.what << ": " << v.dump();
-    EXPECT_EQ(v.value("reason", "").rfind(f.reason, 0), 0u) << f.what << ": " << v.dump();
+    Reply r = Upload(TodayBoard(), eve.token, std::to_string(f.claimed), f.replay);
+    EXPECT_EQ(r.status, 202) << f.what << ": " << r.text;
+    runIds.push_back(r.body.value("run_id", ""));
+  }
+  for (size_t i = 0; i < runIds.size(); ++i) {
+    const json v = Settled(runIds[i]);
+    EXPECT_EQ(v.value("status", ""), "refused") << forgeries[i].what << ": " << v.dump();
+    EXPECT_EQ(v.value("reason", "").rfind(forgeries[i].reason, 0), 0u) << forgeries[i].what << ": " << v.dump();
   }
   EXPECT_EQ(Top(), board) << "a refused run changes nothing of the board";
   EXPECT_EQ(client().Player(TodayBoard(), eve.id).status, 404);
