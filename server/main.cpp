@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -58,8 +60,9 @@ pid_t StartVerifiers(const Options& o) {
     if (pid < 0) std::perror("korvane-leaderboard: cannot start korvane-verify");
     return pid;
   }
-  // The child: only async-signal-safe calls until exec. The main thread forks and lives as long
-  // as the service, so the death signal comes when the service goes.
+  // The child: only async-signal-safe calls until exec. The thread that forks (the main thread,
+  // or the one that starts the verifiers again) lives as long as the service, so the death
+  // signal comes when the service goes.
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::getppid() != parent) ::_exit(1);
   sigset_t none;
@@ -71,13 +74,51 @@ pid_t StartVerifiers(const Options& o) {
   ::_exit(127);
 }
 
-void StopVerifiers(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// The verifiers beside the service for as long as it runs: started again a second after they
+// stop (a crash, an operator's kill), so that runs never wait for a verifier that is gone.
+class Verifiers {
+ public:
+  explicit Verifiers(const Options& o) : options_(o), pid_(StartVerifiers(o)) {
+    if (pid_ > 0) thread_ = std::thread([this] { Watch(); });
   }
-}
+  ~Verifiers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  Verifiers(const Verifiers&) = delete;
+  Verifiers& operator=(const Verifiers&) = delete;
+  bool started() const { return pid_ > 0; }
+
+ private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (pid_ > 0) {
+      const pid_t pid = pid_;
+      lock.unlock();
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      lock.lock();
+      if (stopping_) return;
+      std::fprintf(stderr, "korvane-leaderboard: korvane-verify stopped (%s %d); starting it again\n",
+                   WIFEXITED(status) ? "exit status" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+      if (wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; })) return;
+      pid_ = StartVerifiers(options_);  // from this thread, which lives as long as the service
+    }
+  }
+
+  const Options& options_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  pid_t pid_;
+  std::thread thread_;
+};
 
 int Serve(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
@@ -144,8 +185,8 @@ int Serve(const Options& o) {
     return e.portInUse ? 2 : 1;
   }
 
-  pid_t verifiers = 0;
-  if (runs && o.verifiers > 0 && (verifiers = StartVerifiers(o)) < 0) return 1;
+  std::optional<Verifiers> verifiers;
+  if (runs && o.verifiers > 0 && !verifiers.emplace(o).started()) return 1;
 
   std::thread stopper([&] {
     int signal = 0;
@@ -159,7 +200,7 @@ int Serve(const Options& o) {
   listener->Run();
   pthread_kill(stopper.native_handle(), SIGTERM);  // in case it stopped by itself
   stopper.join();
-  StopVerifiers(verifiers);
+  verifiers.reset();
   std::printf("korvane-leaderboard: stopped\n");
   return 0;
 }
