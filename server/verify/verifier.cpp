@@ -207,7 +207,8 @@ std::variant<Verdict, PlayPlan> CheckBeforePlay(const RunSubmission& run, const 
   if (h.challenge.empty()) return Refused("the replay is of no daily challenge");
   if (h.challenge != day->Text()) return Refused("a replay of another day");
   if (h.seed != ChallengeSeed(*day, setup.dataDigest)) return Refused("a replay of another seed");
-  return PlayPlan{std::min(setup.maxCpuSeconds, kCpuSecondsBase + kCpuSecondsPerMinute * PlayedMinutes(replay)),
+  const double scale = kLimitsMemory ? 1 : 10;
+  return PlayPlan{std::min(setup.maxCpuSeconds, scale * (kCpuSecondsBase + kCpuSecondsPerMinute * PlayedMinutes(replay))),
                   RunDigest(replay)};
 }
 

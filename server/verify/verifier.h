@@ -28,7 +28,8 @@ struct VerifierSetup {
 };
 
 // False in a sanitizer build, whose shadow memory takes terabytes of address space up front:
-// there the game plays without the memory limit.
+// there the game plays without the memory limit, and with ten times the CPU time (it runs about
+// ten times slower), up to the same --cpu-seconds.
 extern const bool kLimitsMemory;
 
 inline constexpr double kCpuSecondsBase = 5;

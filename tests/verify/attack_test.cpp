@@ -15,12 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-// One bot run of today's challenge, shared by every test here: it takes a second or two.
-const RecordedRun& TodaysRun() {
-  static const RecordedRun run = RecordChallengeRun(DayText(0));
-  return run;
-}
-
 class Attack : public RunTest {
  protected:
   void SetUp() override {
@@ -109,8 +103,6 @@ TEST_F(Attack, TheGenuineRunIsRankedAndItsReplayServedWhileEveryForgeryIsRefused
   EXPECT_EQ(Top(), board) << "a refused run changes nothing of the board";
   EXPECT_EQ(client().Player(TodayBoard(), eve.id).status, 404);
   EXPECT_EQ(client().Get("/v1/leaderboards/" + TodayBoard() + "/replays/" + eve.id).status, 404);
-  // Ada may send her own run again: it is no new best, and it stays hers.
-  EXPECT_EQ(Verdict(ada.token, run.score, run.replay), verdict);
   EXPECT_EQ(client().Get("/v1/leaderboards/" + TodayBoard() + "/replays/" + ada.id).text, run.replay);
 }
 

@@ -18,7 +18,7 @@ struct Played {
   std::string replay;
 };
 
-class ChallengeDay : public RunTest {
+class DailyChallenge : public RunTest {
  protected:
   void SetUp() override { StartService(2); }
 
@@ -58,7 +58,7 @@ class ChallengeDay : public RunTest {
   }
 };
 
-TEST_F(ChallengeDay, TwoPlayersRunsAtTwoSizesAreVerifiedAndRankedAndAForgeryIsRefused) {
+TEST_F(DailyChallenge, TwoPlayersRunsAtTwoSizesAreVerifiedAndRankedAndAForgeryIsRefused) {
   TempDir first, second;
   const Played ada = Play(first, "Ada", "540x960");
   const Played bob = Play(second, "Bob", "1080x1920");

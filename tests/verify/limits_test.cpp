@@ -14,11 +14,9 @@ using nlohmann::json;
 // Today's header, then `frames` frames of a third of a second each (the finger never down) and
 // an end: 50,000 frames are four and a half hours of the menu in 1.5 MB, which take the game
 // more than four seconds of CPU to play.
-std::string EndlessReplay(const std::string& todaysReplay, int frames) {
-  ReplayRecords real = ReplayRecords::Parse(todaysReplay);
+std::string EndlessReplay(int frames) {
   ReplayRecords r;
-  r.format = real.format;
-  r.records.push_back(real.records.at(0));
+  r.records.push_back({'H', TodaysHeader().dump()});
   const float third = 1.0f / 3;
   for (int i = 0; i < frames; ++i) {
     std::string frame(1, static_cast<char>(i == 0 ? 1 : 0));
@@ -39,11 +37,10 @@ class VerifierLimits : public RunTest {
 };
 
 TEST_F(VerifierLimits, AReplayThatPlaysPastItsCpuTimeIsEnded) {
-  const RecordedRun run = RecordChallengeRun(DayText(0));
   ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--cpu-seconds", "1"}, true);
   const SignedIn ada = SignIn("Ada");
   const auto started = std::chrono::steady_clock::now();
-  const json v = Verdict(ada.token, 0, EndlessReplay(run.replay, 50000));
+  const json v = Verdict(ada.token, 0, EndlessReplay(50000));
   EXPECT_EQ(v, (json{{"status", "refused"}, {"reason", "the replay ran past its CPU limit"}}));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   EXPECT_EQ(client().Top(TodayBoard(), 10).body, (json{{"entries", json::array()}}));
@@ -51,12 +48,11 @@ TEST_F(VerifierLimits, AReplayThatPlaysPastItsCpuTimeIsEnded) {
 
 TEST_F(VerifierLimits, AGameThatNeedsMoreMemoryThanItMayHaveIsRefused) {
   if (!kLimitsMemory) GTEST_SKIP() << "a sanitizer build plays without the memory limit";
-  const RecordedRun run = RecordChallengeRun(DayText(0));
   // Enough to load the game's libraries (45 MiB here), not to play. (At 48 to 52 MiB the game
   // hangs instead of failing its allocation; the time limit then ends it.)
   ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", "46"}, true);
   const SignedIn ada = SignIn("Ada");
-  EXPECT_EQ(Verdict(ada.token, run.score, run.replay),
+  EXPECT_EQ(Verdict(ada.token, 0, EndlessReplay(600)),
             (json{{"status", "refused"}, {"reason", "the replay ran past its memory limit"}}));
 }
 

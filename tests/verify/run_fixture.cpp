@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "app/replay_file.h"
+#include "platform/core/app_info.h"
+#include "scene/main_scene.h"
 #include "session/daily_challenge.h"
 
 namespace korvane::leaderboard {
@@ -58,6 +60,20 @@ RecordedRun RecordChallengeRun(const std::string& day, const std::string& size) 
   EXPECT_TRUE(figures.is_object() && figures.value("run_over", false)) << "the bot's run did not end";
   if (figures.is_object()) run.score = figures.value("score", uint64_t{0});
   return run;
+}
+
+const RecordedRun& TodaysRun() {
+  static const RecordedRun run = RecordChallengeRun(DayText(0));
+  return run;
+}
+
+json TodaysHeader() {
+  const korvane::ChallengeDay day = ChallengeDayAt(std::time(nullptr));
+  const std::string digest = DataDigest(DefaultDataDir());
+  return json{{"version", AppInfo::Version()}, {"data_digest", digest},   {"seed", ChallengeSeed(day, digest)},
+              {"frame_rate", 60},             {"width", 540},            {"height", 960},
+              {"checkpoint_frames", 60},      {"overrides", json::array()}, {"ads", "unavailable"},
+              {"challenge", day.Text()}};
 }
 
 std::string DayText(int daysFromToday) { return ChallengeDayAt(std::time(nullptr) + daysFromToday * 86400).Text(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/replay_file.h"
 #include "server/client.h"
 #include "server/local_services.h"
 
@@ -21,7 +22,7 @@ struct ReplayRecord {
 
 // The records of a replay file ("KREC", the format byte, then records); the format byte kept.
 struct ReplayRecords {
-  char format = 1;
+  char format = static_cast<char>(kReplayFormat);
   std::vector<ReplayRecord> records;
 
   static ReplayRecords Parse(const std::string& bytes);
@@ -38,6 +39,12 @@ struct RecordedRun {
   uint64_t score = 0;
 };
 RecordedRun RecordChallengeRun(const std::string& day, const std::string& size = "540x960");
+// One bot run of today's challenge, recorded once for the whole test program (a run of a few
+// minutes takes the game seconds, ten times more in a sanitizer build).
+const RecordedRun& TodaysRun();
+// A header of today's challenge as the game writes it (this game's version and data digest,
+// the day's seed), for replays made by hand.
+nlohmann::json TodaysHeader();
 
 std::string TodayBoard();
 std::string DayText(int daysFromToday);

@@ -33,7 +33,7 @@ bool Alive(pid_t pid) {
 
 TEST(Verifiers, AKilledVerifierIsStartedAgainAndTheVerifiersGoWithAKilledService) {
   TempDir dir;
-  const RecordedRun run = RecordChallengeRun(DayText(0));
+  const RecordedRun& run = TodaysRun();
   std::optional<LeaderboardProcess> server(std::in_place, "sqlite:" + (dir.path() / "lb.db").string());
   std::vector<pid_t> first = Children(server->process().pid());
   ASSERT_EQ(first.size(), 1u);
