@@ -106,6 +106,7 @@ ParticleSystem* MakeConfetti(Transform& parent, float viewWidth, float viewHeigh
   ps.shape.directionDegrees = -90;
   ps.shape.spreadDegrees = 60;
   ps.fadeOut = false;
+  ps.ReserveParticles();  // it plays in the middle of play
   o->SetActive(true);
   return &ps;
 }

@@ -34,19 +34,23 @@ void ShotLook::Attach(Ball& ball, float across) {
 
 void ShotLook::LateUpdate() {
   const Ball* b = ball.Get();
-  const Image* picture = b ? b->img.Get() : nullptr;
-  const bool shot = picture && b->type == BallType::FireBall && picture->enabled();
+  // The type first: the snake's balls stop here without their picture being looked up.
+  const Image* picture = b && b->type == BallType::FireBall ? b->img.Get() : nullptr;
+  const bool shot = picture && picture->enabled();
   // Not a shot now nor at the last frame: the look was taken off then (glow off, size given
   // back, opacity 1) and nothing else touches it; the snake's balls and the resting pool pass here.
   if (!shot && !shot_) return;
   if (Image* halo = glow.Get()) {
     if (halo->gameObject()->activeSelf() != shot) halo->gameObject()->SetActive(shot);
-    if (shot) {
+    // Worked out again only when the shot's tint or the glow's colour moved since.
+    if (shot && (!(picture->color == glowOf_) || !(halo->color == glowColor_))) {
       // In steps of 1/16: the star's colour cycle would otherwise make every glow of every
       // frame a colour of its own, and the software renderer keeps a tinted copy per colour.
       Color c = Color::Lerp(picture->color, Color::White(), kGlowWhiten);
       auto step = [](float v) { return std::round(v * 16) / 16; };
       halo->color = {step(c.r), step(c.g), step(c.b), kGlowAlpha};
+      glowOf_ = picture->color;
+      glowColor_ = halo->color;
     }
   }
   // The picture's size is its role's (and a skin's): the shot shrinks what it finds and gives

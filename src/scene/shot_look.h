@@ -51,6 +51,8 @@ class ShotLook : public Component {
   Vector2 restSize_;        // the picture's size before it was shrunk (its role's or skin's)
   Vector2 shotSize_;        // the size this look gave it
   bool falling_ = false;
+  Color glowOf_{-1, -1, -1, -1};  // the tint the glow's colour was last worked out from
+  Color glowColor_;               // and that colour
   float fallStart_ = 0;
 };
 

@@ -148,6 +148,14 @@ void MainLoop::Start() {
   if (speed > 0)
     Tweens::ReserveSequenceItems(3 * (static_cast<size_t>(std::ceil(TotalMaxDuration / speed)) + 2) + 2);
 
+  // A revive's celebrations, copied now rather than in play.
+  if (const GameObject* effect = CellebrationVFX.Get(); effect && Camera_CellebrationVFX) {
+    celebrations_.reserve(2 * kCelebrationsKept);
+    effectSystems_.reserve(8);
+    copySystems_.reserve(8);
+    for (size_t i = 0; i < kCelebrationsKept; ++i) KeepNewCelebration(*effect, *Camera_CellebrationVFX.Get());
+  }
+
   // Before the first frame rather than at creation: the reward panel is built after the
   // controller. The heartbeat's first stamp is a second away, so the time away is intact.
   // A challenge pays no offline reward: it reckons from the wall clock, which a replay of the

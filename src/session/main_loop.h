@@ -6,6 +6,7 @@
 // class-wide values survive.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/scene_singleton.h"
 #include "platform/core/component.h"
@@ -227,6 +228,16 @@ class MainLoop : public Component, public SceneSingleton<MainLoop> {
  private:
   void SplashAdCall();
   void IntroStepA();
+  // A celebration copy to play: one kept from before whose particles are gone, started afresh,
+  // or a new copy, kept from then on. A skin bought in play copied the template's whole tree.
+  GameObject* TakeCelebration(const GameObject& effect, GameObject& parent);
+  GameObject* KeepNewCelebration(const GameObject& effect, GameObject& parent);
+
+  // The copies that celebrations play, kept for the next; made at the start, enough for a
+  // revive's four and the shop's while they still play.
+  static constexpr size_t kCelebrationsKept = 8;
+  std::vector<Ref<GameObject>> celebrations_;
+  std::vector<ParticleSystem*> effectSystems_, copySystems_;
 };
 
 }  // namespace korvane

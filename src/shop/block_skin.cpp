@@ -229,7 +229,9 @@ void BlockSkin::dressPreview() {
   // Locked, the chain sits higher and smaller, clear of the tag beneath it.
   chain->transform().SetLocalScale(isUnlocked ? Vector3{1, 1, 1} : Vector3{0.72f, 0.72f, 1});
   chain->transform().SetLocalPosition(isUnlocked ? Vector3{0, 0, 0} : Vector3{0, 34, 0});
-  std::vector<BallDemo*> balls;
+  // Kept between calls: a skin unlocked in play dresses its preview without a new list.
+  static std::vector<BallDemo*> balls;
+  balls.clear();
   chain->GetComponentsInChildren<BallDemo>(balls);
   for (BallDemo* ball : balls) dressPreviewBall(*ball);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Removes a particle effect's object once the effect has finished.
+// Removes a particle effect's object once the effect has finished, or switches it off when it
+// is kept to be played again.
 #include "platform/core/component.h"
 #include "platform/render/particle_system.h"
 
@@ -9,6 +10,7 @@ class UIParticuleVFX : public Component {
   KORVANE_COMPONENT(UIParticuleVFX)
  public:
   Ref<ParticleSystem> particleSystemComponent;
+  bool keptForReuse = false;
 
  protected:
   void LateUpdate() override;

@@ -87,6 +87,34 @@ TEST_F(CelebrationTest, ACopyGoesWhereTheScreenPointLiesColouredAndTimedOrAsAuth
   EXPECT_TRUE(Copies(loop().Camera_CellebrationVFX).empty());
 }
 
+// A copy that has played out is switched off and kept; the next celebration plays it again,
+// started afresh from the template: neither the colour nor the timing asked of it before stays.
+TEST_F(CelebrationTest, APlayedOutCopyPlaysAgainAsAuthored) {
+  Build();
+  const std::vector<ParticleSystem*> authored = Systems(*loop().CellebrationVFX);
+  const int children = loop().Camera_CellebrationVFX->transform().childCount();
+  loop().playCelebrationFx({270, 1500}, kOrange, 0.5f);
+  ASSERT_EQ(Copies(loop().Camera_CellebrationVFX).size(), 1u);
+  Frame(60 * 3);
+  ASSERT_TRUE(Copies(loop().Camera_CellebrationVFX).empty()) << "played out";
+  loop().playCelebrationFx({270, 1500}, Color::White(), -1);
+  const std::vector<GameObject*> again = Copies(loop().Camera_CellebrationVFX);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(loop().Camera_CellebrationVFX->transform().childCount(), children) << "no copy was made in play";
+  const std::vector<ParticleSystem*> played = Systems(*again.front());
+  ASSERT_EQ(played.size(), authored.size());
+  for (size_t i = 0; i < played.size(); ++i) {
+    EXPECT_TRUE(played[i]->isPlaying()) << i;
+    EXPECT_EQ(played[i]->particleCount(), 0) << i << ": nothing left from the last play";
+    EXPECT_EQ(played[i]->main.startColor.mode, authored[i]->main.startColor.mode) << i;
+    EXPECT_EQ(played[i]->main.startColor.colorMin, authored[i]->main.startColor.colorMin) << i;
+    EXPECT_EQ(played[i]->main.duration, authored[i]->main.duration) << i;
+    EXPECT_EQ(played[i]->main.startLifetime.max, authored[i]->main.startLifetime.max) << i;
+  }
+  Frame(30);
+  EXPECT_GT(played.front()->particleCount(), 0) << "it bursts again";
+}
+
 TEST_F(CelebrationTest, TheMegaCelebrationIsFourBurstsWhiteWhiteOrangeYellowAndTheTapOneFollowsThePointer) {
   Build();
   loop().playMegaCelebrationFx({540, 960});

@@ -135,16 +135,16 @@ TEST_F(ReviveTest, BuyingWithNoLivesPlaysAVideoForAPackOfThreeThenRevivesWithOne
   Lives() = 0;
   Die();
   // The click's burst (white, 0.7 s), then the pack's four when the video has granted it.
-  auto bursts = [this] {
-    int n = 0;
+  auto playing = [this] {
+    std::vector<GameObject*> out;
     for (GameObject* child : loop().Camera_CellebrationVFX->transform().children())
-      n += child->activeSelf() && child->name().starts_with(loop().CellebrationVFX->name());
-    return n;
+      if (child->activeSelf() && child->name().starts_with(loop().CellebrationVFX->name())) out.push_back(child);
+    return out;
   };
+  auto bursts = [&] { return static_cast<int>(playing().size()); };
   Buy().ReviveClicked();
-  EXPECT_EQ(bursts(), 1);
-  EXPECT_EQ(loop().Camera_CellebrationVFX->transform().children().back()->GetComponent<ParticleSystem>()->main.duration,
-            0.7f);
+  ASSERT_EQ(bursts(), 1);
+  EXPECT_EQ(playing().front()->GetComponent<ParticleSystem>()->main.duration, 0.7f);
   EXPECT_TRUE(Shown(Buy()));  // it stays while the video plays
   Seconds(1);
   EXPECT_EQ(bursts(), 4) << "the click's burst has gone, the pack's four play";

@@ -53,6 +53,11 @@ class Component : public Object {
   enum FrameHook : uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4, kContactHook = 8 };
   virtual uint8_t FrameHooks() const { return kUpdateHook | kLateUpdateHook | kFixedUpdateHook | kContactHook; }
   virtual std::span<const NamedMethod> Methods() const { return {}; }
+  // What the draw walk and the UI's hit test make of a component, said by the classes they look
+  // for (a class derived from one is what its base is, as a cast would find it): a cast per
+  // class and component, with its type-name compares, was most of a headless frame's hit test.
+  enum class DrawRole : uint8_t { None, RectTransform, CanvasGroup, Canvas, CanvasScaler, VerticalLayoutGroup, Image, Text, Sprite, Trail, Particles };
+  virtual DrawRole drawRole() const { return DrawRole::None; }
 
   // Invocation by name in game time. An unknown name logs one warning and does nothing.
   void Invoke(std::string_view method, float delaySeconds);

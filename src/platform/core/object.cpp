@@ -6,10 +6,7 @@
 namespace korvane {
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Slot 0 is never handed out, so the all-zero handle is always null.
 struct SlotTable {
@@ -34,6 +31,8 @@ ObjectHandle Register(Object* o) {
     t.slots.push_back({});
     // Every slot may come free at once; the list has room for that while the table grows.
     if (t.free.capacity() < t.slots.capacity()) t.free.reserve(t.slots.capacity());
+    detail::objectSlots = t.slots.data();
+    detail::objectSlotCount = t.slots.size();
   }
   t.slots[index].object = o;
   return {index, t.slots[index].generation};
@@ -51,14 +50,6 @@ Object::~Object() {
   // Generation 0 is the null mark; skip it on wrap-around.
   if (++s.generation == 0) s.generation = 1;
   t.free.push_back(handle_.index);
-}
-
-Object* Object::Resolve(ObjectHandle h) {
-  if (h.IsNull()) return nullptr;
-  const SlotTable& t = Table();
-  if (h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.generation == h.generation ? s.object : nullptr;
 }
 
 CloneContext::CloneContext() : outer_(active_) { active_ = this; }

@@ -38,6 +38,24 @@ class Object {
   int id_;
 };
 
+namespace detail {
+// The slot table as Resolve reads it. Every reference read goes through it (hundreds of
+// thousands a second in play), so the lookup is inline and reads no guarded static.
+// A slot's generation is never 0, so a null handle never matches one.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+inline const ObjectSlot* objectSlots = nullptr;
+inline size_t objectSlotCount = 0;
+}  // namespace detail
+
+inline Object* Object::Resolve(ObjectHandle h) {
+  if (h.index >= detail::objectSlotCount) return nullptr;
+  const detail::ObjectSlot& s = detail::objectSlots[h.index];
+  return s.generation == h.generation ? s.object : nullptr;
+}
+
 // While a template tree is copied, every `Ref` copied is noted here so that references into
 // the copied tree can be pointed at the copy afterwards.
 class CloneContext {

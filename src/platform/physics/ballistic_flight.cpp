@@ -119,10 +119,12 @@ void BallisticFlight::Prepare(float dt) {
       s.angle1 = s.angle0 + dt * s.angularVelocity;
       s.end = TransformAt(s.centre1, s.angle1, b.GetLocalCenter());
     }
-    b2AABB a, e;
-    s.fixture->GetShape()->ComputeAABB(&a, s.start, 0);
-    s.fixture->GetShape()->ComputeAABB(&e, s.end, 0);
-    s.box = Union(a, e);
+    s.fixture->GetShape()->ComputeAABB(&s.box, s.start, 0);
+    if (s.end.p.x != s.start.p.x || s.end.p.y != s.start.p.y || s.end.q.s != s.start.q.s || s.end.q.c != s.start.q.c) {
+      b2AABB e;
+      s.fixture->GetShape()->ComputeAABB(&e, s.end, 0);
+      s.box = Union(s.box, e);
+    }
     s.visited = 0;
     bottom = i == 0 ? s.box.lowerBound.y : std::min(bottom, s.box.lowerBound.y);
     top = i == 0 ? s.box.upperBound.y : std::max(top, s.box.upperBound.y);

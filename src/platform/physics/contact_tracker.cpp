@@ -8,6 +8,7 @@ namespace korvane::detail {
 ContactTracker::ContactTracker() {
   // A full field of blocks, a 100-ball snake and volleys in flight touch a few hundred pairs.
   current_.reserve(1024);
+  sorted_.reserve(1024);
   events_.reserve(1024);
   previous_.reserve(1024);
   next_.reserve(1024);
@@ -20,21 +21,20 @@ void ContactTracker::Add(TouchEvent t) {
     std::swap(t.serialA, t.serialB);
     t.normal = t.normal * -1.0f;
   }
-  current_.push_back({t, static_cast<uint32_t>(current_.size())});
+  sorted_.push_back({Key(t), static_cast<uint32_t>(current_.size())});
+  current_.push_back(t);
 }
 
 const std::vector<TouchEvent>& ContactTracker::Finish() {
-  std::sort(current_.begin(), current_.end(), [](const Added& a, const Added& b) {
-    uint64_t ka = Key(a.touch), kb = Key(b.touch);
-    return ka != kb ? ka < kb : a.order < b.order;
-  });
+  std::sort(sorted_.begin(), sorted_.end(),
+            [](const Sorted& a, const Sorted& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
   events_.clear();
   next_.clear();
   size_t p = 0;
-  for (size_t i = 0; i < current_.size(); ++i) {
-    TouchEvent& t = current_[i].touch;
-    uint64_t key = Key(t);
-    if (i + 1 < current_.size() && Key(current_[i + 1].touch) == key) continue;
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    const uint64_t key = sorted_[i].key;
+    if (i + 1 < sorted_.size() && sorted_[i + 1].key == key) continue;
+    TouchEvent& t = current_[sorted_[i].order];
     while (p < previous_.size() && previous_[p] < key) ++p;
     bool wasTouching = p < previous_.size() && previous_[p] == key;
     next_.push_back(key);
@@ -48,11 +48,13 @@ const std::vector<TouchEvent>& ContactTracker::Finish() {
   }
   previous_.swap(next_);
   current_.clear();
+  sorted_.clear();
   return events_;
 }
 
 void ContactTracker::Clear() {
   current_.clear();
+  sorted_.clear();
   events_.clear();
   previous_.clear();
   next_.clear();

@@ -36,11 +36,14 @@ class ContactTracker {
 
  private:
   static uint64_t Key(const TouchEvent& t) { return (uint64_t{t.serialA} << 32) | t.serialB; }
-  struct Added {
-    TouchEvent touch;
-    uint32_t order;  // the order of adding, to keep the last of a pair added more than once
+  // The pairs as added, and their keys with the order of adding (which keeps the last of a pair
+  // added more than once), sorted in place of the events themselves.
+  struct Sorted {
+    uint64_t key;
+    uint32_t order;
   };
-  std::vector<Added> current_;
+  std::vector<TouchEvent> current_;
+  std::vector<Sorted> sorted_;
   std::vector<TouchEvent> events_;
   std::vector<uint64_t> previous_;
   std::vector<uint64_t> next_;

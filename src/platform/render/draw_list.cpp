@@ -53,27 +53,45 @@ struct Parts {
 };
 
 Parts FindParts(const GameObject& o) {
+  using Role = Component::DrawRole;
   Parts parts;
   for (const auto& up : o.components()) {
     Component* c = up.get();
     if (c->destroyPending()) continue;
-    if (auto* rt = dynamic_cast<RectTransform*>(c)) parts.rect = rt;
-    else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) parts.group = cg->enabled() ? cg : parts.group;
-    else if (auto* cv = dynamic_cast<Canvas*>(c)) (cv->enabled() ? parts.canvas : parts.canvasOff) = cv;
-    else if (auto* cs = dynamic_cast<CanvasScaler*>(c)) parts.scaler = cs->enabled() ? cs : parts.scaler;
-    else if (auto* vl = dynamic_cast<VerticalLayoutGroup*>(c)) parts.layout = vl->enabled() ? vl : parts.layout;
-    else {
-      parts.hasRenderers = true;
-      if (auto* g = dynamic_cast<Graphic*>(c)) {
-        parts.hasGraphic = true;
-        if (auto* img = dynamic_cast<Image*>(g); img && !parts.image) parts.image = img;
-      }
+    switch (c->drawRole()) {
+      case Role::RectTransform: parts.rect = static_cast<RectTransform*>(c); break;
+      case Role::CanvasGroup:
+        if (c->enabled()) parts.group = static_cast<CanvasGroup*>(c);
+        break;
+      case Role::Canvas: (c->enabled() ? parts.canvas : parts.canvasOff) = static_cast<Canvas*>(c); break;
+      case Role::CanvasScaler:
+        if (c->enabled()) parts.scaler = static_cast<CanvasScaler*>(c);
+        break;
+      case Role::VerticalLayoutGroup:
+        if (c->enabled()) parts.layout = static_cast<VerticalLayoutGroup*>(c);
+        break;
+      case Role::Image:
+        if (!parts.image) parts.image = static_cast<const Image*>(c);
+        [[fallthrough]];
+      case Role::Text: parts.hasGraphic = true; [[fallthrough]];
+      default: parts.hasRenderers = true; break;
     }
   }
   return parts;
 }
 
 }  // namespace
+
+DrawList::DrawList() {
+  // Room for a busy scene's walk from the start, so that a page opened in play (the walk's
+  // deepest layout, its most canvases) grows no list.
+  items_.reserve(512);
+  canvases_.reserve(16);
+  roots_.reserve(64);
+  paths_.reserve(64);
+  layoutRects_.reserve(64);
+  layoutSizes_.reserve(64);
+}
 
 void DrawList::Build(Vector2 screen) {
   hitsOnly_ = false;
@@ -204,11 +222,20 @@ void DrawList::Visit(GameObject& object, const State& parent, const Rect* driven
     for (const auto& up : object.components()) {
       Component* c = up.get();
       if (!c->enabled() || c->destroyPending()) continue;
-      if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) Emit(DrawItem::Kind::Sprite, c, s, sr->sortingOrder);
-      else if (dynamic_cast<Image*>(c)) Emit(DrawItem::Kind::Image, c, s, s.sortingOrder);
-      else if (dynamic_cast<Text*>(c)) Emit(DrawItem::Kind::Text, c, s, s.sortingOrder);
-      else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) Emit(DrawItem::Kind::Trail, c, s, tr->sortingOrder);
-      else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) Emit(DrawItem::Kind::Particles, c, s, ps->sortingOrder);
+      switch (c->drawRole()) {
+        case Component::DrawRole::Sprite:
+          Emit(DrawItem::Kind::Sprite, c, s, static_cast<SpriteRenderer*>(c)->sortingOrder);
+          break;
+        case Component::DrawRole::Image: Emit(DrawItem::Kind::Image, c, s, s.sortingOrder); break;
+        case Component::DrawRole::Text: Emit(DrawItem::Kind::Text, c, s, s.sortingOrder); break;
+        case Component::DrawRole::Trail:
+          Emit(DrawItem::Kind::Trail, c, s, static_cast<TrailRenderer*>(c)->sortingOrder);
+          break;
+        case Component::DrawRole::Particles:
+          Emit(DrawItem::Kind::Particles, c, s, static_cast<ParticleSystem*>(c)->sortingOrder);
+          break;
+        default: break;
+      }
     }
   }
 

@@ -46,6 +46,7 @@ struct DrawItem {
 
 class DrawList {
  public:
+  DrawList();
   // Walks the current engine's scene for a screen of this size.
   void Build(Vector2 screenPixels);
   // Only the raycast targets of Build, in its order and by its rules, walking no more than

@@ -36,6 +36,22 @@ void ParticleSystem::Play() {
   burstsDone_ = 0;
 }
 
+void ParticleSystem::ResetTo(const ParticleSystem& original) {
+  main = original.main;
+  emission = original.emission;
+  shape = original.shape;
+  fadeOut = original.fadeOut;
+  endSizeFactor = original.endSizeFactor;
+  sprite = original.sprite;
+  sortingOrder = original.sortingOrder;
+  material = original.material;
+  particles_.items.clear();
+  playing_ = original.playing_;
+  elapsed_ = original.elapsed_;
+  rateCarry_ = original.rateCarry_;
+  burstsDone_ = original.burstsDone_;
+}
+
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
   if (clear) particles_.items.clear();

@@ -2,6 +2,7 @@
 // Particle effects: bursts and streams of sprites that fly out from the object, fall under
 // gravity, turn and fade. The simulation runs in the frame's Update in game time, drawn or
 // not, so that `IsAlive` tells the game (pools, effect clean-up) the same thing headless.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,7 @@ enum class SimulationSpace { Local, World };
 class ParticleSystem : public Component {
   KORVANE_COMPONENT(ParticleSystem)
  public:
+  DrawRole drawRole() const override { return DrawRole::Particles; }
   struct MainModule {
     float duration = 1;  // seconds of one emission cycle
     bool loop = false;
@@ -88,6 +90,11 @@ class ParticleSystem : public Component {
   int particleCount() const { return static_cast<int>(particles_.items.size()); }
   // Advances the effect; the frame loop calls this through Update.
   void Simulate(float seconds);
+  // Takes `original`'s settings and starts afresh, stopped and empty, as a new copy of it would:
+  // a kept copy of an effect's template plays it again without a copy of the template's tree.
+  void ResetTo(const ParticleSystem& original);
+  // Makes room for maxParticles now (a scene's load) rather than at the first emission, in play.
+  void ReserveParticles() { particles_.items.reserve(static_cast<size_t>(std::max(0, main.maxParticles))); }
 
   struct Particle {
     Vector2 position;  // world or local plane, as simulationSpace says

@@ -88,7 +88,7 @@ Vector2 Renderer::outputSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Renderer::SetVSync(bool on) { SDL_RenderSetVSync(backend_->renderer, on ? 1 : 0); }
+bool Renderer::SetVSync(bool on) { return SDL_RenderSetVSync(backend_->renderer, on ? 1 : 0) == 0; }
 
 void Renderer::Trim() {
   // What nothing draws any more goes; what the next scene draws again (the same art, mostly the

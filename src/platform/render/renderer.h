@@ -57,7 +57,8 @@ class Renderer {
   // Pixels of the target, which for a window is its drawable size (high-density screens count
   // every physical pixel).
   Vector2 outputSize() const;
-  void SetVSync(bool on);
+  // False when the renderer cannot wait for the display (SDL's software renderer).
+  bool SetVSync(bool on);
   // Drops what nothing drew lately: uploads of textures that are gone, strings and tinted copies
   // unused for a while (the engine's trim, when assets are unloaded).
   void Trim();

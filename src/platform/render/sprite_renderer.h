@@ -12,6 +12,7 @@ namespace korvane {
 class SpriteRenderer : public Component {
   KORVANE_COMPONENT(SpriteRenderer)
  public:
+  DrawRole drawRole() const override { return DrawRole::Sprite; }
   Ref<Sprite> sprite;
   Color color = Color::White();
   bool flipX = false;

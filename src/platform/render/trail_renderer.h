@@ -15,6 +15,7 @@ namespace korvane {
 class TrailRenderer : public Component {
   KORVANE_COMPONENT(TrailRenderer)
  public:
+  DrawRole drawRole() const override { return DrawRole::Trail; }
   float time = 0.4f;               // seconds a point stays
   float startWidth = 0.3f;         // world units
   float endWidth = 0.0f;

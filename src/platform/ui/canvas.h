@@ -11,6 +11,7 @@ namespace korvane {
 class Canvas : public Component {
   KORVANE_COMPONENT(Canvas)
  public:
+  DrawRole drawRole() const override { return DrawRole::Canvas; }
   enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;

@@ -11,6 +11,7 @@ class GameObject;
 class CanvasGroup : public Component {
   KORVANE_COMPONENT(CanvasGroup)
  public:
+  DrawRole drawRole() const override { return DrawRole::CanvasGroup; }
   float alpha = 1;
   bool interactable = true;     // buttons answer; off, the subtree catches the pointer but does nothing
   bool blocksRaycasts = true;   // off, the pointer passes through the subtree to what lies below

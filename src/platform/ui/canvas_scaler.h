@@ -13,6 +13,7 @@ namespace korvane {
 class CanvasScaler : public Component {
   KORVANE_COMPONENT(CanvasScaler)
  public:
+  DrawRole drawRole() const override { return DrawRole::CanvasScaler; }
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 

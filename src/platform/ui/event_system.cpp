@@ -25,6 +25,10 @@ EventSystem& EventSystem::Current() {
 
 void EventSystem::Attach(Engine& engine) {
   Current().Reset();
+  // Canvases switched on in play (a pickup's number) and the hover chain find room made here.
+  Current().canvases_.reserve(256);
+  Current().hovered_.reserve(32);
+  Current().chainScratch_.reserve(32);
   engine.AddPhaseHandler(FramePhase::BeginFrame, [] {
     EventSystem& es = Current();
     UIInputFrame frame = es.queued_;

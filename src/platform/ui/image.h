@@ -13,6 +13,7 @@ namespace korvane {
 class Image : public Graphic {
   KORVANE_COMPONENT(Image)
  public:
+  DrawRole drawRole() const override { return DrawRole::Image; }
   enum class Type { Simple, Sliced, Filled };
   enum class FillMethod { Horizontal, Vertical };  // from the left, from the bottom
 

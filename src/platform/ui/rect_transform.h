@@ -16,6 +16,7 @@ namespace korvane {
 class RectTransform : public Component {
   KORVANE_COMPONENT(RectTransform)
  public:
+  DrawRole drawRole() const override { return DrawRole::RectTransform; }
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 anchoredPosition;

@@ -32,6 +32,7 @@ inline float AlignmentDown(TextAnchor a) {
 class Text : public Graphic {
   KORVANE_COMPONENT(Text)
  public:
+  DrawRole drawRole() const override { return DrawRole::Text; }
   const std::string& text() const { return text_; }
   void SetText(std::string value) {
     text_ = std::move(value);

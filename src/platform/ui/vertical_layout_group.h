@@ -18,6 +18,7 @@ struct RectOffset {
 class VerticalLayoutGroup : public Component {
   KORVANE_COMPONENT(VerticalLayoutGroup)
  public:
+  DrawRole drawRole() const override { return DrawRole::VerticalLayoutGroup; }
   RectOffset padding;
   float spacing = 0;
   TextAnchor childAlignment = TextAnchor::UpperLeft;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
@@ -37,12 +39,37 @@ void SkipUnreachableWayland() {
   }
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
+
+// Whether the machine has a graphics device to render with. Without one (a virtual X server, a
+// machine without a GPU) OpenGL can only be Mesa's software rasteriser, whose loading (the driver
+// and its code generator, linked at run time) was most of a window's start, and which draws no
+// faster than SDL's own software renderer, into whose window pixels ours draws straight.
+bool HasRenderDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+// Before the video subsystem starts, which reads them. At the hints' default priority:
+// SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the environment still choose. Without
+// the second, SDL backs the window's surface with a GL renderer all the same.
+void PreferSoftwareWithoutRenderDevice() {
+  if (HasRenderDevice()) return;
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
 }  // namespace
 
 void Window::SetEscapeHandler(std::function<void()> handler) { EscapeHandler() = std::move(handler); }
 
 std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
   SkipUnreachableWayland();
+  PreferSoftwareWithoutRenderDevice();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = SDL_GetError();
     return nullptr;

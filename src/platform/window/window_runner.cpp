@@ -51,16 +51,19 @@ bool WindowRunner::Step(std::optional<float> frameSeconds) {
 void WindowRunner::Pace() {
   int want = std::max(0, Time::vSyncCount());
   if (want != vsync_) {
-    renderer_.SetVSync(want > 0);
+    presentWaits_ = renderer_.SetVSync(want > 0) && want > 0;
     vsync_ = want;
   }
   double fps = 0;
-  if (want >= 2) {
+  // A renderer that cannot wait for the display is paced at its refresh (60 Hz if unknown).
+  if (want >= 2 || (want == 1 && !presentWaits_)) {
     // Every n-th refresh: present waits for each, so wait out the ones in between.
     SDL_DisplayMode mode;
     int display = SDL_GetWindowDisplayIndex(window_.sdlWindow());
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
       fps = mode.refresh_rate / static_cast<double>(want);
+    else if (!presentWaits_)
+      fps = 60.0 / want;
   } else if (want == 0 && Time::targetFrameRate() > 0) {
     fps = Time::targetFrameRate();
   }

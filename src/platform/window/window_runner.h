@@ -44,6 +44,7 @@ class WindowRunner {
   std::shared_ptr<Renderer*> drawTarget_;  // the render handler draws while this lives
   Clock::time_point start_, lastFrame_, nextDue_;
   int vsync_ = -1;
+  bool presentWaits_ = false;  // the renderer waits for the display at each present
   long long frames_ = 0;
   int artWidth_ = 0;               // screen width the sprites were last drawn for
   Clock::time_point resizedAt_{};  // last change of the drawable size
