@@ -36,9 +36,23 @@ class DailyChallenge : public RunTest {
   }
 
   // Signs in through the leaderboard page once, as a player does, then plays today's challenge.
+  // A headless run's seconds are the game's, a few milliseconds each: on a loaded machine the
+  // sign-in's answer may come after the run has ended, before the profile has kept that the
+  // leaderboard was opened (korvane-save shows it), and the player signs in again.
   Played Play(const TempDir& data, const std::string& name, const std::string& size) {
-    ChildProcess signIn(Game(data, {"--page", "leaderboard", "--player-name", name, "--seconds", "1"}), true);
-    Finish(signIn);
+    const auto signedIn = [&] {
+      ChildProcess profile({KORVANE_SAVE_BINARY, "profile", (data.path() / "data").string()}, false);
+      std::string out;
+      while (std::optional<std::string> line = profile.ReadLine(std::chrono::seconds(10))) out += *line;
+      profile.Wait();
+      const json p = json::parse(out, nullptr, false);
+      return p.is_object() && p.value("UpdateLeaderboard", false);
+    };
+    for (int attempt = 0; attempt < 5 && (attempt == 0 || !signedIn()); ++attempt) {
+      ChildProcess signIn(Game(data, {"--page", "leaderboard", "--player-name", name, "--seconds", "5"}), true);
+      Finish(signIn);
+    }
+    EXPECT_TRUE(signedIn()) << name << " did not sign in";
     const std::string report = (data.path() / "report.json").string();
     ChildProcess game(Game(data, {"--bot", "--daily-date", DayText(0), "--size", size, "--report", report}), true);
     Finish(game);
