@@ -6,14 +6,24 @@
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
 //   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8
 //                                       [sqlite|redis: one store only]]]
+// Its verification mode uploads real challenge runs at a rate to the service with 1, 2 and 4
+// verifiers and measures verified runs a second and the delay from upload to verdict:
+//   build/bench/bench_leaderboard_load verify [SECONDS of uploads, 10 [UPLOADS a second, 4]]
 #include <hiredis/hiredis.h>
 #include <sqlite3.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -172,9 +182,127 @@ void Scenario(const char* storeName, const std::string& db, int boards, int prel
   std::fflush(stdout);
 }
 
+// One bot run of today's challenge at a window size, recorded by the game; its score.
+std::pair<std::string, uint64_t> RecordRun(const std::string& size) {
+  TempDir dir;
+  const std::string replay = (dir.path() / "run.krec").string(), report = (dir.path() / "r.json").string();
+  ChildProcess game({KORVANE_GAME_BINARY, "--headless", "--bot", "--daily", "--size", size, "--record", replay, "--report",
+                     report, "--data-dir", (dir.path() / "data").string()},
+                    true);
+  while (game.ReadLine(std::chrono::seconds(300))) {
+  }
+  game.Wait();
+  std::ifstream in(replay, std::ios::binary), figures(report);
+  const nlohmann::json r = nlohmann::json::parse(figures, nullptr, false);
+  return {std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+          r.is_object() ? r.value("score", uint64_t{0}) : 0};
+}
+
+// The CPU time of the game playing a replay as a verifier does (user and system), seconds.
+double VerificationCpu(const std::string& replay) {
+  TempDir dir;
+  const std::string file = (dir.path() / "run.krec").string();
+  std::ofstream(file, std::ios::binary) << replay;
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  ChildProcess game({KORVANE_GAME_BINARY, "--headless", "--replay", file, "--report", (dir.path() / "r.json").string()},
+                    true);
+  while (game.ReadLine(std::chrono::seconds(300))) {
+  }
+  game.Wait();
+  getrusage(RUSAGE_CHILDREN, &after);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+}
+
+int Verification(double seconds, double rate) {
+  // Four players, each with the same bot's run at a window size of its own: one field, four
+  // runs (one run is one player's).
+  const char* sizes[] = {"540x960", "720x1280", "1080x1920", "1440x2560"};
+  std::vector<std::pair<std::string, uint64_t>> runs;
+  for (const char* size : sizes) runs.push_back(RecordRun(size));
+  std::vector<double> cpu;
+  for (int i = 0; i < 5; ++i) cpu.push_back(VerificationCpu(runs[0].first));
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("the game plays one run's replay (score %llu, %zu bytes) in %.2f s of CPU (median of 5; %.2f to %.2f)\n\n",
+              static_cast<unsigned long long>(runs[0].second), runs[0].first.size(), cpu[2], cpu[0], cpu[4]);
+  std::printf("%.0f s of uploads at %.1f a second; the delay is from the upload to its verdict, polled every 10 ms\n\n",
+              seconds, rate);
+  std::printf("| verifiers | uploads | verified | refused | verified runs/s | delay p50 s | delay p99 s |\n");
+  std::printf("|-----------|---------|----------|---------|-----------------|-------------|-------------|\n");
+  for (int verifiers : {1, 2, 4}) {
+    TempDir dir;
+    LeaderboardProcess server("sqlite:" + (dir.path() / "lb.db").string(),
+                              {"--rate", "1000000", "--verifiers", std::to_string(verifiers)});
+    Client client("127.0.0.1", server.port());
+    std::vector<std::string> tokens;
+    for (size_t p = 0; p < runs.size(); ++p) tokens.push_back(client.SignIn("verify " + std::to_string(p)).body["token"]);
+    const std::string board = "daily-" + [] {
+      const std::time_t now = std::time(nullptr);
+      char text[16];
+      std::strftime(text, sizeof(text), "%Y-%m-%d", std::gmtime(&now));
+      return std::string(text);
+    }();
+    struct Upload {
+      std::string id;
+      Clock::time_point sent;
+      double delay = -1;
+      bool verified = false;
+    };
+    std::vector<Upload> uploads;
+    const auto start = Clock::now();
+    const int count = static_cast<int>(seconds * rate);
+    Clock::time_point lastVerdict = start;
+    for (int i = 0; i < count || std::any_of(uploads.begin(), uploads.end(), [](const Upload& u) { return u.delay < 0; });) {
+      const auto now = Clock::now();
+      if (i < count && now >= start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / rate))) {
+        const auto& [replay, score] = runs[static_cast<size_t>(i) % runs.size()];
+        Reply r = client.Post("/v1/leaderboards/" + board + "/runs?score=" + std::to_string(score), replay,
+                              {{"Authorization", "Bearer " + tokens[static_cast<size_t>(i) % runs.size()]},
+                               {"Content-Type", "application/x-korvane-replay"}});
+        if (r.status == 202) uploads.push_back({r.body["run_id"], now});
+        ++i;
+        continue;
+      }
+      for (Upload& u : uploads) {
+        if (u.delay >= 0) continue;
+        const std::string status = client.Get("/v1/runs/" + u.id).body.value("status", "");
+        if (status == "pending") continue;
+        lastVerdict = Clock::now();
+        u.delay = std::chrono::duration<double>(lastVerdict - u.sent).count();
+        u.verified = status == "verified";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<double> delays;
+    long verified = 0;
+    for (const Upload& u : uploads) {
+      delays.push_back(u.delay);
+      verified += u.verified;
+    }
+    std::sort(delays.begin(), delays.end());
+    const double span = std::chrono::duration<double>(lastVerdict - start).count();
+    std::printf("| %9d | %7zu | %8ld | %7ld | %15.2f | %11.2f | %11.2f |\n", verifiers, uploads.size(), verified,
+                static_cast<long>(uploads.size()) - verified, static_cast<double>(verified) / span,
+                delays.empty() ? 0 : delays[delays.size() / 2],
+                delays.empty() ? 0 : delays[std::min(delays.size() - 1, delays.size() * 99 / 100)]);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "verify") {
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const double rate = argc > 3 ? std::atof(argv[3]) : 4.0;
+    if (!(seconds > 0) || !(rate > 0) || rate > 1000) {
+      std::fprintf(stderr, "usage: bench_leaderboard_load verify [SECONDS of uploads [UPLOADS a second, up to 1000]]\n");
+      return 2;
+    }
+    return Verification(seconds, rate);
+  }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
   if (argc > 2) clientThreads = std::atoi(argv[2]);
   const std::string only = argc > 3 ? argv[3] : "";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/replay_file.h"
+#include "session/daily_challenge.h"
 #include "fuzz_save_file.h"
 #include "persistence/dotnet_collections.h"
 #include "persistence/korvane_player_data.h"
@@ -129,6 +130,19 @@ void WriteReplaySeeds(const std::filesystem::path& dir, const std::string& saveF
       {"profile_twice", Replay(Header(), {{"prefs.json", "{}"}, {"prefs.json", "{}"}}, {Frame(0.1f)})},
   };
   for (const auto& [name, bytes] : seeds) Write(dir / "replay_file" / name, bytes);
+
+  // Uploads of challenge runs, for the day and data the run_upload harness checks against.
+  const ChallengeDay day{2027, 1, 2};
+  const std::string challenge = Header("seed", std::to_string(ChallengeSeed(day, "d"))).insert(1, R"("challenge":"2027-01-02",)");
+  const std::pair<const char*, std::string> uploads[] = {
+      {"challenge_run", Replay(challenge, profile, play)},
+      {"challenge_cut", Replay(challenge, profile, play, false)},
+      {"another_day", Replay(Header().insert(1, R"("challenge":"2027-01-01",)"), {}, play)},
+      {"no_challenge", good},
+      {"profile_past_its_minute", Replay(challenge, {{"Save/big", std::string(400 << 10, 'x')}}, {Frame(0.1f)})},
+      {"header_only", std::string("KREC") + static_cast<char>(kReplayFormat) + good.substr(5, 9 + Header().size())},
+  };
+  for (const auto& [name, bytes] : uploads) Write(dir / "run_upload" / name, bytes);
 }
 
 }  // namespace

@@ -2,16 +2,25 @@
 // server/listener.h for how connections are taken and bounded, and
 // docs/leaderboard_service.md for running it.
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "server/listener.h"
 #include "server/options.h"
 #include "server/redis_store.h"
+#include "server/run_ranker.h"
 #include "server/service.h"
 
 namespace {
@@ -32,6 +41,84 @@ void RaiseFileLimit(ListenerLimits& limits) {
                  limits.maxConnections);
   }
 }
+
+// korvane-verify beside this program, with `workers` verifiers on the same store; it ends with
+// the service, however the service ends. The pid, or -1 with the reason printed.
+pid_t StartVerifiers(const Options& o) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string program = (self.parent_path() / "korvane-verify").string();
+  if (ec || ::access(program.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "korvane-leaderboard: korvane-verify is not beside korvane-leaderboard (--verifiers 0 starts none)\n");
+    return -1;
+  }
+  const std::string workers = std::to_string(o.verifiers);
+  const char* argv[] = {program.c_str(), "--db", o.dbText.c_str(), "--workers", workers.c_str(), nullptr};
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) {
+    if (pid < 0) std::perror("korvane-leaderboard: cannot start korvane-verify");
+    return pid;
+  }
+  // The child: only async-signal-safe calls until exec. The thread that forks (the main thread,
+  // or the one that starts the verifiers again) lives as long as the service, so the death
+  // signal comes when the service goes.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(1);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_DFL);
+  ::execv(argv[0], const_cast<char* const*>(argv));
+  ::_exit(127);
+}
+
+// The verifiers beside the service for as long as it runs: started again a second after they
+// stop (a crash, an operator's kill), so that runs never wait for a verifier that is gone.
+class Verifiers {
+ public:
+  explicit Verifiers(const Options& o) : options_(o), pid_(StartVerifiers(o)) {
+    if (pid_ > 0) thread_ = std::thread([this] { Watch(); });
+  }
+  ~Verifiers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  Verifiers(const Verifiers&) = delete;
+  Verifiers& operator=(const Verifiers&) = delete;
+  bool started() const { return pid_ > 0; }
+
+ private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (pid_ > 0) {
+      const pid_t pid = pid_;
+      lock.unlock();
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      lock.lock();
+      if (stopping_) return;
+      std::fprintf(stderr, "korvane-leaderboard: korvane-verify stopped (%s %d); starting it again\n",
+                   WIFEXITED(status) ? "exit status" : "signal", WIFEXITED(status) ? WEXITSTATUS(status) : WTERMSIG(status));
+      if (wake_.wait_for(lock, std::chrono::seconds(1), [&] { return stopping_; })) return;
+      pid_ = StartVerifiers(options_);  // from this thread, which lives as long as the service
+    }
+  }
+
+  const Options& options_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  pid_t pid_;
+  std::thread thread_;
+};
 
 int Serve(const Options& o) {
   std::signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
@@ -68,9 +155,21 @@ int Serve(const Options& o) {
     std::fprintf(stderr, "korvane-leaderboard: warning: Redis runs without appendonly; "
                          "acknowledged scores can be lost if it stops\n");
 
+  std::unique_ptr<VerifyQueue> runs;
+  try {
+    runs = OpenVerifyQueue(o.db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane-leaderboard: cannot open the queue of runs: %s\n", e.what());
+    return 1;
+  }
+  std::optional<RunRanker> ranker;
+  if (runs) ranker.emplace(*store, *runs);
+
   ListenerLimits limits;
+  limits.head.maxBodyBytes = kMaxBodyBytes;
+  limits.head.maxRunBodyBytes = kMaxRunBodyBytes;
   Routes routes;
-  Service service(*store, o.rate);
+  Service service(*store, runs.get(), o.rate);
   service.Install(routes);
   // Only for the Keep-Alive header cpp-httplib writes: the listener keeps connections open.
   routes.set_keep_alive_timeout(limits.idleTimeout.count() / 1000);
@@ -86,6 +185,9 @@ int Serve(const Options& o) {
     return e.portInUse ? 2 : 1;
   }
 
+  std::optional<Verifiers> verifiers;
+  if (runs && o.verifiers > 0 && !verifiers.emplace(o).started()) return 1;
+
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -98,6 +200,7 @@ int Serve(const Options& o) {
   listener->Run();
   pthread_kill(stopper.native_handle(), SIGTERM);  // in case it stopped by itself
   stopper.join();
+  verifiers.reset();
   std::printf("korvane-leaderboard: stopped\n");
   return 0;
 }

@@ -226,5 +226,32 @@ TEST_F(Limits, ConnectionsPastTheCapsAreAnswered503) {
   EXPECT_EQ(Client("127.0.0.1", port()).Get("/v1/health").status, 200);
 }
 
+TEST_F(Limits, RunUploadsBeingReadHoldAtMost64MiBInAll) {
+  Start({"--verifiers", "0"});
+  // Each announces a 4 MiB replay and sends its first bytes: fifteen of them are held, the
+  // sixteenth would pass 64 MiB.
+  const std::string head = "POST /v1/leaderboards/daily-2027-01-02/runs?score=1 HTTP/1.1\r\nHost: x\r\n"
+                           "Content-Length: 4194304\r\n\r\nKREC";
+  std::vector<std::unique_ptr<RawConnection>> held;
+  for (int i = 0; i < 15; ++i) {
+    held.push_back(std::make_unique<RawConnection>(port(), "127.0.0." + std::to_string(2 + i / 4)));
+    ASSERT_TRUE(held.back()->Send(head));
+  }
+  std::this_thread::sleep_for(300ms);
+  for (auto& c : held) EXPECT_EQ(c->Read(10ms, false), "") << "an upload within the budget waits for its body";
+  RawConnection past(port(), "127.0.0.9");
+  ASSERT_TRUE(past.Send(head));
+  const std::string answer = past.Read(2s);
+  EXPECT_EQ(LastStatus(answer), 503);
+  EXPECT_NE(answer.find("the service is taking too many runs at once; try again"), std::string::npos) << answer;
+  // Gone, they give their memory back.
+  held.clear();
+  std::this_thread::sleep_for(300ms);
+  RawConnection after(port(), "127.0.0.9");
+  ASSERT_TRUE(after.Send(head));
+  EXPECT_EQ(after.Read(300ms, false), "");
+  EXPECT_LT(ResidentMiB(pid()), 100u);
+}
+
 }  // namespace
 }  // namespace korvane::leaderboard

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ParseOptions, TakesTheDocumentedForms) {
   OptionsResult r = ParseOptions({"--port", "8787", "--db", "sqlite:lb.db", "--bind", "0.0.0.0", "--rate", "25",
-                                  "--max-connections", "2000", "--max-per-address", "500"});
+                                  "--max-connections", "2000", "--max-per-address", "500", "--verifiers", "0"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.port, 8787);
   EXPECT_EQ(r.options.db.kind, StoreAddress::Kind::Sqlite);
@@ -19,6 +19,8 @@ TEST(ParseOptions, TakesTheDocumentedForms) {
   EXPECT_EQ(r.options.rate, 25);
   EXPECT_EQ(r.options.maxConnections, 2000u);
   EXPECT_EQ(r.options.maxPerAddress, 500u);
+  EXPECT_EQ(r.options.verifiers, 0);
+  EXPECT_EQ(r.options.dbText, "sqlite:lb.db");
 
   r = ParseOptions({"--db", "redis://cache.local:6380", "--cert", "c.pem", "--key", "k.pem"});
   ASSERT_EQ(r.error, "");
@@ -30,6 +32,7 @@ TEST(ParseOptions, TakesTheDocumentedForms) {
   EXPECT_EQ(r.options.cert, "c.pem");
   EXPECT_EQ(r.options.maxConnections, 1024u);
   EXPECT_EQ(r.options.maxPerAddress, 64u);
+  EXPECT_EQ(r.options.verifiers, 1);
 }
 
 TEST(ParseOptions, RefusesBadValuesWithOneLine) {
@@ -56,6 +59,8 @@ TEST(ParseOptions, RefusesBadValuesWithOneLine) {
       {"--db", "sqlite:x", "--max-connections", "100001"},
       {"--db", "sqlite:x", "--max-per-address", "many"},
       {"--db", "sqlite:x", "--max-per-address"},
+      {"--db", "sqlite:x", "--verifiers", "-1"},
+      {"--db", "sqlite:x", "--verifiers", "65"},
   };
   for (const auto& args : bad) {
     OptionsResult r = ParseOptions(args);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "server/token.h"
 
 namespace korvane::leaderboard {
@@ -209,6 +211,26 @@ TEST(ScanRequestHead, FindsTheWholeRequestOrRefusesItAsSoonAsItShows) {
     EXPECT_EQ(scan.headBytes, c.headBytes) << c.what;
     EXPECT_EQ(scan.bodyBytes, c.bodyBytes) << c.what;
     EXPECT_EQ(scan.status, c.status) << c.what;
+  }
+}
+
+TEST(ScanRequestHead, OnlyTheUploadOfARunTakesTheLargerBody) {
+  HeadLimits limits;
+  limits.maxRunBodyBytes = 10000;
+  const auto scan = [&](const std::string& line, size_t length) {
+    return ScanRequestHead(line + " HTTP/1.1\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n", limits);
+  };
+  const std::string run = "POST /v1/leaderboards/daily-2027-01-02/runs";
+  for (const std::string& line : std::vector<std::string>{run, run + "?score=5", "POST /v1/leaderboards/main/runs?score=5"}) {
+    EXPECT_EQ(scan(line, 10000).kind, HeadScan::Kind::Complete) << line;
+    EXPECT_TRUE(scan(line, 10000).runUpload) << line;
+    EXPECT_EQ(scan(line, 10001).status, 413) << line;
+  }
+  for (const std::string line : {"GET /v1/leaderboards/daily-2027-01-02/runs", "POST /v1/leaderboards/x/scores",
+                                 "POST /v1/leaderboards/a/b/runs", "POST /v1/leaderboards//runs",
+                                 "POST /v1/leaderboards/x/runsx", "POST /v1/runs"}) {
+    EXPECT_FALSE(scan(line, 10).runUpload) << line;
+    EXPECT_EQ(scan(line, limits.maxBodyBytes + 1).status, 413) << line;
   }
 }
 
