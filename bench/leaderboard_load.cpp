@@ -5,8 +5,11 @@
 // submissions per second with their p50/p99 latency, then top-50 reads per second.
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
 //   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8
-//                                       [sqlite|redis: one store only]]]
+//                                       [sqlite|redis|redis/s: one store only]]]
+// KORVANE_BENCH_SERVICE_CPUS and KORVANE_BENCH_REDIS_CPUS ("4-7", "3,5") pin the service and
+// redis-server to cores of their own; pin the benchmark itself with taskset.
 #include <hiredis/hiredis.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,6 +35,26 @@ using Clock = std::chrono::steady_clock;
 
 int clientThreads = 8;  // the second argument changes it
 constexpr int kPlayersPerThread = 64;
+
+// Pins every thread of process `pid` to the cores the environment variable names, if it does.
+void Pin(pid_t pid, const char* variable) {
+  const char* list = std::getenv(variable);
+  if (!list || pid <= 0) return;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  for (const char* p = list; *p;) {
+    char* end = nullptr;
+    const long first = std::strtol(p, &end, 10);
+    long last = first;
+    if (*end == '-') last = std::strtol(end + 1, &end, 10);
+    for (long c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(static_cast<int>(c), &cores);
+    p = *end == ',' ? end + 1 : end;
+    if (end == p && *p) break;
+  }
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored))
+    sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof(cores), &cores);
+}
 
 struct Figures {
   double perSecond = 0;
@@ -148,6 +172,7 @@ void Preload(const std::string& db, const std::string& board, int count) {
 void Scenario(const char* storeName, const std::string& db, int boards, int preloaded, double seconds) {
   if (preloaded > 0) Preload(db, "board0", preloaded);
   LeaderboardProcess server(db, {"--rate", "1000000"});
+  Pin(server.process().pid(), "KORVANE_BENCH_SERVICE_CPUS");
   // Players spread over the boards; each client thread posts for its own players in turn.
   std::vector<std::vector<std::string>> tokens(clientThreads);
   {
@@ -178,8 +203,8 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
   if (argc > 2) clientThreads = std::atoi(argv[2]);
   const std::string only = argc > 3 ? argv[3] : "";
-  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis")) {
-    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis]]]\n");
+  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis" && only != "redis/s")) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis|redis/s]]]\n");
     return 2;
   }
   std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
@@ -191,6 +216,7 @@ int main(int argc, char** argv) {
     // nothing but a pooled connection's "SELECT 1".
     TempDir dir;
     LeaderboardProcess server("sqlite:" + (dir.path() / "lb.db").string());
+    Pin(server.process().pid(), "KORVANE_BENCH_SERVICE_CPUS");
     const Figures health = Load(server.port(), seconds, [](Client& c, int, uint64_t, std::mt19937_64&) {
       return c.Get("/v1/health").status == 200;
     });
@@ -200,13 +226,14 @@ int main(int argc, char** argv) {
   const bool redisInstalled = only != "sqlite" && RedisProcess::Installed();
   for (int preloaded : {0, 1000000}) {
     for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 10, 100}) {
-      if (only != "redis") {
+      if (only != "redis" && only != "redis/s") {
         TempDir dir;
         Scenario("SQLite", "sqlite:" + (dir.path() / "lb.db").string(), boards, preloaded, seconds);
       }
       for (bool everySecond : {false, true}) {
-        if (!redisInstalled) break;
+        if (!redisInstalled || (only == "redis/s" && !everySecond)) continue;
         RedisProcess redis(everySecond);
+        Pin(redis.pid(), "KORVANE_BENCH_REDIS_CPUS");
         Scenario(everySecond ? "Redis/s" : "Redis", redis.url(), boards, preloaded, seconds);
       }
     }

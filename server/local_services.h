@@ -71,6 +71,7 @@ class RedisProcess {
   // The first line of the reply to one command ("+OK", "-ERR ..."), "" when none came.
   std::string Command(const std::vector<std::string>& args) const;
   int port() const { return port_; }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   static bool Installed();
 

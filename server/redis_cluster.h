@@ -1,9 +1,20 @@
 #pragma once
-// Routing over a Redis Cluster: which of the 16384 slots a key lives in, and which master holds
-// each slot. Redis hashes a key's "{tag}" alone when it has a non-empty one, so a board's keys
-// ("korvane:board:{NAME}:…") share one slot and one node.
+// Routing over Redis: which of the 16384 slots a key lives in, which master holds each slot,
+// and the retries that carry a call over a failover. Redis hashes a key's "{tag}" alone when it
+// has a non-empty one, so a board's keys ("korvane:board:{NAME}:…") share one slot and one node.
+// A single server is the same with one node that holds every slot.
+#include <array>
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <shared_mutex>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/redis_pipeline.h"
 
 namespace korvane::leaderboard {
 
@@ -11,5 +22,37 @@ inline constexpr int kClusterSlots = 16384;
 
 // CRC16 (XMODEM) of the key, or of its hash tag, modulo 16384: what CLUSTER KEYSLOT answers.
 uint16_t KeySlot(std::string_view key);
+
+struct RedisEndpoint {
+  std::string host;
+  int port = 0;
+};
+
+class RedisRouter {
+ public:
+  // `cluster`: learn the slot map from these seeds (CLUSTER SLOTS) and follow MOVED and ASK;
+  // writes then wait for one replica of their master. Otherwise the one server holds every slot.
+  RedisRouter(std::vector<RedisEndpoint> seeds, bool cluster);
+
+  // Sends one command (RedisCommand) to the master of `key`'s slot. Throws StoreError when it
+  // could not be done: a cluster's calls are tried again over a failover for a bounded time.
+  RedisReply Call(std::string_view key, const std::string& command, bool write);
+  bool cluster() const { return cluster_; }
+
+ private:
+  std::shared_ptr<RedisNode> NodeFor(uint16_t slot);
+  std::shared_ptr<RedisNode> NodeAt(const std::string& host, int port);
+  // Asks the cluster for its slot map, unless another caller has since `failedAt`.
+  void Refresh(std::chrono::steady_clock::time_point failedAt);
+  bool RefreshFrom(const RedisEndpoint& endpoint);
+
+  const bool cluster_;
+  std::vector<RedisEndpoint> seeds_;
+  std::shared_mutex mutex_;  // guards the two below
+  std::map<std::pair<std::string, int>, std::shared_ptr<RedisNode>> nodes_;
+  std::array<std::shared_ptr<RedisNode>, kClusterSlots> slots_;
+  std::mutex refreshing_;
+  std::chrono::steady_clock::time_point refreshed_{};
+};
 
 }  // namespace korvane::leaderboard
