@@ -226,6 +226,12 @@ std::vector<int> RedisCluster::ports() const {
   return ports;
 }
 
+std::vector<pid_t> RedisCluster::pids() const {
+  std::vector<pid_t> pids;
+  for (const auto& node : nodes_) pids.push_back(node->pid());
+  return pids;
+}
+
 std::string RedisCluster::url() const {
   std::string url = "redis-cluster://";
   for (int port : ports()) url += (url.back() == '/' ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);

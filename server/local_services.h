@@ -98,6 +98,7 @@ class RedisCluster {
   // The reply to one command as redis-cli prints it (every line), "" when there is none.
   std::string Cli(int port, const std::vector<std::string>& args) const;
   std::vector<int> ports() const;
+  std::vector<pid_t> pids() const;
   // redis-server and redis-cli, both.
   static bool Installed();
 
