@@ -45,6 +45,7 @@ struct Listener::Connection {
   std::string in;            // received and not yet answered
   size_t requestBytes = 0;   // the whole request being answered
   size_t drained = 0;        // bytes thrown away after a refusal
+  size_t reserved = 0;       // of the run uploads' budget, for the request being read
   bool peerClosed = false;   // the client has sent all it will: answer what is whole, then close
   ~Connection() {
     if (ssl) SSL_free(ssl);
@@ -351,7 +352,7 @@ bool Listener::Receive(Connection& c) {
     c.handshaken = true;
   }
   // Never more than a whole request of the largest size: what lies beyond waits in the socket.
-  const size_t cap = limits_.head.maxHeadBytes + limits_.head.maxBodyBytes;
+  const size_t cap = std::max(limits_.head.maxHeadBytes + limits_.head.maxBodyBytes, c.reserved);
   while (c.in.size() < cap) {
     char chunk[16384];
     const size_t want = std::min(sizeof(chunk), cap - c.in.size());
@@ -407,6 +408,10 @@ void Listener::Handle(Connection& c) {
       break;
     }
     if (scan.kind == HeadScan::Kind::Incomplete) break;
+    if (!Reserve(c, scan.headBytes + scan.bodyBytes)) {
+      Refuse(c, 503, "the service is taking too many runs at once; try again");
+      break;
+    }
     if (scan.expectsContinue) {
       // The client holds its body back until told to send it; cpp-httplib must not say so again.
       c.in.erase(scan.expectBegin, scan.expectEnd - scan.expectBegin);
@@ -437,6 +442,7 @@ bool Listener::Answer(Connection& c) {
   }
   const bool sent = request.Flush();
   c.in.erase(0, c.requestBytes);
+  Release(c);
   c.started = false;
   c.deadline = Clock::now() + limits_.idleTimeout;
   return answered && sent && !closed;
@@ -448,6 +454,7 @@ void Listener::Refuse(Connection& c, int status, const std::string& reason) {
   // way: stop writing, then read and drop what the client still sends, for a short while.
   if (c.ssl) SSL_shutdown(c.ssl);
   ::shutdown(c.fd, SHUT_WR);
+  Release(c);
   c.state = Connection::State::Draining;
   c.drained = c.in.size();
   c.in.clear();
@@ -479,9 +486,30 @@ void Listener::Sweep() {
   }
 }
 
+// A request larger than the common limit (a run upload) holds its size of the budget until it
+// is answered; the connection then gives back the memory too.
+bool Listener::Reserve(Connection& c, size_t requestBytes) {
+  if (requestBytes <= limits_.head.maxHeadBytes + limits_.head.maxBodyBytes || requestBytes <= c.reserved) return true;
+  const size_t more = requestBytes - c.reserved;
+  if (runBytes_.fetch_add(more) + more > limits_.maxRunBytesInFlight) {
+    runBytes_ -= more;
+    return false;
+  }
+  c.reserved = requestBytes;
+  return true;
+}
+
+void Listener::Release(Connection& c) {
+  if (c.reserved == 0) return;
+  runBytes_ -= c.reserved;
+  c.reserved = 0;
+  c.in.shrink_to_fit();
+}
+
 void Listener::Close(Connection& c, bool forget) {
   if (c.closed) return;
   c.closed = true;
+  Release(c);
   if (forget) {  // first, so that a new connection given the same descriptor is not forgotten
     std::lock_guard lock(mutex_);
     connections_.erase(c.fd);

@@ -32,6 +32,9 @@ struct ListenerLimits {
   size_t maxConnections = 1024;
   size_t maxPerAddress = 64;
   size_t workers = 64;
+  // The bodies of run uploads held at once, in all: past it an upload is answered 503, so that
+  // the larger body of that one route cannot fill the memory from many connections.
+  size_t maxRunBytesInFlight = size_t{64} << 20;
 };
 
 struct ListenError : std::runtime_error {
@@ -82,6 +85,8 @@ class Listener {
   void Arm(Connection& c, int operation);
   bool ArmListening(int operation);
   void Close(Connection& c, bool forget = true);
+  bool Reserve(Connection& c, size_t requestBytes);
+  void Release(Connection& c);
   void Sweep();
 
   Routes& routes_;
@@ -91,6 +96,7 @@ class Listener {
   int epoll_ = -1;
   int wake_ = -1;  // an eventfd that Stop makes readable
   std::atomic<bool> stopping_{false};
+  std::atomic<size_t> runBytes_{0};  // reserved by run uploads being read
 
   std::mutex mutex_;  // the next three
   std::unordered_map<int, ConnectionPtr> connections_;

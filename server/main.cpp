@@ -2,16 +2,23 @@
 // server/listener.h for how connections are taken and bounded, and
 // docs/leaderboard_service.md for running it.
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "server/listener.h"
 #include "server/options.h"
 #include "server/redis_store.h"
+#include "server/run_ranker.h"
 #include "server/service.h"
 
 namespace {
@@ -30,6 +37,45 @@ void RaiseFileLimit(ListenerLimits& limits) {
     limits.maxConnections = files.rlim_cur > 2 * kForTheStore ? files.rlim_cur - kForTheStore : kForTheStore;
     std::fprintf(stderr, "korvane-leaderboard: warning: the file limit allows %zu connections\n",
                  limits.maxConnections);
+  }
+}
+
+// korvane-verify beside this program, with `workers` verifiers on the same store; it ends with
+// the service, however the service ends. The pid, or -1 with the reason printed.
+pid_t StartVerifiers(const Options& o) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string program = (self.parent_path() / "korvane-verify").string();
+  if (ec || ::access(program.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "korvane-leaderboard: korvane-verify is not beside korvane-leaderboard (--verifiers 0 starts none)\n");
+    return -1;
+  }
+  const std::string workers = std::to_string(o.verifiers);
+  const char* argv[] = {program.c_str(), "--db", o.dbText.c_str(), "--workers", workers.c_str(), nullptr};
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) {
+    if (pid < 0) std::perror("korvane-leaderboard: cannot start korvane-verify");
+    return pid;
+  }
+  // The child: only async-signal-safe calls until exec. The main thread forks and lives as long
+  // as the service, so the death signal comes when the service goes.
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != parent) ::_exit(1);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  std::signal(SIGPIPE, SIG_DFL);
+  std::signal(SIGXFSZ, SIG_DFL);
+  ::execv(argv[0], const_cast<char* const*>(argv));
+  ::_exit(127);
+}
+
+void StopVerifiers(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
@@ -68,9 +114,21 @@ int Serve(const Options& o) {
     std::fprintf(stderr, "korvane-leaderboard: warning: Redis runs without appendonly; "
                          "acknowledged scores can be lost if it stops\n");
 
+  std::unique_ptr<VerifyQueue> runs;
+  try {
+    runs = OpenVerifyQueue(o.db);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvane-leaderboard: cannot open the queue of runs: %s\n", e.what());
+    return 1;
+  }
+  std::optional<RunRanker> ranker;
+  if (runs) ranker.emplace(*store, *runs);
+
   ListenerLimits limits;
+  limits.head.maxBodyBytes = kMaxBodyBytes;
+  limits.head.maxRunBodyBytes = kMaxRunBodyBytes;
   Routes routes;
-  Service service(*store, o.rate);
+  Service service(*store, runs.get(), o.rate);
   service.Install(routes);
   // Only for the Keep-Alive header cpp-httplib writes: the listener keeps connections open.
   routes.set_keep_alive_timeout(limits.idleTimeout.count() / 1000);
@@ -86,6 +144,9 @@ int Serve(const Options& o) {
     return e.portInUse ? 2 : 1;
   }
 
+  pid_t verifiers = 0;
+  if (runs && o.verifiers > 0 && (verifiers = StartVerifiers(o)) < 0) return 1;
+
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
@@ -98,6 +159,7 @@ int Serve(const Options& o) {
   listener->Run();
   pthread_kill(stopper.native_handle(), SIGTERM);  // in case it stopped by itself
   stopper.join();
+  StopVerifiers(verifiers);
   std::printf("korvane-leaderboard: stopped\n");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "server/options.h"
 
 #include <charconv>
+#include <string>
 
 namespace korvane::leaderboard {
 namespace {
@@ -16,7 +17,7 @@ bool ParseInt(const std::string& text, int& out) {
 const char* OptionsUsage() {
   return "usage: korvane-leaderboard --db sqlite:PATH|redis://HOST:PORT|redis-cluster://HOST:PORT[,...]\n"
          "                           [--port N] [--bind ADDR] [--rate N] [--max-connections N] [--max-per-address N]\n"
-         "                           [--cert FILE --key FILE]\n";
+         "                           [--cert FILE --key FILE] [--verifiers N]\n";
 }
 
 OptionsResult ParseOptions(const std::vector<std::string>& args) {
@@ -30,7 +31,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (a != "--port" && a != "--db" && a != "--bind" && a != "--rate" && a != "--cert" && a != "--key" &&
-        a != "--max-connections" && a != "--max-per-address") {
+        a != "--max-connections" && a != "--max-per-address" && a != "--verifiers") {
       r.error = "unknown option '" + a + "'";
       return r;
     }
@@ -48,6 +49,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
       std::optional<StoreAddress> db = ParseStoreAddress(v, r.error);
       if (!db) return r;
       o.db = *db;
+      o.dbText = v;
       hasDb = true;
     } else if (a == "--bind") {
       if (v.empty()) {
@@ -62,6 +64,11 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.rate = rate;
+    } else if (a == "--verifiers") {
+      if (!ParseInt(v, o.verifiers) || o.verifiers < 0 || o.verifiers > kMaxVerifyWorkers) {
+        r.error = "--verifiers needs a number of verifiers from 0 to " + std::to_string(kMaxVerifyWorkers) + ", got '" + v + "'";
+        return r;
+      }
     } else if (a == "--max-connections" || a == "--max-per-address") {
       int count = 0;
       if (!ParseInt(v, count) || count < 1 || count > 100000) {

@@ -162,7 +162,7 @@ std::vector<Entry> RedisStore::Top(const std::string& board, int limit) {
   std::vector<std::string> names{"HMGET", NamesKey(board)};
   for (size_t i = 0; i + 1 < ranked->elements; i += 2) {
     names.push_back(Text(ranked->element[i]));
-    entries.push_back(Entry{0, {}, Score(ranked->element[i + 1])});
+    entries.push_back(Entry{0, {}, Score(ranked->element[i + 1]), Text(ranked->element[i])});
   }
   Reply found = Command(bestKey, names);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].name = Text(Element(found.get(), i));
@@ -173,7 +173,7 @@ std::vector<Entry> RedisStore::Top(const std::string& board, int limit) {
 std::optional<Entry> RedisStore::Find(const std::string& board, const std::string& playerId) {
   Reply r = Run(find_, {BestKey(board), NamesKey(board), playerId}, false);
   if (r->type == REDIS_REPLY_NIL) return std::nullopt;
-  return Entry{1 + Count(Element(r.get(), 2)), Text(Element(r.get(), 1)), Score(Element(r.get(), 0))};
+  return Entry{1 + Count(Element(r.get(), 2)), Text(Element(r.get(), 1)), Score(Element(r.get(), 0)), playerId};
 }
 
 std::optional<std::string> RedisStore::Problem() {

@@ -170,6 +170,17 @@ bool IsValidPlayerId(std::string_view id) {
   return true;
 }
 
+Checked<uint64_t> ParseRunScore(const std::vector<std::string>& values) {
+  uint64_t score = 0;
+  if (values.size() == 1) {
+    const std::string& v = values[0];
+    const char* end = v.data() + v.size();
+    auto [ptr, ec] = std::from_chars(v.data(), end, score);
+    if (ec == std::errc() && ptr == end && !v.empty() && score <= kMaxScore) return score;
+  }
+  return Invalid{"a run needs ?score= once, a whole number from 0 to 2^53"};
+}
+
 Checked<int> ParseLimit(const std::optional<std::string>& value) {
   if (!value) return kDefaultTopLimit;
   int limit = 0;

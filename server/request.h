@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace korvane::leaderboard {
 
@@ -36,6 +37,9 @@ Checked<std::string> CheckName(std::string_view raw);
 Checked<std::string> ParseSignIn(std::string_view body);
 // POST /v1/leaderboards/{board}/scores: {"score": N, "context": N}, both needed.
 Checked<Submission> ParseSubmission(std::string_view body);
+
+// The claimed score of a run upload, ?score=N: a whole number from 0 to 2^53, given once.
+Checked<uint64_t> ParseRunScore(const std::vector<std::string>& values);
 
 // 1 to 64 of [A-Za-z0-9_.-], and neither "." nor "..".
 bool IsValidBoard(std::string_view board);

@@ -40,6 +40,18 @@ HeadScan Refuse(int status, std::string reason) {
 
 }  // namespace
 
+bool IsRunUpload(std::string_view line) {
+  constexpr std::string_view kStart = "POST /v1/leaderboards/";
+  constexpr std::string_view kRuns = "/runs";
+  if (!line.starts_with(kStart)) return false;
+  line.remove_prefix(kStart.size());
+  const size_t end = line.find_first_of(" ?");
+  if (end == std::string_view::npos) return false;
+  const std::string_view path = line.substr(0, end);  // BOARD/runs
+  return path.size() > kRuns.size() && path.ends_with(kRuns) &&
+         path.substr(0, path.size() - kRuns.size()).find('/') == std::string_view::npos;
+}
+
 HeadScan ScanRequestHead(std::string_view bytes, const HeadLimits& limits) {
   const auto tooLarge = [&] {
     return Refuse(431, "the request line and headers are larger than " + std::to_string(limits.maxHeadBytes) + " bytes");
@@ -60,6 +72,7 @@ HeadScan ScanRequestHead(std::string_view bytes, const HeadLimits& limits) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (HasControlCharacter(line)) return Refuse(400, "the request holds a control character");
     if (lineNumber == 0) {  // the request line: cpp-httplib checks it
+      scan.runUpload = IsRunUpload(line);
       pos = end;
       continue;
     }
@@ -93,8 +106,8 @@ HeadScan ScanRequestHead(std::string_view bytes, const HeadLimits& limits) {
     }
     pos = end;
   }
-  if (length > limits.maxBodyBytes)
-    return Refuse(413, "body larger than " + std::to_string(limits.maxBodyBytes) + " bytes");
+  if (const size_t most = scan.runUpload ? limits.maxRunBodyBytes : limits.maxBodyBytes; length > most)
+    return Refuse(413, "body larger than " + std::to_string(most) + " bytes");
   scan.kind = HeadScan::Kind::Complete;
   scan.bodyBytes = static_cast<size_t>(length);
   return scan;

@@ -12,13 +12,19 @@ struct HeadLimits {
   size_t maxHeadBytes = 8192;  // the request line and the header fields, line ends included
   size_t maxHeaderFields = 64;
   size_t maxBodyBytes = 4096;
+  // The one route whose body is a replay file: POST /v1/leaderboards/{board}/runs.
+  size_t maxRunBodyBytes = size_t{4} << 20;
 };
+
+// Whether the request line is the upload of a run, which takes the larger body.
+bool IsRunUpload(std::string_view requestLine);
 
 struct HeadScan {
   enum class Kind { Incomplete, Complete, Refused } kind = Kind::Incomplete;
   // Complete: the head through its blank line, and the body's length from Content-Length.
   size_t headBytes = 0;
   size_t bodyBytes = 0;
+  bool runUpload = false;  // the body may be up to maxRunBodyBytes
   // Complete, with "Expect: 100-continue": that line's place, for the listener to answer it
   // and take it out before cpp-httplib answers it again.
   bool expectsContinue = false;

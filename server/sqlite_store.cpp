@@ -1,8 +1,7 @@
 #include "server/sqlite_store.h"
 
-#include <sqlite3.h>
-
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+
+#include "server/sqlite_connection.h"
 
 namespace korvane::leaderboard {
 namespace {
@@ -38,7 +39,7 @@ constexpr const char* kQueries[kQueryCount] = {
     "SELECT best FROM scores WHERE board = ?1 AND player_id = ?2",
     "INSERT INTO scores (board, player_id, best) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (board, player_id) DO UPDATE SET best = excluded.best",
-    "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
+    "SELECT s.best, p.name, s.player_id FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 ORDER BY s.best DESC, s.player_id DESC LIMIT ?2",
     "SELECT s.best, p.name FROM scores s JOIN players p ON p.id = s.player_id "
     "WHERE s.board = ?1 AND s.player_id = ?2",
@@ -54,98 +55,6 @@ bool IsWriteFailure(int code) {
 }
 
 }  // namespace
-
-// One connection with its prepared statements; used by one thread at a time.
-class SqliteStore::Connection {
- public:
-  Connection(const std::string& path, bool writer) {
-    const int flags = (writer ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY) |
-                      SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) Fail("open");
-    sqlite3_busy_timeout(db_, 5000);
-    if (writer) {
-      Execute("PRAGMA journal_mode = WAL");
-      Execute("PRAGMA synchronous = FULL");
-      Execute("PRAGMA foreign_keys = ON");
-      Execute(kSchema);
-    }
-    for (int q = 0; q < kQueryCount; ++q)
-      if (sqlite3_prepare_v3(db_, kQueries[q], -1, SQLITE_PREPARE_PERSISTENT, &statements_[q],
-                             nullptr) != SQLITE_OK)
-        Fail("prepare");
-  }
-  ~Connection() {
-    for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
-    sqlite3_close_v2(db_);
-  }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  void Execute(const char* sql) {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("execute");
-  }
-  bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
-  // The last call's result in words that name no file or table.
-  int LastCode() const { return sqlite3_extended_errcode(db_); }
-
-  // A statement reset and cleared on the way out, whatever happens in between.
-  class Statement {
-   public:
-    Statement(Connection& c, Query q) : c_(c), s_(c.statements_[q]) {}
-    ~Statement() {
-      sqlite3_reset(s_);
-      sqlite3_clear_bindings(s_);
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& Bind(int i, std::string_view text) {
-      Check(sqlite3_bind_text(s_, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
-      return *this;
-    }
-    Statement& Bind(int i, uint64_t n) {
-      Check(sqlite3_bind_int64(s_, i, static_cast<sqlite3_int64>(n)));
-      return *this;
-    }
-    Statement& Bind(int i, const TokenHash& hash) {
-      Check(sqlite3_bind_blob(s_, i, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC));
-      return *this;
-    }
-    // True while there is a row to read.
-    bool Step() {
-      const int rc = sqlite3_step(s_);
-      if (rc == SQLITE_ROW) return true;
-      if (rc != SQLITE_DONE) c_.Fail("step");
-      return false;
-    }
-    uint64_t Number(int column) const { return static_cast<uint64_t>(sqlite3_column_int64(s_, column)); }
-    std::string Text(int column) const {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, column));
-      return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, column))) : std::string();
-    }
-    TokenHash Hash(int column) const {
-      TokenHash h{};
-      if (sqlite3_column_bytes(s_, column) == static_cast<int>(h.size()))
-        std::memcpy(h.data(), sqlite3_column_blob(s_, column), h.size());
-      return h;
-    }
-
-   private:
-    void Check(int rc) {
-      if (rc != SQLITE_OK) c_.Fail("bind");
-    }
-    Connection& c_;
-    sqlite3_stmt* s_;
-  };
-
-  [[noreturn]] void Fail(const char* what) {
-    throw StoreError(std::string("sqlite ") + what + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* statements_[kQueryCount] = {};
-};
 
 SqliteStore::FileLock::FileLock(const std::string& path) {
   // On the database file itself, so that another path to it (a link) finds the lock too.
@@ -174,7 +83,7 @@ class SqliteStore::Reader {
         store_.idleReaders_.pop_back();
       }
     }
-    if (!c_) c_ = std::make_unique<Connection>(store_.path_, false);
+    if (!c_) c_ = std::make_unique<Connection>(store_.path_, false, kSchema, kQueries);
   }
   ~Reader() {
     std::lock_guard lock(store_.readersMutex_);
@@ -189,10 +98,10 @@ class SqliteStore::Reader {
   std::unique_ptr<Connection> c_;
 };
 
-using Statement = SqliteStore::Connection::Statement;
+using Statement = SqliteConnection::Statement;
 
 SqliteStore::SqliteStore(const std::string& path)
-    : lock_(path), path_(path), writer_(std::make_unique<Connection>(path, true)) {
+    : lock_(path), path_(path), writer_(std::make_unique<Connection>(path, true, kSchema, kQueries)) {
   {  // done with the writer's connection before its thread starts using it
     Statement s(*writer_, kAllBests);
     while (s.Step()) ranks_.Update(s.Text(0), true, 0, s.Number(1));
@@ -320,7 +229,7 @@ std::vector<Entry> SqliteStore::Top(const std::string& board, int limit) {
   Statement s(*r, kTop);
   s.Bind(1, board).Bind(2, static_cast<uint64_t>(limit));
   std::vector<Entry> entries;
-  while (s.Step()) entries.push_back(Entry{0, s.Text(1), s.Number(0)});
+  while (s.Step()) entries.push_back(Entry{0, s.Text(1), s.Number(0), s.Text(2)});
   AssignRanks(entries);
   return entries;
 }
@@ -328,6 +237,7 @@ std::vector<Entry> SqliteStore::Top(const std::string& board, int limit) {
 std::optional<Entry> SqliteStore::Find(const std::string& board, const std::string& playerId) {
   Reader r(*this);
   Entry e;
+  e.playerId = playerId;
   {
     Statement s(*r, kFind);
     s.Bind(1, board).Bind(2, playerId);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "server/rank_index.h"
+#include "server/sqlite_connection.h"
 #include "server/store.h"
 
 namespace korvane::leaderboard {
@@ -31,7 +32,7 @@ class SqliteStore final : public Store {
   std::optional<Entry> Find(const std::string& board, const std::string& playerId) override;
   std::optional<std::string> Problem() override;
 
-  class Connection;
+  using Connection = SqliteConnection;
 
  private:
   struct Write {

@@ -40,6 +40,7 @@ struct Entry {
   uint64_t rank = 0;
   std::string name;
   uint64_t score = 0;
+  std::string playerId;
 };
 
 class Store {

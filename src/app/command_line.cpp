@@ -10,6 +10,7 @@
 #include "platform/services/http_client.h"
 #include "services/player_name.h"
 #include "services/scripted_ad_provider.h"
+#include "session/daily_challenge.h"
 
 namespace korvane {
 namespace {
@@ -109,7 +110,8 @@ const char* Usage() {
          "               [--ads complete|skip|unavailable|house]\n"
          "               [--lang en|fr|it|de|es]\n"
          "               [--leaderboard local|http://HOST:PORT] [--page options|leaderboard]\n"
-         "               [--player-name NAME] [--back-at FRAME ...]\n";
+         "               [--player-name NAME] [--back-at FRAME ...]\n"
+         "               [--daily | --daily-date YYYY-MM-DD]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -209,6 +211,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--player-name") {
       std::string why;
       ok = value(o.playerName) && (CheckPlayerName(o.playerName, &why) || fail("--player-name: " + why));
+    } else if (a == "--daily") {
+      o.daily = true;
+    } else if (a == "--daily-date") {
+      ok = value(o.dailyDate) && (ParseChallengeDay(o.dailyDate) ||
+                                  fail("--daily-date needs a day YYYY-MM-DD from 2000-01-01, got '" + o.dailyDate + "'"));
+      o.daily = true;
     } else {
       ok = fail("unknown option '" + a + "'");
     }
@@ -224,9 +232,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                                     {!o.dataDir.empty(), "--data-dir"}, {!o.ads.empty(), "--ads"},
                                                     {!o.leaderboard.empty(), "--leaderboard"},
                                                     {!o.backAtFrames.empty(), "--back-at"},
-                                                    {o.openShop, "--open-shop"}};
+                                                    {o.openShop, "--open-shop"},
+                                                    {o.daily, "--daily"}};
     for (auto [given, option] : clashes)
       if (given) r.error = std::string(option) + " cannot be given with --replay: the replay brings its own";
+  } else if (o.daily && (o.seed || !o.tuningOverrides.empty() || !o.page.empty() || o.openShop)) {
+    // Everyone's challenge is one field with the game's own tuning, started at once.
+    r.error = std::string(o.seed ? "--seed" : !o.tuningOverrides.empty() ? "--set" : o.openShop ? "--open-shop" : "--page") +
+              " cannot be given with --daily: the challenge brings its own";
   } else if (o.speed || o.force) {
     r.error = std::string(o.speed ? "--speed" : "--force") + " only applies to --replay";
   } else if (!o.record.empty() && !o.backAtFrames.empty()) {

@@ -48,6 +48,9 @@ struct CommandLine {
   std::string page;
   // The name typed into the sign-in page when it opens (headless sign-in).
   std::string playerName;
+  // --daily: the game starts in today's (UTC) challenge; --daily-date YYYY-MM-DD in that day's.
+  bool daily = false;
+  std::string dailyDate;  // empty: today
   bool help = false;
 };
 

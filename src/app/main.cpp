@@ -2,6 +2,9 @@
 // and runs it in a window or headless.
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -31,6 +34,8 @@
 #include "foundation/tuning_file.h"
 #include "persistence/player_data_manager.h"
 #include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
+#include "platform/core/log.h"
 #include "platform/core/engine.h"
 #include "platform/core/heap_counter.h"
 #include "platform/core/random.h"
@@ -48,14 +53,18 @@
 #include "scene/main_scene.h"
 #include "session/main_loop.h"
 #include "session/options_ui.h"
+#include "session/score_manager.h"
 #include "ui/sign_in_view.h"
 #include "services/ad_layer.h"
 #include "services/game_services.h"
 #include "services/scripted_ad_provider.h"
+#include "session/daily_run.h"
 
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
+// The menu's challenge button: the command line of the fresh game that plays it.
+std::vector<std::string> gRelaunch;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "korvane: %s\n", message.c_str());
@@ -122,6 +131,53 @@ bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool force
   return true;
 }
 
+// The end of a challenge run, at its game over: the recording ends there, and the replay goes
+// to the challenge's board. False when the recording could not be written whole.
+bool FinishChallengeRun(korvane::ReplayRecorder& recorder, const std::filesystem::path& file, uint64_t hash) {
+  using namespace korvane;
+  if (!recorder.Finish(hash)) return false;
+  std::string bytes;
+  if (const FileRead read = ReadRegularFile(file, bytes, kMaxReplayBytes); read.status != ReadStatus::Ok) {
+    std::fprintf(stderr, "korvane: cannot read the challenge's replay '%s' to send it\n", file.c_str());
+    return true;
+  }
+  const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
+  if (!DailyRun::Submit(score, std::move(bytes))) Log::Info("Challenge run not sent: no player signed in");
+  return true;
+}
+
+// What --report says of the board and of the service's verdict.
+void FillChallengeFigures(korvane::RunFigures& figures, const std::optional<korvane::ChallengeDay>& challenge) {
+  using namespace korvane;
+  const MainLoop* loop = MainLoop::Instance();
+  figures.board = challenge ? ChallengeBoard(*challenge) : loop ? loop->LeaderBoardID : "main";
+  figures.runOver = figures.state == static_cast<int>(GameState::GameOver);
+  if (!challenge || !DailyRun::status) return;
+  using Verified = RunFigures::Verified;
+  switch (DailyRun::status->state) {
+    case RunStatus::State::Pending: figures.verified = Verified::Pending; break;
+    case RunStatus::State::Verified: figures.verified = Verified::Yes; break;
+    case RunStatus::State::Refused: figures.verified = Verified::No; break;
+    case RunStatus::State::Unverified:
+    case RunStatus::State::Failed: break;  // no verifier answered
+  }
+}
+
+// The command line of the game started afresh into today's challenge: this one's, without what
+// a challenge brings itself or has no use for.
+std::vector<std::string> ChallengeCommandLine(const std::vector<std::string>& args) {
+  static const std::vector<std::string> kWithValue = {"--seed", "--page", "--back-at", "--daily-date", "--frames",
+                                                      "--seconds"};
+  static const std::vector<std::string> kAlone = {"--open-shop", "--daily"};
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (std::find(kWithValue.begin(), kWithValue.end(), args[i]) != kWithValue.end()) ++i;
+    else if (std::find(kAlone.begin(), kAlone.end(), args[i]) == kAlone.end()) out.push_back(args[i]);
+  }
+  out.push_back("--daily");
+  return out;
+}
+
 int Run(int argc, char** argv) {
   using namespace korvane;
   ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -151,10 +207,15 @@ int Run(int argc, char** argv) {
     }
     if (!replay->cutShort.empty()) std::fprintf(stderr, "korvane: %s; played up to there\n", replay->cutShort.c_str());
   }
+  // The daily challenge this game plays: the command line's, or the one the replay was played for.
+  std::optional<ChallengeDay> challenge;
+  if (replay && !replay->header.challenge.empty()) challenge = ParseChallengeDay(replay->header.challenge);
+  else if (!replay && cl.daily) challenge = cl.dailyDate.empty() ? TodayUtc() : ParseChallengeDay(cl.dailyDate);
   // A seed is always chosen here, so that a recording can name it.
-  const uint64_t seed = replay ? replay->header.seed
-                        : cl.seed ? *cl.seed
-                                  : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+  const uint64_t seed = replay      ? replay->header.seed
+                        : challenge ? ChallengeSeed(*challenge, dataDigest)
+                        : cl.seed   ? *cl.seed
+                                    : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   Random::Seed(seed);
   AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
   if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
@@ -229,10 +290,13 @@ int Run(int argc, char** argv) {
   for (const std::string& unmatched : TuningFile::UnmatchedOverrides())
     return Fail("--set " + unmatched + ": no data file has the record '" + unmatched.substr(0, unmatched.find('.')) + "'");
   if (cl.openShop) MainLoop::LoadShopOnOpen = true;  // as the menu's badge does
+  DailyRun::playing = challenge;
   engine.LoadScene("main");
 
-  // The window keeps the last run's replay in the data directory, for a bug report.
+  // The window keeps the last run's replay in the data directory, for a bug report; a
+  // challenge run's replay is what goes to its board, so every challenge run is recorded.
   std::filesystem::path recordTo = cl.record;
+  if (recordTo.empty() && challenge && !replay) recordTo = dataDir->path() / kDailyRunFile;
   if (recordTo.empty() && window && !replay) recordTo = dataDir->path() / "last_run.krec";
   ReplayRecorder recorder;
   std::unique_ptr<ReplayPlayer> player;
@@ -240,7 +304,8 @@ int Run(int argc, char** argv) {
     player = std::make_unique<ReplayPlayer>(std::move(*replay));
   } else if (!recordTo.empty()) {
     ReplayHeader header{AppInfo::Version(), dataDigest, seed, window ? 0 : cl.frameRate.value_or(60),
-                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads, ""};
+                        AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), 60, overrides, ads,
+                        challenge ? challenge->Text() : ""};
     std::string error;
     if (!recorder.Start(recordTo, header, dataDir->path(), error)) return Fail("--record: " + error);
   }
@@ -249,7 +314,8 @@ int Run(int argc, char** argv) {
   options.frameRate = cl.frameRate.value_or(options.frameRate);
   options.maxFrames = cl.frames;
   options.maxSeconds = cl.seconds;
-  if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = 30;
+  // Headless, a challenge plays to its game over (for at most an hour of game time).
+  if (!window && options.maxFrames < 0 && options.maxSeconds < 0) options.maxSeconds = challenge ? 3600 : 30;
 
   HeadlessRunner runner(engine, options);
   runner.SetPointerFeed([](bool down, Vector2 at) { Input::SetPointer(down, at.x, at.y); });
@@ -290,6 +356,9 @@ int Run(int argc, char** argv) {
   long long framesRun = 0;
   double firstFrameMs = 0;
   bool pageOpened = false;
+  bool recorded = true;
+  // The challenge run reached its game over: its recording ends there and is sent.
+  bool challengeOver = false;
   try {
     while (!gStopSignal) {
       const double startSeconds = Time::unscaledTimeAsDouble();
@@ -297,8 +366,9 @@ int Run(int argc, char** argv) {
       auto frameStart = clock();
       if (!step()) break;
       if (++framesRun == 1) firstFrameMs = 1000 * SecondsSinceProcessStart();
-      // The autoplayer takes the pointer after each frame, headless or in a window (attract mode).
-      if (cl.bot) bot.AfterFrame();
+      // The autoplayer takes the pointer after each frame, headless or in a window (attract mode);
+      // after a challenge's one life it has nothing left to play.
+      if (cl.bot && !challengeOver) bot.AfterFrame();
       // Scripted back presses land between frames, where a real key's handler runs.
       if (std::find(cl.backAtFrames.begin(), cl.backAtFrames.end(), framesRun) != cl.backAtFrames.end())
         if (BackNavigation* back = BackNavigation::Instance()) back->Back();
@@ -311,11 +381,21 @@ int Run(int argc, char** argv) {
       timeline.AfterFrame();
       recorder.EndFrame(hash.value());
       if (player) player->EndFrame(hash.value());
+      if (challenge && !player && !challengeOver && MainLoop::CurrentState() == GameState::GameOver) {
+        challengeOver = true;
+        recorded = FinishChallengeRun(recorder, recordTo, hash.value());
+      }
+      if (challengeOver && !window) {
+        // Headless, the game ends once the service has answered (the client gives up in time).
+        if (!DailyRun::status || DailyRun::status->settled) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (DailyRun::launchRequested) break;
     }
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
     return Fail(e.what());
   }
-  const bool recorded = recorder.Finish(hash.value());
+  recorded = recorder.Finish(hash.value()) && recorded;
   if (!recorded)
     std::fprintf(stderr, "korvane: %s the replay '%s' to its end; it plays up to the last frame written\n",
                  recorder.full() ? "the size cap of a replay stopped" : "cannot write", recordTo.c_str());
@@ -327,6 +407,7 @@ int Run(int argc, char** argv) {
   figures.gameSeconds = Time::timeAsDouble();
   CollectGameFigures(figures);
   timeline.Fill(figures);
+  FillChallengeFigures(figures, challenge);
   bool shotWritten = screenshot.empty() || WriteScreenshot(screenshot);
   bool layersRead = true;
   if (cl.checkLayers) {
@@ -359,6 +440,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
+  if (DailyRun::launchRequested) gRelaunch = ChallengeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
@@ -366,10 +448,21 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   // Everything is released on the way out, the temporary data directory included.
+  int status = 1;
   try {
-    return Run(argc, argv);
+    status = Run(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     return 1;
   }
+  if (gRelaunch.empty()) return status;
+  // The challenge is a fresh start of the game: nothing of this session carries over (class-wide
+  // values, the random source, the clocks, the pools), exactly as its replay starts.
+  std::vector<char*> args{argv[0]};
+  for (std::string& a : gRelaunch) args.push_back(a.data());
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  ::execv("/proc/self/exe", args.data());
+  std::fprintf(stderr, "korvane: cannot start the daily challenge: %s\n", std::strerror(errno));
+  return 1;
 }

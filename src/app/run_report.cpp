@@ -73,12 +73,14 @@ nlohmann::json MakeReport(const RunFigures& f) {
   for (const DeathFigures& d : f.deathCauses)
     deaths.push_back(
         {{"seconds", d.seconds}, {"run_seconds", d.runSeconds}, {"block_value", d.blockValue}, {"snake_length", d.snakeLength}, {"score", d.score}});
-  return {
+  nlohmann::json report = {
       {"frames", f.frames},
       {"game_seconds", f.gameSeconds},
       {"wall_seconds", f.wallSeconds},
       {"first_frame_ms", f.firstFrameMs},
       {"state", f.state},
+      {"board", f.board},
+      {"run_over", f.runOver},
       {"balls", f.balls},
       {"head_y", f.headY ? nlohmann::json(*f.headY) : nlohmann::json(nullptr)},
       {"camera_y", f.cameraY ? nlohmann::json(*f.cameraY) : nlohmann::json(nullptr)},
@@ -117,6 +119,10 @@ nlohmann::json MakeReport(const RunFigures& f) {
       {"balls_collected", f.ballsCollected},
       {"length_per_second", f.lengthPerSecond},
   };
+  using Verified = RunFigures::Verified;
+  if (f.verified != Verified::Unasked)
+    report["verified"] = f.verified == Verified::Pending ? nlohmann::json("pending") : nlohmann::json(f.verified == Verified::Yes);
+  return report;
 }
 
 bool WriteReport(const std::string& path, const nlohmann::json& report, std::string& error) {

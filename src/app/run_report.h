@@ -45,6 +45,12 @@ struct RunFigures {
 
   // The game at the end of the run, read from the scene.
   int state = 0;  // 0 menu, 1 playing, -1 game over
+  std::string board = "main";  // the leaderboard its score goes to
+  bool runOver = false;        // it ended on its game-over screen
+  // A challenge run sent to a service: verified, refused or still pending; Unasked when no
+  // verifier answered (none asked, the local service, or no answer at all).
+  enum class Verified { Unasked, Yes, No, Pending };
+  Verified verified = Verified::Unasked;
   int balls = 0;
   std::optional<double> headY;  // none without a head
   std::optional<double> cameraY;  // the main camera's height; none without a camera

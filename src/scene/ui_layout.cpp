@@ -25,8 +25,10 @@
 #include "scene/ui_elements.h"
 #include "ui/gdpr_pop_up_ui.h"
 #include "ui/paused_panel.h"
+#include "session/daily_run.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
+#include "ui/daily_status_line.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {
@@ -128,6 +130,16 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
     if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) m->StartGame();
   });
   out.tapToPlay = tap;
+  // The day's challenge, over the tap area, at the foot of the screen, away from where a tap
+  // starts a run: a fresh game plays it (the runner starts one). The player's standing of the
+  // day shows under the best score.
+  Button* daily = PillButton(start->transform(), "DailyChallenge", "DAILY CHALLENGE", kQuiet, kBottom, {0, 120}, {560, 110});
+  daily->onClick.AddListener([session] {
+    if (MainLoop* m = session.Get(); m && m->GetGameState() == GameState::Menu) DailyRun::launchRequested = true;
+  });
+  GameObject* standing = Element(start->transform(), "DailyStanding", kTop, {0, -862}, {900, 56});
+  standing->AddComponent<DailyStatusLine>()->line =
+      Figure(standing->transform(), "Text", "", 38, kCentre, {0, 0}, {900, 56}, kGold, 4);
   loop.StartGameUI = start;
 
   GameObject* over = Page(root, "GameOverUI");
@@ -143,6 +155,12 @@ UiLayout BuildUiLayout(MainLoop& loop, ScoreManager& score) {
   Label(newBest->transform(), "Text", "NEW BEST!", 76, kCentre, {0, 0}, {600, 90}, kGold, 6);
   Pulse(newBest);
   loop.GameOverNewBest = newBest;
+  // A challenge run's verdict: "VERIFYING..." until the service has replayed it, then its rank.
+  GameObject* verdict = Element(o, "DailyVerdict", kTop, {0, -1150}, {1000, 80});
+  auto* verdictLine = verdict->AddComponent<DailyStatusLine>();
+  verdictLine->where = DailyStatusLine::Where::GameOver;
+  verdictLine->line = Figure(verdict->transform(), "Text", "", 56, kCentre, {0, 0}, {1000, 80}, kGold, 5);
+  verdict->SetActive(DailyRun::Playing());
   GameObject* coins = Element(o, "Coins", kTop, {0, -1040}, {500, 100});
   Picture(coins->transform(), "Coin", "IconCoin", kGold, kCentre, {-120, 0}, {84, 84});
   loop.GameOverCoins = Figure(coins->transform(), "Paid", "+0", 70, kCentre, {50, 0}, {260, 100}, kGold, 5);

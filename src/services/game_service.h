@@ -33,10 +33,27 @@ struct LeaderboardPage {
   std::optional<int64_t> ownRank, ownBest;  // none before the player's first score on the board
 };
 
+// What became of a run sent with its replay to a challenge board.
+struct RunStatus {
+  enum class State {
+    Pending,     // sent; the service has not finished checking it
+    Verified,    // replayed by the service and ranked: best and rank
+    Refused,     // the service refused it (or its upload): reason
+    Unverified,  // ranked by a service that cannot replay runs (the local one): best and rank
+    Failed,      // not sent, or no answer: reason
+  };
+  State state = State::Pending;
+  int64_t best = 0, rank = 0;
+  std::string reason;  // never holds a secret
+  bool settled = false;  // the last word: no more updates come (a pending run that timed out too)
+};
+
 class GameService {
  public:
   using Done = std::function<void(const ServiceResult&)>;
   using PageDone = std::function<void(const ServiceResult&, const LeaderboardPage&)>;
+  // Called at each change of the run's status, the last time with `settled` set.
+  using RunDone = std::function<void(const RunStatus&)>;
 
   virtual ~GameService() = default;
 
@@ -51,6 +68,9 @@ class GameService {
   virtual void SignIn(std::string name, Done done) = 0;
   // Needs a signed-in player; otherwise fails.
   virtual void SubmitScore(std::string board, int64_t score, int64_t context, Done done) = 0;
+  // Sends a challenge run: its claimed score and its replay file's bytes. Needs a signed-in
+  // player. The network client polls the run's status until the service has replayed it.
+  virtual void SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) = 0;
   // The best `limit` players of the board and the player's own rank and best.
   virtual void LoadLeaderboard(std::string board, int limit, PageDone done) = 0;
 

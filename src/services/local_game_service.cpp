@@ -64,6 +64,29 @@ std::optional<std::string> StoredName(sqlite3* db, std::string& error) {
   return std::nullopt;
 }
 
+bool PutRun(sqlite3* db, const std::string& board, const std::string& name, int64_t score, int64_t context,
+            std::string& error) {
+  Statement put(db, "INSERT INTO runs (board, name, score, context) VALUES (?1, ?2, ?3, ?4)");
+  put.Bind(1, board).Bind(2, name).Bind(3, score).Bind(4, context).Step();
+  if (put.Failed()) error = put.Error();
+  return !put.Failed();
+}
+
+// The player's best on the board and its rank (ties share one); none before a first run there.
+bool OwnStanding(sqlite3* db, const std::string& board, const std::string& name, std::optional<int64_t>& best,
+                 std::optional<int64_t>& rank, std::string& error) {
+  Statement own(db, "SELECT best, (SELECT COUNT(*) FROM (SELECT MAX(score) AS b FROM runs WHERE board = ?1"
+                    " GROUP BY name) WHERE b > best) FROM (SELECT MAX(score) AS best FROM runs"
+                    " WHERE board = ?1 AND name = ?2) WHERE best IS NOT NULL");
+  own.Bind(1, board).Bind(2, name);
+  if (own.Step()) {
+    best = own.Int(0);
+    rank = own.Int(1) + 1;
+  }
+  if (own.Failed()) error = own.Error();
+  return !own.Failed();
+}
+
 }  // namespace
 
 LocalGameService::LocalGameService(std::filesystem::path file)
@@ -142,17 +165,31 @@ void LocalGameService::SubmitScore(std::string board, int64_t score, int64_t con
   }
   worker_->Post([this, board, score, context, name = name_] {
     std::string error;
-    ServiceResult result{true, ""};
-    if (sqlite3* db = Db(error)) {
-      Statement put(db, "INSERT INTO runs (board, name, score, context) VALUES (?1, ?2, ?3, ?4)");
-      put.Bind(1, board).Bind(2, name).Bind(3, score).Bind(4, context).Step();
-      if (put.Failed()) result = Failure(put.Error());
-    } else {
-      result = Failure(error);
-    }
-    return result;
+    sqlite3* db = Db(error);
+    return db && PutRun(db, board, name, score, context, error) ? ServiceResult{true, ""} : Failure(error);
   }, [done](const ServiceResult& result) {
     if (done) done(result);
+  });
+}
+
+void LocalGameService::SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) {
+  (void)replay;
+  if (!signedIn_) {
+    worker_->PostAnswer([done] { if (done) done(RunStatus{RunStatus::State::Failed, 0, 0, "not signed in", true}); });
+    return;
+  }
+  worker_->Post([this, board, score, name = name_] {
+    std::string error;
+    RunStatus status{RunStatus::State::Unverified, 0, 0, "", true};
+    sqlite3* db = Db(error);
+    std::optional<int64_t> best, rank;
+    if (!db || !PutRun(db, board, name, score, 0, error) || !OwnStanding(db, board, name, best, rank, error) || !best)
+      return RunStatus{RunStatus::State::Failed, 0, 0, error.empty() ? "the run was not kept" : error, true};
+    status.best = *best;
+    status.rank = *rank;
+    return status;
+  }, [done](const RunStatus& status) {
+    if (done) done(status);
   });
 }
 
@@ -174,17 +211,8 @@ void LocalGameService::LoadLeaderboard(std::string board, int limit, PageDone do
         page.top.push_back(std::move(e));
       }
       if (top.Failed()) result = Failure(top.Error());
-      if (result.ok && !name.empty()) {
-        Statement own(db, "SELECT best, (SELECT COUNT(*) FROM (SELECT MAX(score) AS b FROM runs WHERE board = ?1"
-                          " GROUP BY name) WHERE b > best) FROM (SELECT MAX(score) AS best FROM runs"
-                          " WHERE board = ?1 AND name = ?2) WHERE best IS NOT NULL");
-        own.Bind(1, board).Bind(2, name);
-        if (own.Step()) {
-          page.ownBest = own.Int(0);
-          page.ownRank = own.Int(1) + 1;
-        }
-        if (own.Failed()) result = Failure(own.Error());
-      }
+      if (result.ok && !name.empty() && !OwnStanding(db, board, name, page.ownBest, page.ownRank, error))
+        result = Failure(error);
     } else {
       result = Failure(error);
     }

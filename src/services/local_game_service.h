@@ -28,6 +28,9 @@ class LocalGameService : public GameService {
   void SignIn(std::string name, Done done) override;
   void SubmitScore(std::string board, int64_t score, int64_t context, Done done) override;
   void LoadLeaderboard(std::string board, int limit, PageDone done) override;
+  // Ranks the run on its board at once, as a score: this machine cannot prove a replay to
+  // anyone, so the answer is Unverified (and the replay is not kept).
+  void SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) override;
   void Poll() override { worker_->Poll(); }
   void Drain() override { worker_->Drain(); }
 

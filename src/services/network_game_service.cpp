@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/core/atomic_file.h"
 #include "platform/services/http_client.h"
@@ -23,16 +24,21 @@ using Player = NetworkGameService::Player;
 constexpr size_t kMaxTokenFileBytes = 64 * 1024;
 constexpr size_t kMaxErrorCharacters = 160;
 
+// A text of the service's own, fit for one line: cut short, no control characters.
+std::string Quoted(std::string reason) {
+  if (reason.size() > kMaxErrorCharacters) reason = reason.substr(0, kMaxErrorCharacters) + "...";
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  return reason;
+}
+
 // A bad answer, in one line: the status and the service's own reason when it gave one. Only
 // the "error" field of the body is quoted, cut short; nothing of what was sent.
 std::string AnswerError(const Http::Response& r) {
   if (r.status == 0) return r.error;
   std::string reason;
   json body = json::parse(r.body, nullptr, false);
-  if (body.is_object() && body.contains("error") && body["error"].is_string()) reason = body["error"].get<std::string>();
-  if (reason.size() > kMaxErrorCharacters) reason = reason.substr(0, kMaxErrorCharacters) + "...";
-  for (char& c : reason)
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  if (body.is_object() && body.contains("error") && body["error"].is_string()) reason = Quoted(body["error"].get<std::string>());
   return "the leaderboard service answered " + std::to_string(r.status) + (reason.empty() ? "" : ": " + reason);
 }
 
@@ -66,6 +72,7 @@ bool IsBoard(const std::string& board) {
   return true;
 }
 
+// Player and run ids: 32 hexadecimal digits.
 bool IsPlayerId(const std::string& id) {
   if (id.size() != 32) return false;
   for (char c : id)
@@ -130,6 +137,56 @@ bool StorePlayer(const std::filesystem::path& file, const std::string& server, c
 }
 
 ServiceResult Fail(std::string error) { return ServiceResult{false, std::move(error)}; }
+
+RunStatus RunFailed(std::string reason) { return RunStatus{RunStatus::State::Failed, 0, 0, std::move(reason), true}; }
+
+// The answer to the upload: the run's id, or the status to report at once.
+struct Upload {
+  std::string runId;
+  RunStatus status;
+  bool unknownPlayer = false;
+};
+
+Upload ReadUpload(const Http::Response& r) {
+  Upload up;
+  up.unknownPlayer = r.status == 401;
+  if (r.status == 0 || r.status >= 500) {
+    up.status = RunFailed(AnswerError(r));
+  } else if (r.status != 202) {
+    // The service looked at the run and would not take it (a bad score, another day, too large).
+    up.status = RunStatus{RunStatus::State::Refused, 0, 0, AnswerError(r), true};
+  } else if (std::optional<json> body = Object(r);
+             !body || !body->contains("run_id") || !(*body)["run_id"].is_string() ||
+             !IsPlayerId((*body)["run_id"].get<std::string>()) || !body->contains("status") ||
+             (*body)["status"] != "pending" || !body->contains("status_url") || !(*body)["status_url"].is_string()) {
+    up.status = RunFailed(Malformed("a run") + " (it needs a run id of 32 hexadecimal digits and the status pending)");
+  } else {
+    up.runId = (*body)["run_id"].get<std::string>();
+  }
+  return up;
+}
+
+// The answer to a status request; a pending status that is not settled asks again later.
+RunStatus ReadRunStatus(const Http::Response& r) {
+  using State = RunStatus::State;
+  if (r.status == 404) return RunFailed("the leaderboard service does not know the run");
+  // A service that is down for a moment is asked again.
+  if (r.status == 0 || r.status >= 500) return RunStatus{State::Pending, 0, 0, AnswerError(r), false};
+  std::optional<json> body = r.status == 200 ? Object(r) : std::nullopt;
+  if (r.status != 200) return RunFailed(AnswerError(r));
+  const json status = body && body->contains("status") ? (*body)["status"] : json();
+  if (status == "pending") return RunStatus{};
+  if (status == "verified") {
+    const std::optional<int64_t> best = Whole(*body, "best", 0), rank = Whole(*body, "rank", 1);
+    if (best && rank) return RunStatus{State::Verified, *best, *rank, "", true};
+  } else if (status == "refused") {
+    const auto reason = body->find("reason");
+    if (reason != body->end() && reason->is_string())
+      return RunStatus{State::Refused, 0, 0, Quoted(reason->get<std::string>()), true};
+  }
+  return RunFailed(Malformed("a run's status") +
+                   " (it needs pending, verified with a whole best and a rank from 1, or refused with a reason)");
+}
 
 }  // namespace
 
@@ -258,6 +315,59 @@ void NetworkGameService::LoadLeaderboard(std::string board, int limit, PageDone 
   }, [done](const std::pair<ServiceResult, LeaderboardPage>& answer) {
     if (done) done(answer.first, answer.second);
   });
+}
+
+void NetworkGameService::SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) {
+  if (!signedIn_ || !IsBoard(board) || score < 0) {
+    const std::string why = !signedIn_ ? "not signed in" : score < 0 ? "a negative score" : "not a leaderboard name: " + board;
+    worker_->PostAnswer([done, why] { if (done) done(RunFailed(why)); });
+    return;
+  }
+  worker_->Post([board, score, replay = std::move(replay), server = server_, token = player_.token] {
+    return ReadUpload(Http::Post(server, "/v1/leaderboards/" + board + "/runs?score=" + std::to_string(score), replay,
+                                 "application/x-korvane-replay", Bearer(token)));
+  }, [this, done](const Upload& up) {
+    if (up.unknownPlayer) signedIn_ = false;  // the service no longer knows the token
+    if (up.runId.empty()) {
+      if (done) done(up.status);
+      return;
+    }
+    if (done) done(RunStatus{});
+    Follow(up.runId, done);
+  });
+}
+
+void NetworkGameService::Follow(std::string runId, RunDone done) {
+  const Clock::time_point now = Clock::now();
+  pendingRuns_.push_back(
+      std::make_shared<PendingRun>(PendingRun{std::move(runId), std::move(done), now + polling_.interval, now + polling_.limit}));
+}
+
+void NetworkGameService::Poll() {
+  worker_->Poll();
+  const Clock::time_point now = Clock::now();
+  // A copy: an answer delivered by the poll above may follow another run.
+  for (const std::shared_ptr<PendingRun>& run : std::vector(pendingRuns_)) {
+    if (run->asking) continue;
+    if (now >= run->deadline) {
+      std::erase(pendingRuns_, run);
+      if (run->done) run->done(RunStatus{RunStatus::State::Pending, 0, 0, "no answer in the time allowed", true});
+    } else if (now >= run->next) {
+      AskStatus(run);
+    }
+  }
+}
+
+void NetworkGameService::AskStatus(const std::shared_ptr<PendingRun>& run) {
+  run->asking = true;
+  worker_->Post([server = server_, id = run->id] { return ReadRunStatus(Http::Get(server, "/v1/runs/" + id)); },
+                [this, run](const RunStatus& status) {
+                  run->asking = false;
+                  run->next = Clock::now() + polling_.interval;
+                  if (!status.settled) return;
+                  std::erase(pendingRuns_, run);
+                  if (run->done) run->done(status);
+                });
 }
 
 }  // namespace korvane

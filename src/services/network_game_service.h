@@ -3,9 +3,11 @@
 // back from Poll on the main thread. The player's token is a secret: it lives in the data
 // directory ("leaderboard_token.json", readable by its owner only), per server address, and is
 // never logged, shown or put into an error message.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "services/game_service.h"
 #include "services/service_worker.h"
@@ -26,7 +28,10 @@ class NetworkGameService : public GameService {
   void SignIn(std::string name, Done done) override;
   void SubmitScore(std::string board, int64_t score, int64_t context, Done done) override;
   void LoadLeaderboard(std::string board, int limit, PageDone done) override;
-  void Poll() override { worker_->Poll(); }
+  // Uploads the replay, then asks for the run's status every `RunPolling::interval` until the
+  // service has an answer, for at most `RunPolling::limit`: then the run stays pending.
+  void SubmitRun(std::string board, int64_t score, std::string replay, RunDone done) override;
+  void Poll() override;
   void Drain() override { worker_->Drain(); }
   // A request still out when the service goes is left to its deadline, on the worker alone.
   bool DrainFor(std::chrono::milliseconds limit) override { return worker_->Drain(limit); }
@@ -35,7 +40,26 @@ class NetworkGameService : public GameService {
     std::string id, name, token;
   };
 
+  struct RunPolling {
+    std::chrono::milliseconds interval{1000};
+    std::chrono::milliseconds limit{120000};
+  };
+  void SetRunPolling(RunPolling polling) { polling_ = polling; }
+
  private:
+  using Clock = std::chrono::steady_clock;
+  // A run the service is still checking. Main thread.
+  struct PendingRun {
+    std::string id;
+    RunDone done;
+    Clock::time_point next, deadline;
+    bool asking = false;  // a status request is out
+  };
+  void Follow(std::string runId, RunDone done);
+  void AskStatus(const std::shared_ptr<PendingRun>& run);
+
+  RunPolling polling_;
+  std::vector<std::shared_ptr<PendingRun>> pendingRuns_;
   std::string server_;
   std::filesystem::path tokenFile_;
   bool signedIn_ = false;  // main thread

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "session/best_score.h"
+#include "session/daily_run.h"
 #include "session/game_events.h"
 #include "session/layer_names.h"
 #include "services/game_services.h"
@@ -148,7 +150,9 @@ void MainLoop::Start() {
 
   // Before the first frame rather than at creation: the reward panel is built after the
   // controller. The heartbeat's first stamp is a second away, so the time away is intact.
-  CheckMiner();
+  // A challenge pays no offline reward: it reckons from the wall clock, which a replay of the
+  // run played later would not meet; the next scene of normal play pays it.
+  if (!DailyRun::Playing()) CheckMiner();
   SplashAdCall();
   // After the pages are built: the switches show the stored settings, and a player who once
   // opened the leaderboard is signed in again.
@@ -207,6 +211,9 @@ void MainLoop::SplashAdCall() {
   }
   pauseFireOnLowFrameRate = gameConfig.pauseFireOnLowFrameRate;
   lowerTargetOnLowFrameRate = gameConfig.lowerTargetOnLowFrameRate;
+  // A challenge starts its run at once: the menu's demo would make the field depend on how
+  // long the player waited.
+  if (DailyRun::Playing() && GetGameState() == GameState::Menu) StartGame();
 }
 
 void MainLoop::IntroStepA() {
@@ -283,6 +290,11 @@ void MainLoop::revealGameOverScreen() {
 }
 
 void MainLoop::ContinueGame() {
+  // After a challenge's one life the game plays normally, on a field of chance again.
+  if (DailyRun::Playing() && !inMenu) {
+    DailyRun::Leave();
+    Random::Seed((static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
+  }
   for (const char* id : {"GameOverReveal", "GameOverCountDown", "ReviveOpenAnim", "ReviveLoopAnim", "NotificationsAnim"})
     Tweens::Kill(id);
   forceRestartSkyboxAnimIfNeeded();
@@ -331,6 +343,7 @@ void MainLoop::programScoreAnim() {
 
 void MainLoop::reviveNow(bool ifrecord) {
   if (GetGameState() != GameState::GameOver) return;  // a late video end after the screen went
+  if (DailyRun::Playing()) return;                     // a challenge has one life
   for (const char* id : {"GameOverReveal", "GameOverCountDown", "ReviveLoopAnim", "ReviveOpenAnim"}) Tweens::Kill(id);
   fadeCanvas(GameOverUI.Get(), 1, 0, 0.5f);
   Show(ContinueGameUI, false);

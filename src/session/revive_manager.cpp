@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
+#include "session/daily_run.h"
 #include "session/main_loop.h"
 
 namespace korvane {
@@ -26,7 +27,8 @@ const GameConfig* Config() {
 
 void ReviveManager::Awake() {
   if (!RegisterInstance(this)) return;
-  if (const GameConfig* config = Config(); config && !config->withRevives) {
+  // A challenge has one life, the same for everyone.
+  if (const GameConfig* config = Config(); (config && !config->withRevives) || DailyRun::Playing()) {
     Show(buyButton, false);
     Show(watchButton, false);
   }
@@ -36,7 +38,7 @@ void ReviveManager::OnEnable() {
   const GameConfig* config = Config();
   if (!config) return;
   if (!config->withAds) Show(watchButton, false);
-  if (!config->withRevives) return;
+  if (!config->withRevives || DailyRun::Playing()) return;
   Transform& t = transform();
   Vector3 at = t.localPosition();
   at.x = Shown(buyButton) && Shown(watchButton) ? 5 : 0;

@@ -1,6 +1,7 @@
 // The snake's side of a counted block contact: the head leaves, the chain is re-headed on
 // the trail, and the loss of the last ball ends the run (or reloads the menu's demo).
 #include "session/best_score.h"
+#include "session/daily_run.h"
 #include "session/game_events.h"
 #include "persistence/player_data_manager.h"
 #include "session/main_loop.h"
@@ -40,7 +41,8 @@ bool Paddle::Hit(Ball* ball, const Ref<Block>& block, uint64_t placement) {
     const auto& profile = PlayerDataManager::playerData;
     if (BestScore::StoreIfHigher(score) && profile && profile->NumberOfGamesCounter > 14)
       if (OptionsUI* options = session ? session->OptionsPage.Get() : nullptr) options->OnClickRateUs();
-    OptionsUI::SubmitScore(score);
+    // A challenge run goes to its board with its replay, once the recording is whole (the runner).
+    if (!DailyRun::Playing()) OptionsUI::SubmitScore(score);
     if (PlayerManager* wallet = PlayerManager::Instance()) wallet->updateMoney(score);
     GameEvents::OnRunEnded.Fire(score);
     lastPositionForRevive = transform().position();

@@ -31,6 +31,10 @@ class HandService : public GameService {
     submitted.push_back(score);
     if (done) done(ServiceResult{true, ""});
   }
+  void SubmitRun(std::string board, int64_t score, std::string, RunDone done) override {
+    runs.push_back({board, score});
+    if (done) done(RunStatus{RunStatus::State::Unverified, score, 1, "", true});
+  }
   void LoadLeaderboard(std::string, int, PageDone done) override {
     ++loads;
     LeaderboardPage page;
@@ -52,6 +56,7 @@ class HandService : public GameService {
 
   bool signedIn = false;
   bool loadFails = false;
+  std::vector<std::pair<std::string, int64_t>> runs;
   int loads = 0;
   std::vector<std::pair<std::string, Done>> signIns;
   std::vector<int64_t> submitted;

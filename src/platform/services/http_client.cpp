@@ -94,7 +94,8 @@ std::string Reason(httplib::Error e, bool tooLarge, bool expired, Clock::duratio
   }
 }
 
-Response Send(std::string_view baseUrl, const std::string& path, const std::string* json,
+// A GET without a body, a POST with one of its type.
+Response Send(std::string_view baseUrl, const std::string& path, const std::string* sentBody, std::string_view contentType,
               const std::vector<Header>& headers) {
   Response out;
   if (std::string why; !IsBaseUrl(baseUrl, &why)) {
@@ -108,12 +109,12 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   client.set_read_timeout(kReadSeconds, 0);
   client.set_write_timeout(kReadSeconds, 0);
   httplib::Request request;
-  request.method = json ? "POST" : "GET";
+  request.method = sentBody ? "POST" : "GET";
   request.path = path;
   for (const Header& h : headers) request.headers.emplace(h.name, h.value);
-  if (json) {
-    request.headers.emplace("Content-Type", "application/json");
-    request.body = *json;
+  if (sentBody) {
+    request.headers.emplace("Content-Type", std::string(contentType));
+    request.body = *sentBody;
   }
   // The body is taken as it comes, and refused once it is larger than allowed: a gigabyte never
   // reaches memory.
@@ -167,12 +168,17 @@ bool IsBaseUrl(std::string_view url, std::string* why) {
 }
 
 Response Get(std::string_view baseUrl, const std::string& path, const std::vector<Header>& headers) {
-  return Send(baseUrl, path, nullptr, headers);
+  return Send(baseUrl, path, nullptr, {}, headers);
 }
 
 Response PostJson(std::string_view baseUrl, const std::string& path, const std::string& json,
                   const std::vector<Header>& headers) {
-  return Send(baseUrl, path, &json, headers);
+  return Send(baseUrl, path, &json, "application/json", headers);
+}
+
+Response Post(std::string_view baseUrl, const std::string& path, const std::string& body, std::string_view contentType,
+              const std::vector<Header>& headers) {
+  return Send(baseUrl, path, &body, contentType, headers);
 }
 
 }  // namespace korvane::Http

@@ -28,6 +28,9 @@ struct Header {
 Response Get(std::string_view baseUrl, const std::string& path, const std::vector<Header>& headers = {});
 Response PostJson(std::string_view baseUrl, const std::string& path, const std::string& json,
                   const std::vector<Header>& headers = {});
+// A POST of any body, sent as it is (a replay file's bytes).
+Response Post(std::string_view baseUrl, const std::string& path, const std::string& body, std::string_view contentType,
+              const std::vector<Header>& headers = {});
 
 // Whether `url` has the form Get and PostJson take; `why` says what is wrong otherwise.
 bool IsBaseUrl(std::string_view url, std::string* why = nullptr);
