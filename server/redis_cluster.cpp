@@ -1,6 +1,7 @@
 #include "server/redis_cluster.h"
 
 #include <hiredis/hiredis.h>
+#include <openssl/evp.h>
 
 #include <charconv>
 #include <cstring>
@@ -51,7 +52,40 @@ uint16_t KeySlot(std::string_view key) {
   return static_cast<uint16_t>(Crc16(key) % kClusterSlots);
 }
 
-RedisRouter::RedisRouter(std::vector<RedisEndpoint> seeds, bool cluster) : cluster_(cluster), seeds_(std::move(seeds)) {
+RedisScript::RedisScript(const char* text) : body(text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(text, std::strlen(text), digest, &length, EVP_sha1(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (unsigned int i = 0; i < length; ++i) {
+    sha1 += kHex[digest[i] >> 4];
+    sha1 += kHex[digest[i] & 15];
+  }
+}
+
+RedisReply RedisRouter::Command(std::string_view key, const std::vector<std::string>& args, bool write) {
+  RedisReply reply = Call(key, RedisCommand(args), write);
+  if (reply->type == REDIS_REPLY_ERROR && std::strncmp(reply->str, "NOSCRIPT", 8) != 0)
+    throw StoreError("redis: " + std::string(reply->str, reply->len).substr(0, 200));
+  return reply;
+}
+
+RedisReply RedisRouter::Run(const RedisScript& script, const std::vector<std::string>& keysAndArgs, int keys, bool write) {
+  std::vector<std::string> args{"EVALSHA", script.sha1, std::to_string(keys)};
+  args.insert(args.end(), keysAndArgs.begin(), keysAndArgs.end());
+  RedisReply reply = Command(keysAndArgs.front(), args, write);
+  if (reply->type != REDIS_REPLY_ERROR) return reply;  // else NOSCRIPT
+  args[0] = "EVAL";
+  args[1] = script.body;
+  return Command(keysAndArgs.front(), args, write);
+}
+
+RedisRouter::RedisRouter(const StoreAddress& address)
+    : cluster_(address.kind == StoreAddress::Kind::RedisCluster), seeds_([&] {
+        std::vector<RedisEndpoint> seeds;
+        for (const auto& [host, port] : address.nodes) seeds.push_back({host, port});
+        return seeds;
+      }()) {
   if (!cluster_) {
     slots_.fill(NodeAt(seeds_.front().host, seeds_.front().port));
     return;

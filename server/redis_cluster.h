@@ -28,15 +28,29 @@ struct RedisEndpoint {
   int port = 0;
 };
 
+// A Lua script, sent by its SHA-1: EVALSHA carries 40 characters instead of the body.
+struct RedisScript {
+  explicit RedisScript(const char* text);
+  const char* body;
+  std::string sha1;
+};
+
 class RedisRouter {
  public:
-  // `cluster`: learn the slot map from these seeds (CLUSTER SLOTS) and follow MOVED and ASK;
-  // writes then wait for one replica of their master. Otherwise the one server holds every slot.
-  RedisRouter(std::vector<RedisEndpoint> seeds, bool cluster);
+  // A cluster (redis-cluster://): the slot map learnt from its seeds (CLUSTER SLOTS), MOVED and
+  // ASK followed, and writes answered once one replica of their master has them. Otherwise the
+  // one server holds every slot.
+  explicit RedisRouter(const StoreAddress& address);
 
   // Sends one command (RedisCommand) to the master of `key`'s slot. Throws StoreError when it
-  // could not be done: a cluster's calls are tried again over a failover for a bounded time.
+  // could not be done. A broken connection is tried once more, and a cluster's calls again over
+  // a failover for a bounded time: every caller's command must be safe to repeat.
   RedisReply Call(std::string_view key, const std::string& command, bool write);
+  // Call, with an error reply thrown as StoreError (NOSCRIPT excepted, for Run).
+  RedisReply Command(std::string_view key, const std::vector<std::string>& args, bool write = false);
+  // The script on its first `keys` arguments, routed by the first; its body is sent once to a
+  // node that does not have it yet (a new master after a failover, a restarted server).
+  RedisReply Run(const RedisScript& script, const std::vector<std::string>& keysAndArgs, int keys, bool write);
   bool cluster() const { return cluster_; }
 
  private:
@@ -47,7 +61,7 @@ class RedisRouter {
   bool RefreshFrom(const RedisEndpoint& endpoint);
 
   const bool cluster_;
-  std::vector<RedisEndpoint> seeds_;
+  const std::vector<RedisEndpoint> seeds_;
   std::shared_mutex mutex_;  // guards the two below
   std::map<std::pair<std::string, int>, std::shared_ptr<RedisNode>> nodes_;
   std::array<std::shared_ptr<RedisNode>, kClusterSlots> slots_;

@@ -1,7 +1,6 @@
 #include "server/redis_store.h"
 
 #include <hiredis/hiredis.h>
-#include <openssl/evp.h>
 
 #include <charconv>
 #include <cmath>
@@ -66,53 +65,14 @@ const redisReply* Element(const redisReply* r, size_t i) {
   return r->element[i];
 }
 
-// Scripts go by their SHA-1; a node that does not have one yet (a new master after a failover)
-// answers NOSCRIPT and gets the body once.
-std::string Sha1Hex(std::string_view text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
-}
-
-std::vector<RedisEndpoint> Endpoints(const StoreAddress& address) {
-  std::vector<RedisEndpoint> endpoints;
-  for (const auto& [host, port] : address.nodes) endpoints.push_back({host, port});
-  return endpoints;
-}
-
 }  // namespace
 
 RedisStore::RedisStore(const StoreAddress& address)
-    : router_(std::make_unique<RedisRouter>(Endpoints(address), address.kind == StoreAddress::Kind::RedisCluster)),
-      submit_{kSubmitScript, Sha1Hex(kSubmitScript)},
-      find_{kFindScript, Sha1Hex(kFindScript)} {
+    : router_(std::make_unique<RedisRouter>(address)),
+      submit_(kSubmitScript),
+      find_(kFindScript) {
   Reply reply = Command("", {"CONFIG", "GET", "appendonly"});
   appendOnly_ = reply->type == REDIS_REPLY_ARRAY && reply->elements == 2 && Text(reply->element[1]) == "yes";
-}
-
-// Every call here is safe to repeat, which the router does over a broken connection or a failover.
-RedisStore::Reply RedisStore::Command(std::string_view key, const std::vector<std::string>& args, bool write) {
-  Reply reply = router_->Call(key, RedisCommand(args), write);
-  if (reply->type == REDIS_REPLY_ERROR && std::strncmp(reply->str, "NOSCRIPT", 8) != 0)
-    throw StoreError("redis: " + std::string(reply->str, reply->len).substr(0, 200));
-  return reply;
-}
-
-RedisStore::Reply RedisStore::Run(const Script& script, const std::vector<std::string>& keysAndArgs, bool write) {
-  std::vector<std::string> args{"EVALSHA", script.sha1, "2"};
-  args.insert(args.end(), keysAndArgs.begin(), keysAndArgs.end());
-  Reply reply = Command(keysAndArgs.front(), args, write);
-  if (reply->type != REDIS_REPLY_ERROR) return reply;  // else NOSCRIPT: this node lacks it
-  args[0] = "EVAL";
-  args[1] = script.body;
-  return Command(keysAndArgs.front(), args, write);
 }
 
 template <typename F>

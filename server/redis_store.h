@@ -31,21 +31,20 @@ class RedisStore final : public Store {
   using Reply = RedisReply;
 
  private:
-  // To the node of `key`; `write` when the command changes anything.
-  Reply Command(std::string_view key, const std::vector<std::string>& args, bool write = false);
-  struct Script {
-    const char* body;
-    std::string sha1;  // EVALSHA sends 40 characters instead of the body
-  };
-  Reply Run(const Script& script, const std::vector<std::string>& keysAndArgs, bool write);
+  Reply Command(std::string_view key, const std::vector<std::string>& args, bool write = false) {
+    return router_->Command(key, args, write);
+  }
+  Reply Run(const RedisScript& script, const std::vector<std::string>& keysAndArgs, bool write) {
+    return router_->Run(script, keysAndArgs, 2, write);
+  }
   // A write's result, its outcome noted for Problem().
   template <typename F>
   auto Writing(F&& write);
 
   std::unique_ptr<RedisRouter> router_;
   bool appendOnly_ = false;
-  Script submit_;
-  Script find_;
+  RedisScript submit_;
+  RedisScript find_;
   WriteHealth writes_;
 };
 
