@@ -21,7 +21,8 @@ using namespace korvane::leaderboard;
 using namespace std::chrono_literals;
 
 constexpr const char* kUsage =
-    "usage: korvane-verify --db sqlite:PATH [--workers N] [--game FILE] [--cpu-seconds N] [--memory-mb N]\n";
+    "usage: korvane-verify --db sqlite:PATH|redis://HOST:PORT|redis-cluster://HOST:PORT[,...]\n"
+    "                      [--workers N] [--game FILE] [--cpu-seconds N] [--memory-mb N]\n";
 
 struct VerifyOptions {
   StoreAddress db;
@@ -63,7 +64,7 @@ std::string Parse(const std::vector<std::string>& args, VerifyOptions& o) {
       o.game = v;
     }
   }
-  if (!hasDb) return "--db sqlite:PATH is needed";
+  if (!hasDb) return "--db sqlite:PATH, redis://HOST:PORT or redis-cluster://HOST:PORT[,...] is needed";
   return "";
 }
 
