@@ -93,27 +93,25 @@ void RedisPipeline::Send(std::vector<Waiter*>& batch, bool replicated) {
   }
   const bool waitForReplica = writes && replicated;
   if (waitForReplica) redisAppendCommand(context_, "WAIT 1 %s", kReplicaWaitMs);
-  for (Waiter* w : batch) {
-    for (size_t i = 0; i < w->commands->size(); ++i) {
-      void* reply = nullptr;
-      if (redisGetReply(context_, &reply) != REDIS_OK) {
-        const std::string why = context_->errstr;
-        redisFree(context_);
-        context_ = nullptr;
-        return fail(why);
-      }
-      w->replies.emplace_back(static_cast<redisReply*>(reply));
-    }
-  }
-  if (!waitForReplica) return;
-  void* reply = nullptr;
-  if (redisGetReply(context_, &reply) != REDIS_OK) {
+  // The next reply, or nothing once the connection broke (then dropped, to be made again).
+  const auto next = [&]() -> RedisReply {
+    void* reply = nullptr;
+    if (redisGetReply(context_, &reply) == REDIS_OK) return RedisReply(static_cast<redisReply*>(reply));
     const std::string why = context_->errstr;
     redisFree(context_);
     context_ = nullptr;
-    return fail(why);
-  }
-  RedisReply copies(static_cast<redisReply*>(reply));
+    fail(why);
+    return nullptr;
+  };
+  for (Waiter* w : batch)
+    for (size_t i = 0; i < w->commands->size(); ++i) {
+      RedisReply reply = next();
+      if (!reply) return;
+      w->replies.push_back(std::move(reply));
+    }
+  if (!waitForReplica) return;
+  RedisReply copies = next();
+  if (!copies) return;
   if (copies->type == REDIS_REPLY_INTEGER && copies->integer >= 1) return;
   // The writes happened on this server but no replica has them: a failover could lose them.
   for (Waiter* w : batch)

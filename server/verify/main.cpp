@@ -145,7 +145,8 @@ int Verify(const VerifyOptions& o) {
     const std::string name = host + ":" + std::to_string(::getpid()) + ":" + std::to_string(i);
     workers.emplace_back([&, name] { Work(*queue, setup, name, stopping); });
   }
-  std::fprintf(stderr, "korvane-verify: %d verifiers on %s\n", o.workers, o.db.path.c_str());
+  std::fprintf(stderr, "korvane-verify: %d verifiers on %s\n", o.workers,
+               o.db.kind == StoreAddress::Kind::Sqlite ? o.db.path.c_str() : "Redis");
   int signal = 0;
   sigwait(&stopSignals, &signal);
   stopping = true;
