@@ -11,7 +11,6 @@
 #include "level/level_factories.h"
 #include "level/spawner.h"
 #include "platform/camera/camera.h"
-#include "platform/core/app_info.h"
 #include "persistence/player_data_manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -21,6 +20,7 @@
 #include "shop/block_skin.h"
 #include "shop/shop_manager.h"
 #include "shop/skin.h"
+#include "snake/field_view.h"
 #include "snake/paddle.h"
 
 namespace korvane {
@@ -57,11 +57,12 @@ int CheapestAffordableSkin() {
   return best;
 }
 
-Vector2 ScreenSize() {
-  return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
-}
+// The bot's finger is on a screen of its own, the reference screen, whatever the window: a
+// sample of it is converted to the field exactly, so the bot plays the same run on every window
+// (the UI sees it at the same place of the window's screen).
+constexpr Vector2 kScreen{static_cast<float>(FieldView::kWidthPixels), static_cast<float>(FieldView::kHeightPixels)};
 
-Vector2 ScreenCentre() { return ScreenSize() / 2; }
+void Feed(bool down, Vector2 at) { Input::SetPointerOn(down, at, FieldView::kWidthPixels, FieldView::kHeightPixels); }
 
 }  // namespace
 
@@ -118,12 +119,10 @@ float Bot::TargetX(Vector3 head) {
 void Bot::Tap() {
   // Press for one frame, lift, wait: a tap on the tap-to-play or continue control.
   if (framesInState_ % kTapEveryFrames == 0) {
-    Vector2 c = ScreenCentre();
-    Input::SetPointer(true, c.x, c.y);
+    Feed(true, kScreen / 2);
     down_ = true;
   } else if (down_) {
-    Vector2 c = ScreenCentre();
-    Input::SetPointer(false, c.x, c.y);
+    Feed(false, kScreen / 2);
     down_ = false;
   }
 }
@@ -155,16 +154,15 @@ void Bot::Steer() {
     }
     fingerWorldX_ += step;
   }
-  Vector3 screen = camera->WorldToScreenPoint({fingerWorldX_, camPos.y, 0});
-  const Vector2 size = ScreenSize();
-  if (screen.x < size.x * 0.05f || screen.x > size.x * 0.95f) {
+  const Vector3 screen = FieldView::ToReferencePixels(*camera, {fingerWorldX_, camPos.y, 0});
+  if (screen.x < kScreen.x * 0.05f || screen.x > kScreen.x * 0.95f) {
     // The thumb reached the edge: lift it for a frame and put it down again.
-    Input::SetPointer(false, screen.x, screen.y);
+    Feed(false, {screen.x, screen.y});
     down_ = false;
     lifting_ = true;
     return;
   }
-  Input::SetPointer(true, screen.x, screen.y);
+  Feed(true, {screen.x, screen.y});
   down_ = true;
 }
 

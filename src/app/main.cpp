@@ -194,7 +194,7 @@ int Run(int argc, char** argv) {
     if (!file.empty())
       if (std::string error = CheckOutputFile(option, file); !error.empty()) return Fail(error);
 
-  // A replay brings the seed, the screen and the tuning overrides of its run.
+  // A replay brings the seed and the tuning overrides of its run.
   std::optional<Replay> replay;
   const std::string dataDigest = DataDigest(DefaultDataDir());
   if (!cl.replay.empty()) {
@@ -217,7 +217,8 @@ int Run(int argc, char** argv) {
                         : cl.seed   ? *cl.seed
                                     : (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   Random::Seed(seed);
-  AppInfo::SetScreenSize(replay ? replay->header.width : cl.width, replay ? replay->header.height : cl.height);
+  // A replay plays on this run's screen: the game converts its pointer with the recorded screens.
+  AppInfo::SetScreenSize(cl.width, cl.height);
   if (!cl.language.empty()) AppInfo::SetSystemLanguageOverride(cl.language);
 
   // A window when there is a display; without one, the headless demo and its screenshot.

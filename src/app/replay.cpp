@@ -63,7 +63,18 @@ bool ReplayRecorder::Start(const std::filesystem::path& file, const ReplayHeader
 
 void ReplayRecorder::EndFrame(uint64_t hash) {
   if (!recording()) return;
-  writer_.WriteFrame(Time::unscaledDeltaTime(), AppInfo::ScreenWidth(), AppInfo::ScreenHeight(), pointer_, steps_);
+  // A frame's size is the screen its pointer was sampled on (the autoplayer's is its own), so
+  // that the replay converts the pointer as the run did. A step sampled on another screen (a
+  // resize between a press and the step that saw it) is put on the frame's.
+  int w = pointer_.screenWidth, h = pointer_.screenHeight;
+  if (w <= 0 || h <= 0) {
+    w = AppInfo::ScreenWidth();
+    h = AppInfo::ScreenHeight();
+  }
+  for (PointerSample& s : steps_)
+    if (s.screenWidth > 0 && s.screenHeight > 0 && (s.screenWidth != w || s.screenHeight != h))
+      s.position = Input::OnScreen(s, w, h);
+  writer_.WriteFrame(Time::unscaledDeltaTime(), w, h, pointer_, steps_);
   if ((frames_ + 1) % checkpointFrames_ == 0) writer_.WriteCheckpoint(frames_, hash);
   ++frames_;
 }
@@ -85,7 +96,11 @@ ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {
       sample = replay_.steps[f.firstStep + stepsSeen_++];
     } else {
       ++stepsSeen_;  // a step the recording did not have: EndFrame tells
+      return;
     }
+    // On the screen it was recorded on, whatever this one is.
+    sample.screenWidth = f.width;
+    sample.screenHeight = f.height;
   });
 }
 
@@ -93,10 +108,8 @@ ReplayPlayer::~ReplayPlayer() { Input::SetSnapshotHook({}); }
 
 float ReplayPlayer::BeginFrame() {
   if (done()) return 0;
-  const ReplayFrame& f = replay_.frames[next_];
-  if (f.width != AppInfo::ScreenWidth() || f.height != AppInfo::ScreenHeight()) AppInfo::SetScreenSize(f.width, f.height);
   stepsSeen_ = 0;
-  return f.deltaSeconds;
+  return replay_.frames[next_].deltaSeconds;
 }
 
 void ReplayPlayer::EndFrame(uint64_t hash) {

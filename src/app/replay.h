@@ -2,8 +2,9 @@
 // Recording a run and playing it back. The recorder sees the pointer at every frame's and every
 // fixed step's snapshot (the input layer's snapshot hook) and writes each frame with its steps
 // when the frame ends; the player hands those samples back at the same frames and steps, with
-// the recorded frame times and screen sizes, so that the same seed, data and version give the
-// same game, and compares the state hash at every checkpoint.
+// the recorded frame times and the screens they were sampled on, so that the same seed, data and
+// version give the same game on any screen (the game converts a pointer with its sample's
+// screen, snake/field_view.h), and compares the state hash at every checkpoint.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -58,7 +59,7 @@ class ReplayPlayer {
   const Replay& replay() const { return replay_; }
   bool done() const { return next_ >= replay_.frames.size(); }
   long long framesPlayed() const { return static_cast<long long>(next_); }
-  // The next frame: sets its screen size and gives its time.
+  // The next frame: gives its time.
   float BeginFrame();
   // After the frame, with the state hash it left: checks its steps and its checkpoint.
   void EndFrame(uint64_t hash);

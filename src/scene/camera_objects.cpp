@@ -8,6 +8,7 @@
 #include "platform/physics/layer_mask.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 #include "snake/camera_follow_controller.h"
+#include "snake/field_view.h"
 #include "snake/side_collider.h"
 
 namespace korvane {
@@ -41,13 +42,12 @@ CameraObjects BuildCameraObjects(TuningFile& snake) {
   out.adapt->cameraComponent = out.camera;
   out.adapt->LeftBoxCollider = left;
   out.adapt->RightBoxCollider = right;
-  out.adapt->TopBoxCollider = top;
   out.adapt->ReadTuning(snake.Record("CameraAdaptSizeToKeepSameWidth"));
-  // On a phone the top wall lies just above the view (a wider screen raises it at start).
+  // The top wall lies just above the reference view (snake/field_view.h), whatever the window.
+  const float ratio = static_cast<float>(FieldView::kHeightPixels) / static_cast<float>(FieldView::kWidthPixels);
   float wpx = static_cast<float>(AppInfo::ScreenWidth());
-  float ratio = wpx > 0 ? static_cast<float>(AppInfo::ScreenHeight()) / wpx : 16.0f / 9.0f;
   out.viewWidth = out.adapt->width;
-  out.viewHeight = out.adapt->width * ratio;
+  out.viewHeight = out.adapt->width * (wpx > 0 ? static_cast<float>(AppInfo::ScreenHeight()) / wpx : ratio);
   top->SetSize({out.adapt->width + 2 * CameraAdaptSizeToKeepSameWidth::kWallThickness, 1, 0});
   // Fire balls rise past the view to chip at the lines the generator has placed ahead
   // (docs/firing.md), and nothing else climbs faster than the camera: the top wall stops nothing.

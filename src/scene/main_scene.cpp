@@ -1,5 +1,8 @@
 #include "scene/main_scene.h"
 
+#include <algorithm>
+
+#include "level/spawner.h"
 #include "persistence/player_data_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/app_info.h"
@@ -96,7 +99,13 @@ void BuildMainScene(SceneTuning& tuning, SceneParts parts) {
   GameObject::Create("PlayerManager")->AddComponent<PlayerManager>();
   GameObject::Create("LocalNotificationManager")->AddComponent<LocalNotificationManager>();
   if (parts.level) {
-    BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
+    const LevelObjects level =
+        BuildLevelObjects(tuning.spawn, loop->mainCamera->transform(), loop->GameCanevas->transform());
+    // A view may show the field between the generator's bottom, where objects are recycled, and
+    // a cell below its top, where lines appear.
+    const Spawner& window = *level.spawner;
+    camera.adapt->maxShownHalfHeight =
+        std::min(-window.windowBottomOffsetInitial, window.windowTopOffset - window.cellSize.y);
     DressLevel();
   }
   GameObject::Create("FieldFeedback")->AddComponent<FieldFeedback>()->Build();

@@ -52,7 +52,7 @@ void ConnectSession() {
   };
   SessionLinks::holdBackFire = [](int32_t steps) { Paddle::pauseAutoFire = steps; };
   SessionLinks::moversPaused = [] { return BallMovement::paused; };
-  SessionLinks::seedSteering = [](Vector2 world) { BallMovement::mousePreviousPos = world; };
+  SessionLinks::seedSteering = [](const PointerSample& pointer) { BallMovement::SeedSteering(pointer); };
   SessionLinks::bonusEverywhere = [] {
     if (SpawnManager* spawn = SpawnManager::Instance()) spawn->bonusDensity = 1;
   };

@@ -229,14 +229,7 @@ void MainLoop::IntroStepA() {
 }
 
 void MainLoop::StartGame() {
-  if (Input::PointerHeld()) {
-    if (!mainCamera) mainCamera = Camera::main();
-    if (Camera* cam = mainCamera.Get()) {
-      Vector2 screen = Input::PointerPosition();
-      Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-      if (SessionLinks::seedSteering) SessionLinks::seedSteering({world.x, world.y});
-    }
-  }
+  if (Input::PointerHeld() && SessionLinks::seedSteering) SessionLinks::seedSteering(Input::Pointer());
   if (auto& profile = PlayerDataManager::playerData) {
     profile->NumberOfGamesCounter = SaturatingAdd(profile->NumberOfGamesCounter, 1);
     PlayerDataManager::SavePlayerData();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 
 namespace korvane {
 
@@ -26,9 +27,9 @@ inline void (*startAutoFire)(int32_t balls) = nullptr;
 inline void (*holdBackFire)(int32_t steps) = nullptr;
 // A menu page has paused the movers.
 inline bool (*moversPaused)() = nullptr;
-// The steering's last finger position, in world units, so that a drag that began on the
-// start control steers without a jump.
-inline void (*seedSteering)(Vector2 world) = nullptr;
+// The steering's last finger position, from the pointer as sampled, so that a drag that began
+// on the start control steers without a jump.
+inline void (*seedSteering)(const PointerSample& pointer) = nullptr;
 // The generator places a bonus wherever it may (the tier's lots of invincibility).
 inline void (*bonusEverywhere)() = nullptr;
 // Blocks switch fire balls to discrete collision while invincible (the tier's switch).

@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/tween/value_tweens.h"
 #include "session/main_loop.h"
+#include "snake/field_view.h"
 #include "snake/paddle.h"
 
 namespace korvane {
@@ -35,12 +36,14 @@ void BallMovement::LookUpParts() {
 
 Vector2 BallMovement::PointerWorldPosition() {
   if (!mainCamera) mainCamera = Camera::main();
-  Vector2 screen = Input::StepPointerPosition();
-  if (Camera* cam = mainCamera.Get()) {
-    Vector3 world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-    return {world.x, world.y};
-  }
-  return screen;
+  const PointerSample pointer = Input::StepPointer();
+  // Measured in the reference view, not the window's: a run steers the same on every screen.
+  if (const Camera* cam = mainCamera.Get()) return FieldView::PointerOnField(*cam, pointer);
+  return pointer.position;
+}
+
+void BallMovement::SeedSteering(const PointerSample& pointer) {
+  if (const Camera* cam = Camera::main()) mousePreviousPos = FieldView::PointerOnField(*cam, pointer);
 }
 
 void BallMovement::SetActive(bool active) {

@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/camera/camera.h"
 #include "platform/core/math.h"
+#include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -32,6 +33,9 @@ class BallMovement : public Component {
   static inline Vector2 mousePreviousPos;
   static inline Vector2 mouseCurrentPos;
   static void ResetStatics();
+  // The start of a run with the finger already down: the first held step measures from where
+  // the pointer is, converted as a step's pointer is.
+  static void SeedSteering(const PointerSample& pointer);
 
   // Reads this class's record of a tuning file over the current values.
   void ReadTuning(TuningRecord& record);

@@ -8,6 +8,7 @@
 #include "snake/ball.h"
 #include "snake/ball_factory.h"
 #include "snake/ball_movement.h"
+#include "snake/field_view.h"
 #include "snake/paddle.h"
 
 namespace korvane {
@@ -83,7 +84,9 @@ void Ball::removeFireBallIfNeeded() {
   if (type != BallType::FireBall || PoolInstanceIsDestroyed()) return;
   if (!mainCamera) mainCamera = Camera::main();
   const Camera* camera = mainCamera.Get();
-  const bool below = camera && camera->WorldToScreenPoint(transform().position()).y < FireBalls::kRemoveBelowPixels;
+  // Below the reference view, whatever the window shows: a taller screen keeps no ball longer.
+  const bool below =
+      camera && FieldView::ToReferencePixels(*camera, transform().position()).y < FireBalls::kRemoveBelowPixels;
   // Tested on every call, so that the next test compares with where this one found the ball.
   const bool settled = settledSinceLastTest();
   if (!below && !settled) return;

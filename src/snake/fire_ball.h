@@ -18,7 +18,8 @@ inline constexpr float kLaunchStaggerSeconds = 0.015f;
 // Where a ball leaves, above `from`, and the upward impulse it gets (mass × units per second).
 inline constexpr float kLaunchHeight = 1;
 inline constexpr float kLaunchImpulse = 90;
-// The off-screen test: its period, and how far below the screen's bottom edge a ball is gone.
+// The off-screen test: its period, and how far below the reference view's bottom edge a ball is
+// gone, in reference pixels (snake/field_view.h).
 inline constexpr float kRemoveTestSeconds = 0.6f;
 inline constexpr float kRemoveBelowPixels = -5;
 // A launched ball that has moved less than this between two tests has come to rest on top of

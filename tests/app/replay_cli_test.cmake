@@ -13,12 +13,6 @@ function(run expected_rc)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-function(state_hash report result)
-  file(READ ${report} json)
-  string(JSON hash GET "${json}" state_hash)
-  set(${result} ${hash} PARENT_SCOPE)
-endfunction()
-
 foreach(variant plain tuned)
   set(tuning)
   if(variant STREQUAL tuned)

@@ -21,16 +21,19 @@ class CameraTest : public SceneFixture {
   }
 };
 
+// What the camera shows follows the window; the walls, which are play, are the reference
+// view's on every screen: a wider screen shows more beside the corridor, not a wider corridor.
 TEST_F(CameraTest, TheCorridorFillsAPhonesWidthAndAWiderScreenShowsMore) {
   struct Case {
     int w, h;
-    float orthographicSize, viewWidth, wallWidth, wallHeight;
+    float orthographicSize, viewWidth;
     bool wide;
   };
   const Case cases[] = {
-      {1080, 1920, 9.6f, 10.8f, 6, 19.2f, false},
-      {1000, 1400, 7.56f, 10.8f, 6, 15.12f, false},  // exactly 1.4 is phone-shaped
-      {1536, 2048, 10.8f, 16.2f, 3, 25.92f, true},
+      {1080, 1920, 9.6f, 10.8f, false},
+      {1000, 1400, 7.56f, 10.8f, false},  // exactly 1.4 is phone-shaped
+      {1440, 3200, 12.0f, 10.8f, false},
+      {1536, 2048, 10.8f, 16.2f, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -42,14 +45,12 @@ TEST_F(CameraTest, TheCorridorFillsAPhonesWidthAndAWiderScreenShowsMore) {
     EXPECT_NEAR(camera().ViewSize().x, c.viewWidth, 1e-4f);
     for (const char* name : {"LeftWall", "RightWall"}) {
       BoxCollider& w = wall(name);
-      EXPECT_NEAR(w.size().x, c.wallWidth, 1e-4f) << name;
-      EXPECT_NEAR(w.size().y, c.wallHeight, 1e-3f) << name;
+      EXPECT_FLOAT_EQ(w.size().x, 6) << name;
+      EXPECT_NEAR(w.size().y, 19.2f, 1e-4f) << name;
       EXPECT_FLOAT_EQ(std::fabs(w.transform().position().x), 8.4f) << name;
       EXPECT_FLOAT_EQ(w.transform().position().z, 0) << name << " lies in the play field";
     }
-    if (c.wide) {
-      EXPECT_NEAR(wall("TopWall").transform().localPosition().y, 13.46f, 1e-3f);
-    }
+    EXPECT_NEAR(wall("TopWall").transform().localPosition().y, 10.1f, 1e-4f);
   }
 }
 

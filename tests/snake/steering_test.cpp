@@ -1,6 +1,10 @@
 // The head's mover with the whole scene: the finger steers only while playing.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "scene/scene_fixture.h"
@@ -82,6 +86,44 @@ TEST_F(SteeringTest, PressDragAndReleaseActOnceAtAnyNumberOfStepsAFrame) {
     Frame(2, frame);
     EXPECT_FALSE(paddle().autoFire) << "the release stopped the volleys";
     EXPECT_EQ(head().rb->velocity(), Vector3(0, 7, 0));
+  }
+}
+
+// The same drag on phones of three scales and two shapes, and on a tablet, whose corridor fills
+// two thirds of its width: each step's finger is the same place of the field, and the head
+// follows it bit for bit, as a replay played on another screen needs. The travel is a number of
+// pixels that every one of these screens writes exactly.
+TEST_F(SteeringTest, TheSameDragOnEveryScreenSteersTheHeadBitForBit) {
+  struct Screen {
+    int w, h;
+    int num, den;  // pixels of this screen per pixel of the corridor across a 1080-pixel phone
+  };
+  const Screen screens[] = {{1080, 1920, 1, 1}, {540, 960, 1, 2}, {720, 1280, 2, 3}, {1440, 3200, 4, 3},
+                            {1536, 2048, 128, 135}};
+  std::vector<uint32_t> first;
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(testing::Message() << screen.w << " x " << screen.h);
+    AppInfo::SetScreenSize(screen.w, screen.h);
+    Build();
+    loop().StartGame();
+    // `steps` of 135/32 pixels of the 1080-pixel phone from the centre: exact on every screen.
+    auto finger = [&](bool down, int steps) {
+      const double fromCentre = steps * 135.0 / 32 * screen.num / screen.den;
+      Input::SetPointer(down, static_cast<float>(screen.w / 2.0 + fromCentre), static_cast<float>(screen.h) / 2);
+    };
+    finger(true, 0);
+    Frame(2);
+    std::vector<uint32_t> xs;
+    for (int i = 1; i <= 40; ++i) {
+      finger(true, (i < 20 ? i : 40 - i) - (i % 3 == 0 ? 8 : 0));  // there and back, with jerks
+      Frame();
+      xs.push_back(std::bit_cast<uint32_t>(head().transform().position().x));
+    }
+    finger(false, 0);
+    Frame();
+    ASSERT_NE(xs.front(), xs.back()) << "the drag moved the head";
+    if (first.empty()) first = xs;
+    else EXPECT_EQ(xs, first);
   }
 }
 

@@ -19,6 +19,10 @@ std::vector<Camera*>& Enabled() {
 
 bool HasScreen() { return AppInfo::ScreenWidth() > 0 && AppInfo::ScreenHeight() > 0; }
 
+Vector2 ScreenSize() {
+  return {static_cast<float>(AppInfo::ScreenWidth()), static_cast<float>(AppInfo::ScreenHeight())};
+}
+
 }  // namespace
 
 void Camera::SetOrthographicSize(float halfHeight) {
@@ -38,21 +42,26 @@ float Camera::aspect() const {
 Vector2 Camera::ViewSize() const { return {2 * orthographicSize_ * aspect(), 2 * orthographicSize_}; }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  Vector2 view = ViewSize();
-  Vector3 local{0, 0, -screen.z};
-  if (HasScreen()) {
-    local.x = (screen.x / static_cast<float>(AppInfo::ScreenWidth()) - 0.5f) * view.x;
-    local.y = (screen.y / static_cast<float>(AppInfo::ScreenHeight()) - 0.5f) * view.y;
-  }
-  return transform().position() + transform().rotation() * local;
+  if (!HasScreen()) return transform().position() + transform().rotation() * Vector3{0, 0, -screen.z};
+  return ScreenToWorldPoint(screen, ScreenSize(), orthographicSize_);
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  Vector3 local = transform().rotation().Inverse() * (world - transform().position());
-  if (!HasScreen()) return {0, 0, -local.z};
-  Vector2 view = ViewSize();
-  return {(local.x / view.x + 0.5f) * static_cast<float>(AppInfo::ScreenWidth()),
-          (local.y / view.y + 0.5f) * static_cast<float>(AppInfo::ScreenHeight()), -local.z};
+  if (!HasScreen()) return {0, 0, -(transform().rotation().Inverse() * (world - transform().position())).z};
+  return WorldToScreenPoint(world, ScreenSize(), orthographicSize_);
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screenPoint, Vector2 screen, float halfHeight) const {
+  const Vector2 view{2 * halfHeight * (screen.x / screen.y), 2 * halfHeight};
+  const Vector3 local{(screenPoint.x / screen.x - 0.5f) * view.x, (screenPoint.y / screen.y - 0.5f) * view.y,
+                      -screenPoint.z};
+  return transform().position() + transform().rotation() * local;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screen, float halfHeight) const {
+  const Vector3 local = transform().rotation().Inverse() * (world - transform().position());
+  const Vector2 view{2 * halfHeight * (screen.x / screen.y), 2 * halfHeight};
+  return {(local.x / view.x + 0.5f) * screen.x, (local.y / view.y + 0.5f) * screen.y, -local.z};
 }
 
 Camera* Camera::main() {

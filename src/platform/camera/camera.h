@@ -31,6 +31,10 @@ class Camera final : public Component {
   // pixel (0, 0).
   Vector3 ScreenToWorldPoint(Vector3 screen) const;
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  // The same for a screen of `screen` pixels showing `halfHeight` world units above and below
+  // the camera, whatever the window is: a view of fixed shape that play can be measured in.
+  Vector3 ScreenToWorldPoint(Vector3 screenPoint, Vector2 screen, float halfHeight) const;
+  Vector3 WorldToScreenPoint(Vector3 world, Vector2 screen, float halfHeight) const;
 
   // The first switched-on camera tagged "MainCamera", else the first switched-on camera; null
   // when there is none.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -91,7 +92,17 @@ struct Attachment {
   ~Attachment() { S().attached = false; }
 };
 
-void Feed(PointerState next) { S().fed.Push(next, S().current); }
+void Feed(PointerState next) {
+  if (next.screenWidth <= 0 || next.screenHeight <= 0) {
+    next.screenWidth = AppInfo::ScreenWidth();
+    next.screenHeight = AppInfo::ScreenHeight();
+  }
+  S().fed.Push(next, S().current);
+}
+
+Vector2 OnCurrentScreen(const PointerSample& sample) {
+  return Input::OnScreen(sample, AppInfo::ScreenWidth(), AppInfo::ScreenHeight());
+}
 
 void TakeSnapshot() {
   State& s = S();
@@ -135,12 +146,21 @@ void Input::Attach(Engine& engine) {
 bool Input::PointerPressed() { return S().current.down && !S().previous.down; }
 bool Input::PointerReleased() { return !S().current.down && S().previous.down; }
 bool Input::PointerHeld() { return S().current.down; }
-Vector2 Input::PointerPosition() { return S().current.position; }
+Vector2 Input::PointerPosition() { return OnCurrentScreen(S().current); }
+PointerSample Input::Pointer() { return S().current; }
 
 bool Input::StepPointerPressed() { return S().stepCurrent.down && !S().stepPrevious.down; }
 bool Input::StepPointerReleased() { return !S().stepCurrent.down && S().stepPrevious.down; }
 bool Input::StepPointerHeld() { return S().stepCurrent.down; }
-Vector2 Input::StepPointerPosition() { return S().stepCurrent.position; }
+Vector2 Input::StepPointerPosition() { return OnCurrentScreen(S().stepCurrent); }
+PointerSample Input::StepPointer() { return S().stepCurrent; }
+
+Vector2 Input::OnScreen(const PointerSample& sample, int width, int height) {
+  const int w = sample.screenWidth, h = sample.screenHeight;
+  if (w <= 0 || h <= 0 || width <= 0 || height <= 0 || (w == width && h == height)) return sample.position;
+  return {static_cast<float>(static_cast<double>(sample.position.x) * width / w),
+          static_cast<float>(static_cast<double>(sample.position.y) * height / h)};
+}
 
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
 
@@ -167,6 +187,15 @@ void Input::SetPointer(bool down, float x, float y) {
     return;
   }
   Feed({down, {x, y}});
+}
+
+void Input::SetPointerOn(bool down, Vector2 position, int screenWidth, int screenHeight) {
+  if (!Finite(position.x, position.y) || screenWidth <= 0 || screenHeight <= 0) {
+    Log::Error("Input::SetPointerOn: the position must be finite and the screen's sides positive; the pointer is left "
+               "as it was");
+    return;
+  }
+  Feed({down, position, screenWidth, screenHeight});
 }
 
 void Input::SetTouch(int fingerId, bool down, float x, float y) {

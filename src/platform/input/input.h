@@ -12,7 +12,10 @@
 // view each press and each release of the frames shows in exactly one step, the first one after
 // it, and a press and release that came between two steps show in two steps in a row.
 //
-// Screen positions are pixels with y up from the bottom edge.
+// Screen positions are pixels with y up from the bottom edge. Each sample keeps the size of the
+// screen it was taken on (a replay's samples come from the recorded screens, the autoplayer's
+// from a screen of its own): code that must not depend on the window (the head's steering)
+// converts the sample with that size; the positions below are mapped onto the current screen.
 #include <functional>
 #include <span>
 
@@ -37,6 +40,8 @@ struct ScriptedPointer {
 struct PointerSample {
   bool down = false;
   Vector2 position;
+  // The screen `position` is in pixels of; 0 by 0 for the current screen.
+  int screenWidth = 0, screenHeight = 0;
 };
 
 enum class SnapshotKind { Frame, Step };
@@ -50,13 +55,19 @@ void Attach(Engine& engine);
 bool PointerPressed();   // went down since the previous snapshot
 bool PointerReleased();  // went up since the previous snapshot
 bool PointerHeld();      // down at this snapshot
-Vector2 PointerPosition();
+Vector2 PointerPosition();  // on the current screen
+PointerSample Pointer();    // as sampled, with the size of its screen
 
 // The pointer as the current fixed step sees it (outside a step: as the last step saw it).
 bool StepPointerPressed();   // went down since the previous step
 bool StepPointerReleased();  // went up since the previous step
 bool StepPointerHeld();      // down at this step
-Vector2 StepPointerPosition();
+Vector2 StepPointerPosition();  // on the current screen
+PointerSample StepPointer();    // as sampled, with the size of its screen
+
+// A sample's position on a screen of `width` × `height` pixels: the same place relative to the
+// screen's edges; unchanged when the sample was taken on a screen of that size.
+Vector2 OnScreen(const PointerSample& sample, int width, int height);
 
 // The fingers down at this snapshot; the first finger to go down is the pointer. With
 // multi-touch off (the game's choice) only that finger counts until it lifts.
@@ -65,8 +76,10 @@ Touch GetTouch(int index);  // a bad index logs an error and gives a default tou
 bool MultiTouchEnabled();
 void SetMultiTouchEnabled(bool enabled);
 
-// The feed. Positions must be finite.
+// The feed. Positions must be finite, in pixels of the current screen, or of a screen of the
+// given size (each side > 0).
 void SetPointer(bool down, float x, float y);
+void SetPointerOn(bool down, Vector2 position, int screenWidth, int screenHeight);
 void SetTouch(int fingerId, bool down, float x, float y);
 // Feeds each entry at the snapshot of its frame; replaces any earlier script.
 void Script(std::span<const ScriptedPointer> events);

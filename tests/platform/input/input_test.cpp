@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
@@ -111,12 +112,31 @@ TEST_F(InputTest, BadFeedsAreRefused) {
   LogCapture log;
   Input::SetPointer(true, NAN, 0);
   Input::SetTouch(1, true, 0, INFINITY);
+  Input::SetPointerOn(true, {1, 1}, 0, 960);
   Step();
   EXPECT_FALSE(Input::PointerHeld());
   EXPECT_EQ(Input::TouchCount(), 0);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
-  EXPECT_EQ(log.Count(LogLevel::Error, "must be finite"), 2);
+  EXPECT_EQ(log.Count(LogLevel::Error, "must be finite"), 3);
   EXPECT_EQ(log.Count(LogLevel::Error, "GetTouch"), 1);
+}
+
+// A sample keeps the screen it was fed on: the window's, or one the feeder names. Positions read
+// on the current screen are put at the same place of it; the sample itself stays as it was fed.
+TEST_F(InputTest, ASampleKeepsItsScreenAndReadsAtTheSamePlaceOfTheCurrentOne) {
+  AppInfo::SetScreenSize(1080, 1920);
+  Input::SetPointer(true, 300, 400);
+  Step();
+  EXPECT_EQ(Input::Pointer().screenWidth, 1080);
+  EXPECT_EQ(Input::Pointer().screenHeight, 1920);
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{300, 400}));
+  Input::SetPointerOn(true, {135, 720}, 540, 960);
+  Step();
+  EXPECT_EQ(Input::Pointer().position, (Vector2{135, 720}));
+  EXPECT_EQ(Input::Pointer().screenWidth, 540);
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{270, 1440}));
+  AppInfo::SetScreenSize(540, 960);
+  EXPECT_EQ(Input::PointerPosition(), (Vector2{135, 720}));
 }
 
 
