@@ -93,7 +93,7 @@ RedisRouter::RedisRouter(const StoreAddress& address)
   Refresh(Clock::now());
   std::shared_lock lock(mutex_);
   for (const auto& node : slots_)
-    if (!node) throw StoreError("redis cluster: not every slot has a master");
+    if (!node) throw StoreError("redis cluster: no node named answered with a slot map that gives every slot a master");
 }
 
 std::shared_ptr<RedisNode> RedisRouter::NodeAt(const std::string& host, int port) {

@@ -91,6 +91,7 @@ TEST(Program, ExitsWithTwoAndOneLineOnBadValuesAndOneWhenItCannotStart) {
        2,
        "cannot load the certificate"},
       {{"--port", "0", "--db", "sqlite:" + (dir.path() / "no" / "such" / "dir.db").string()}, 1, "cannot open"},
+      {{"--port", "0", "--db", "redis-cluster://127.0.0.1:1,127.0.0.1:2"}, 1, "no node named answered"},
   };
   for (const ProgramRun& run : runs) {
     std::vector<std::string> argv{KORVANE_LEADERBOARD_BINARY};
