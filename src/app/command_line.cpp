@@ -215,7 +215,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.daily = true;
     } else if (a == "--daily-date") {
       ok = value(o.dailyDate) && (ParseChallengeDay(o.dailyDate) ||
-                                  fail("--daily-date needs a day YYYY-MM-DD from 2000-01-01, got '" + o.dailyDate + "'"));
+                                  fail("--daily-date needs a real day YYYY-MM-DD from 2000 on, got '" + o.dailyDate + "'"));
       o.daily = true;
     } else {
       ok = fail("unknown option '" + a + "'");
@@ -247,6 +247,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     r.error = "--back-at cannot be given with --record: a recording keeps no key presses";
   }
   return r;
+}
+
+std::vector<std::string> DailyRelaunchArgs(const std::vector<std::string>& args) {
+  static constexpr std::string_view kWithValue[] = {"--seed", "--page", "--back-at", "--daily-date", "--frames", "--seconds"};
+  static constexpr std::string_view kAlone[] = {"--open-shop", "--daily"};
+  auto listed = [](const auto& list, const std::string& a) { return std::find(std::begin(list), std::end(list), a) != std::end(list); };
+  std::vector<std::string> out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (listed(kWithValue, args[i])) ++i;
+    else if (!listed(kAlone, args[i])) out.push_back(args[i]);
+  }
+  out.push_back("--daily");
+  return out;
 }
 
 }  // namespace korvane

@@ -68,6 +68,10 @@ inline constexpr bool IsScreenSide(long long v) { return v >= kMinScreenSide && 
 bool IsTuningOverride(const std::string& text);
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The arguments of the game started afresh into today's challenge from the menu: this game's,
+// without what a challenge brings itself or has no use for (a seed, another day, a page to open,
+// scripted keys, a time limit), and with --daily.
+std::vector<std::string> DailyRelaunchArgs(const std::vector<std::string>& args);
 const char* Usage();
 
 }  // namespace korvane

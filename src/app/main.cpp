@@ -135,10 +135,13 @@ bool ReportReplay(const korvane::ReplayPlayer& player, uint64_t hash, bool force
 // to the challenge's board. False when the recording could not be written whole.
 bool FinishChallengeRun(korvane::ReplayRecorder& recorder, const std::filesystem::path& file, uint64_t hash) {
   using namespace korvane;
-  if (!recorder.Finish(hash)) return false;
+  if (!recorder.Finish(hash)) {
+    DailyRun::NotSent("its replay could not be written whole");
+    return false;
+  }
   std::string bytes;
-  if (const FileRead read = ReadRegularFile(file, bytes, kMaxReplayBytes); read.status != ReadStatus::Ok) {
-    std::fprintf(stderr, "korvane: cannot read the challenge's replay '%s' to send it\n", file.c_str());
+  if (ReadRegularFile(file, bytes, kMaxReplayBytes).status != ReadStatus::Ok) {
+    DailyRun::NotSent("cannot read its replay '" + file.string() + "'");
     return true;
   }
   const int32_t score = ScoreManager::Instance() ? ScoreManager::Instance()->Score() : 0;
@@ -161,21 +164,6 @@ void FillChallengeFigures(korvane::RunFigures& figures, const std::optional<korv
     case RunStatus::State::Unverified:
     case RunStatus::State::Failed: break;  // no verifier answered
   }
-}
-
-// The command line of the game started afresh into today's challenge: this one's, without what
-// a challenge brings itself or has no use for.
-std::vector<std::string> ChallengeCommandLine(const std::vector<std::string>& args) {
-  static const std::vector<std::string> kWithValue = {"--seed", "--page", "--back-at", "--daily-date", "--frames",
-                                                      "--seconds"};
-  static const std::vector<std::string> kAlone = {"--open-shop", "--daily"};
-  std::vector<std::string> out;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (std::find(kWithValue.begin(), kWithValue.end(), args[i]) != kWithValue.end()) ++i;
-    else if (std::find(kAlone.begin(), kAlone.end(), args[i]) == kAlone.end()) out.push_back(args[i]);
-  }
-  out.push_back("--daily");
-  return out;
 }
 
 int Run(int argc, char** argv) {
@@ -358,7 +346,8 @@ int Run(int argc, char** argv) {
   double firstFrameMs = 0;
   bool pageOpened = false;
   bool recorded = true;
-  // The challenge run reached its game over: its recording ends there and is sent.
+  // The challenge run reached its game over (its recording ends there and is sent), or was left
+  // before it.
   bool challengeOver = false;
   try {
     while (!gStopSignal) {
@@ -385,16 +374,23 @@ int Run(int argc, char** argv) {
       if (challenge && !player && !challengeOver && MainLoop::CurrentState() == GameState::GameOver) {
         challengeOver = true;
         recorded = FinishChallengeRun(recorder, recordTo, hash.value());
+      } else if (challenge && !player && !challengeOver && !DailyRun::Playing()) {
+        // Left for the menu halfway (the pause's HOME): no game over, nothing to send.
+        challengeOver = true;
+        recorded = recorder.Finish(hash.value());
       }
-      if (challengeOver && !window) {
-        // Headless, the game ends once the service has answered (the client gives up in time).
-        if (!DailyRun::status || DailyRun::status->settled) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      if (DailyRun::launchRequested) break;
+      // Headless, the game ends with the run, so that its figures and hash are the replay's.
+      if (challengeOver && !window) break;
+      // A replay plays what was recorded, up to the press; it starts nothing new.
+      if (DailyRun::launchRequested && !player) break;
     }
   } catch (const TuningError& e) {  // the first frame builds the scene from data/
     return Fail(e.what());
+  }
+  // ... once the service has answered (the client gives up in time).
+  while (challengeOver && !window && !gStopSignal && DailyRun::status && !DailyRun::status->settled) {
+    GameServices::Current().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   recorded = recorder.Finish(hash.value()) && recorded;
   if (!recorded)
@@ -441,7 +437,7 @@ int Run(int argc, char** argv) {
               figures.wallSeconds);
   if (gStopSignal) return 128 + gStopSignal;
   if (player && !ReportReplay(*player, hash.value(), cl.force)) return 1;
-  if (DailyRun::launchRequested) gRelaunch = ChallengeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (DailyRun::launchRequested && !player) gRelaunch = DailyRelaunchArgs(std::vector<std::string>(argv + 1, argv + argc));
   return shotWritten && recorded && layersRead ? 0 : 1;
 }
 
@@ -464,6 +460,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   std::fflush(nullptr);
   ::execv("/proc/self/exe", args.data());
+  ::execvp(argv[0], args.data());  // where there is no /proc
   std::fprintf(stderr, "korvane: cannot start the daily challenge: %s\n", std::strerror(errno));
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "services/local_game_service.h"
 #include "services/network_game_service.h"
 
 namespace korvane {
@@ -19,7 +20,9 @@ constexpr uintmax_t kMaxProfileFile = 1 << 19;
 // The files of the data directory a run reads: the profile and the preferences, not the lock,
 // not replays, not the rendered clips (made again when missing), not a save's temporary file,
 // not a name the reader would refuse. Not the leaderboard token either: it is the player's
-// secret, and a replay goes into bug reports.
+// secret, and a replay goes into bug reports and to a challenge's board. Nor the local
+// leaderboard (its journal files too): the names and scores of everyone who played on this
+// machine are nothing a run reads, and nothing to send.
 std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
   std::vector<ProfileFile> out;
   std::error_code ec;
@@ -29,6 +32,7 @@ std::vector<ProfileFile> ProfileFiles(const std::filesystem::path& dir) {
     const std::string ext = p.extension().string();
     const std::string name = p.lexically_relative(dir).generic_string();
     if (!it->is_regular_file(ec) || ext == ".krec" || ext == ".tmp" || ext == ".cache" || name == kLeaderboardTokenFile ||
+        name.starts_with(kLocalLeaderboardFile) ||
         !IsPlainProfileName(name) || it->file_size(ec) > kMaxProfileFile)
       continue;
     std::string bytes;

@@ -28,7 +28,7 @@
 #include "session/daily_run.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
-#include "ui/daily_status_line.h"
+#include "session/daily_status_line.h"
 #include "snake/camera_adapt_size_to_keep_same_width.h"
 
 namespace korvane {

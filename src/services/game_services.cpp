@@ -43,6 +43,8 @@ bool Choose(std::string_view server, std::string* why) {
   return true;
 }
 
+bool SignedIn() { return Slot() && Slot()->IsSignedIn(); }
+
 void Use(std::unique_ptr<GameService> service) { Slot() = std::move(service); }
 
 void Finish() {

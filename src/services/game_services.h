@@ -23,6 +23,9 @@ GameService& Current();
 // Chooses the service: "local" or a server address ("http://HOST:PORT"). False, with the
 // reason, for an address of another form; the service in use then stays.
 bool Choose(std::string_view server, std::string* why = nullptr);
+// Whether the service in use has a signed-in player; false, without making one, when none is
+// in use yet (a frame can ask this every time).
+bool SignedIn();
 // Puts a service of the caller's in place (tests).
 void Use(std::unique_ptr<GameService> service);
 // Waits for the answers to every request made so far and delivers them (the end of a run), for

@@ -346,15 +346,15 @@ void NetworkGameService::Follow(std::string runId, RunDone done) {
 void NetworkGameService::Poll() {
   worker_->Poll();
   const Clock::time_point now = Clock::now();
-  // A copy: an answer delivered by the poll above may follow another run.
-  for (const std::shared_ptr<PendingRun>& run : std::vector(pendingRuns_)) {
-    if (run->asking) continue;
-    if (now >= run->deadline) {
-      std::erase(pendingRuns_, run);
+  for (size_t i = 0; i < pendingRuns_.size();) {
+    const std::shared_ptr<PendingRun> run = pendingRuns_[i];
+    if (!run->asking && now >= run->deadline) {
+      pendingRuns_.erase(pendingRuns_.begin() + static_cast<std::ptrdiff_t>(i));
       if (run->done) run->done(RunStatus{RunStatus::State::Pending, 0, 0, "no answer in the time allowed", true});
-    } else if (now >= run->next) {
-      AskStatus(run);
+      continue;
     }
+    if (!run->asking && now >= run->next) AskStatus(run);
+    ++i;
   }
 }
 

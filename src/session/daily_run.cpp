@@ -4,10 +4,12 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "services/game_services.h"
+#include "session/score_manager.h"
 
 namespace korvane {
 namespace {
 
+// A test's fresh data directory starts with no challenge and nothing sent.
 const bool kRegistered = (Engine::RegisterStaticReset(&DailyRun::ResetStatics), true);
 
 }  // namespace
@@ -48,6 +50,12 @@ bool DailyRun::Submit(int64_t score, std::string replay) {
   return true;
 }
 
+void DailyRun::NotSent(std::string reason) {
+  Log::Info("Challenge run not sent: " + reason);
+  status = RunStatus{RunStatus::State::Failed, 0, 0, std::move(reason), true};
+  ++version;
+}
+
 void DailyRun::LoadToday() {
   GameService& service = GameServices::Current();
   if (!service.IsSignedIn()) return;
@@ -63,7 +71,7 @@ std::string DailyRun::MenuLine() {
   if (status && status->state == RunStatus::State::Pending && !status->settled)
     return LocalizedText::GetLocalizedText("VERIFYING...");
   if (!todayBest || !todayRank) return "";
-  return LocalizedText::GetLocalizedText("TODAY'S BEST {0}", std::to_string(*todayBest)) + "  " +
+  return LocalizedText::GetLocalizedText("TODAY'S BEST {0}", ScoreManager::FullFormat(*todayBest)) + "  " +
          LocalizedText::GetLocalizedText("RANK #{0}", std::to_string(*todayRank));
 }
 

@@ -36,6 +36,8 @@ class DailyRun {
   // Sends the finished challenge run (its replay file's bytes) when a player is signed in;
   // false, with nothing sent, otherwise.
   static bool Submit(int64_t score, std::string replay);
+  // The run could not be sent (its replay was not written whole): the game-over screen says so.
+  static void NotSent(std::string reason);
   // Loads the signed-in player's best and rank on today's board for the menu's entry.
   static void LoadToday();
   // Changes whenever the status or today's standing does, so that their texts are written

@@ -40,6 +40,26 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(ParseCommandLine({"--leaderboard", "local"}).error, "");
 }
 
+TEST(CommandLine, TheDailyChallengesDayAndTheFreshGameThatPlaysIt) {
+  ParseResult day = ParseCommandLine({"--daily-date", "2028-02-29", "--bot"});
+  ASSERT_EQ(day.error, "");
+  EXPECT_TRUE(day.options.daily) << "a day implies the challenge";
+  EXPECT_EQ(day.options.dailyDate, "2028-02-29");
+  ParseResult today = ParseCommandLine({"--daily"});
+  ASSERT_EQ(today.error, "");
+  EXPECT_TRUE(today.options.daily);
+  EXPECT_EQ(today.options.dailyDate, "");
+
+  // The menu's button starts the game again into today's challenge, on the same data directory,
+  // screen and service, without what would clash with it or end it early.
+  const std::vector<std::string> relaunch =
+      DailyRelaunchArgs({"--data-dir", "d", "--seed", "7", "--size", "720x1280", "--page", "options", "--frames", "9",
+                         "--daily-date", "2027-01-01", "--leaderboard", "http://127.0.0.1:8787", "--open-shop"});
+  EXPECT_EQ(relaunch, (std::vector<std::string>{"--data-dir", "d", "--size", "720x1280", "--leaderboard",
+                                                 "http://127.0.0.1:8787", "--daily"}));
+  EXPECT_EQ(ParseCommandLine(relaunch).error, "");
+}
+
 TEST(CommandLine, ReadsTheReplayAndTuningOptions) {
   ParseResult record = ParseCommandLine({"--record", "r.krec", "--set", "SpawnManager.maxBlockValue=40", "--set",
                                          "SpawnManager.startingPhase.ballCount=4"});
@@ -153,6 +173,15 @@ TEST(CommandLine, BadInputGetsOneLineNamingTheProblem) {
        "--leaderboard cannot be given with --replay: the replay brings its own"},
       {{"--page", "shop"}, "--page needs options or leaderboard, got 'shop'"},
       {{"--player-name", " "}, "--player-name: choose a name"},
+      {{"--daily-date", "2027-02-29"}, "--daily-date needs a real day YYYY-MM-DD from 2000 on, got '2027-02-29'"},
+      {{"--daily-date", "2027-1-2"}, "--daily-date needs a real day YYYY-MM-DD from 2000 on, got '2027-1-2'"},
+      {{"--daily-date", "1999-12-31"}, "--daily-date needs a real day YYYY-MM-DD from 2000 on, got '1999-12-31'"},
+      {{"--daily-date", "today"}, "--daily-date needs a real day YYYY-MM-DD from 2000 on, got 'today'"},
+      {{"--daily-date"}, "--daily-date needs a value"},
+      {{"--daily", "--seed", "4"}, "--seed cannot be given with --daily: the challenge brings its own"},
+      {{"--daily-date", "2027-01-02", "--set", "A.b=1"}, "--set cannot be given with --daily: the challenge brings its own"},
+      {{"--daily", "--page", "options"}, "--page cannot be given with --daily: the challenge brings its own"},
+      {{"--replay", "r.krec", "--daily"}, "--daily cannot be given with --replay: the replay brings its own"},
       {{"--player-name", "abcdefghijklmnopqrstuvwxyz"}, "--player-name: the name is longer than 24 characters"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.args).error, c.expected) << c.args[0];

@@ -1,6 +1,7 @@
 // The game binary against hostile input: a replay with a frame time no frame can take, or one
 // that is no file, is refused at once; a long run and a leaderboard server that trickles its
-// answer both end at SIGTERM within two seconds, with their report written.
+// answer both end at SIGTERM within two seconds, with their report written. And a challenge run
+// the whole way, from the game to a verifier that plays its replay with the game.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,9 +13,14 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
 
 #include "app/replay_file.h"
 #include "support/hostile_http_server.h"
@@ -166,6 +172,102 @@ TEST_F(HostileRunTest, SigtermEndsTheRunWithItsReportWithinTwoSeconds) {
     EXPECT_NE(Text(report).find("\"frames\""), std::string::npos) << c.name << ": no report";
   }
   EXPECT_GE(server.requests(), 1) << "the run reached the server";
+}
+
+// A verifier in miniature, on the loopback: it signs players in, takes a challenge run's upload
+// and plays the uploaded bytes headless with the game itself, beside the service, answering
+// pending until it is done; then verified when they play to the claimed score on the board's
+// day with the run over, refused otherwise.
+class MiniVerifier {
+ public:
+  explicit MiniVerifier(std::filesystem::path work) : work_(std::move(work)) {
+    server_.set_logger([](const httplib::Request&, const httplib::Response&) {});
+    server_.Get("/v1/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    server_.Get(R"(/v1/leaderboards/[^/]+/top)", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"entries": []})", "application/json");
+    });
+    server_.Post("/v1/players", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 201;
+      res.set_content(R"({"player_id": "0123456789abcdef0123456789abcdef", "token": "t"})", "application/json");
+    });
+    server_.Post(R"(/v1/leaderboards/([^/]+)/runs)", [this](const httplib::Request& req, httplib::Response& res) {
+      board = req.matches[1];
+      claimed = req.get_param_value("score");
+      std::ofstream(work_ / "upload.krec", std::ios::binary) << req.body;
+      verifying_ = std::thread([this] {
+        std::string verdict = Verdict();
+        std::lock_guard lock(mutex_);
+        verdict_ = std::move(verdict);
+      });
+      res.status = 202;
+      res.set_content(R"({"run_id": "00112233445566778899aabbccddeeff", "status": "pending", "status_url": "/v1/runs/00112233445566778899aabbccddeeff"})",
+                      "application/json");
+    });
+    server_.Get(R"(/v1/runs/00112233445566778899aabbccddeeff)", [this](const httplib::Request&, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      res.set_content(verdict_.empty() ? R"({"status": "pending"})" : verdict_, "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~MiniVerifier() {
+    server_.stop();
+    thread_.join();
+    if (verifying_.joinable()) verifying_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  std::string board, claimed;
+  nlohmann::json replayed;  // the replay's report
+
+ private:
+  std::string Verdict() {
+    const std::filesystem::path report = work_ / "verified.json";
+    const Exit e = Await(Start({"--headless", "--replay", (work_ / "upload.krec").string(), "--report", report.string()},
+                               work_ / "verify.out", work_ / "verify.err"),
+                         std::chrono::seconds(60));
+    replayed = nlohmann::json::parse(Text(report), nullptr, false);
+    const bool proven = e.ended && e.status == 0 && replayed.is_object() && replayed["run_over"] == true &&
+                        replayed["board"] == board && std::to_string(replayed["score"].get<int>()) == claimed;
+    return proven ? R"({"status": "verified", "best": )" + claimed + R"(, "rank": 1})"
+                  : R"({"status": "refused", "reason": "the replay does not prove the score"})";
+  }
+
+  std::filesystem::path work_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_, verifying_;
+  std::mutex mutex_;
+  std::string verdict_;  // empty while the replay plays
+};
+
+// The whole way: a signed-in bot plays a challenge, the game sends its replay, and that replay,
+// played by another game on a fresh data directory, proves the score the game claimed.
+using DailyEndToEndTest = HostileRunTest;
+
+TEST_F(DailyEndToEndTest, ASignedInChallengeRunIsSentWithAReplayThatProvesItsScore) {
+  MiniVerifier verifier(dir_);
+  const std::string data = (dir_ / "player").string();
+  const Exit signIn = Await(Start({"--headless", "--seconds", "3", "--data-dir", data, "--leaderboard", verifier.url(),
+                                   "--page", "leaderboard", "--player-name", "Ada"},
+                                  dir_ / "in.out", dir_ / "in.err"),
+                            std::chrono::seconds(60));
+  ASSERT_EQ(signIn.status, 0) << Text(dir_ / "in.err");
+  const Exit run = Await(Start({"--headless", "--bot", "--daily-date", "2027-01-02", "--data-dir", data, "--leaderboard",
+                                verifier.url(), "--report", (dir_ / "run.json").string()},
+                               dir_ / "run.out", dir_ / "run.err"),
+                         std::chrono::seconds(120));
+  ASSERT_EQ(run.status, 0) << Text(dir_ / "run.err");
+  const nlohmann::json report = nlohmann::json::parse(Text(dir_ / "run.json"));
+  EXPECT_EQ(report["verified"], true) << Text(dir_ / "run.err") << Text(dir_ / "verify.out") << Text(dir_ / "verify.err");
+  EXPECT_EQ(report["board"], "daily-2027-01-02");
+  EXPECT_EQ(report["run_over"], true);
+  EXPECT_EQ(verifier.board, "daily-2027-01-02");
+  EXPECT_EQ(verifier.claimed, std::to_string(report["score"].get<int>()));
+  ASSERT_TRUE(verifier.replayed.is_object());
+  EXPECT_EQ(verifier.replayed["state_hash"], report["state_hash"]) << "the replay ends where the run did";
+  EXPECT_EQ(verifier.replayed["frames"], report["frames"]);
 }
 
 }  // namespace

@@ -4,15 +4,6 @@
 include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
 require_and_clear_work(GAME WORK)
 
-function(run expected_rc)
-  execute_process(COMMAND ${GAME} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL expected_rc)
-    message(FATAL_ERROR "korvane ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-
 foreach(variant plain tuned)
   set(tuning)
   if(variant STREQUAL tuned)

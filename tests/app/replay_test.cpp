@@ -217,6 +217,9 @@ TEST_F(ReplayTest, TheProfileTravelsWithTheReplayAndStaysInsideTheDataDirectory)
   Write(from / ".lock", "");
   Write(from / "last_run.krec", "an older replay");
   Write(from / "leaderboard_token.json", "{\"players\": {}}");  // the player's secret
+  // Everyone's names and scores on this machine, and SQLite's journal beside them.
+  Write(from / "leaderboard.db", "SQLite format 3");
+  Write(from / "leaderboard.db-journal", "journal");
   std::filesystem::create_directories(from / "a" / "b");
   Write(from / "a" / "b" / "deep.json", "{}");
   {
@@ -227,7 +230,8 @@ TEST_F(ReplayTest, TheProfileTravelsWithTheReplayAndStaysInsideTheDataDirectory)
   }
   ReplayRead read = ReadReplay(File("p.krec"));
   ASSERT_TRUE(read.replay) << read.error;
-  ASSERT_EQ(read.replay->profile.size(), 2u);  // not the lock, the replay, the token, a deep name
+  // Not the lock, the replay, the token, the local leaderboard, a deep name.
+  ASSERT_EQ(read.replay->profile.size(), 2u);
   EXPECT_EQ(read.replay->profile[0].name, "Save/PlayerData.slash");
   EXPECT_EQ(read.replay->profile[1].name, "prefs.json");
   std::string error;

@@ -12,6 +12,7 @@
 #include "persistence/player_data_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "session/daily_run.h"
 #include "session/revive_manager.h"
 #include "session/score_manager.h"
 #include "shop/shop_manager.h"
@@ -67,6 +68,22 @@ TEST_F(UiLayoutTest, APressOnTheStartScreenStartsOneRunAndAClickOnGameOverContin
   ASSERT_NE(MainLoop::Instance(), nullptr);
   EXPECT_EQ(loop().GetGameState(), GameState::Menu);
   EXPECT_TRUE(Shown(loop().StartGameUI));
+}
+
+// The daily challenge's button stands over the tap area: clicking it asks the runner for a fresh
+// game in the challenge, and its press starts no run here.
+TEST_F(UiLayoutTest, TheDailyChallengeButtonAsksForAFreshGameAndStartsNoRun) {
+  Build();
+  Frame(120);
+  Press(true, 540, 120);
+  Frame();
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
+  EXPECT_FALSE(DailyRun::launchRequested) << "a click, not a press";
+  Press(false, 540, 120);
+  Frame();
+  EXPECT_TRUE(DailyRun::launchRequested);
+  EXPECT_EQ(loop().GetGameState(), GameState::Menu);
+  EXPECT_EQ(MainLoop::runsStarted, 0);
 }
 
 // The game-over screen announces a skin the wallet now pays for, until the player has seen it;

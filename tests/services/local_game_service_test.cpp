@@ -89,6 +89,32 @@ TEST_F(LocalGameServiceTest, TheBoardShowsEachNamesBestWithSharedRanksAndTheOwnL
   EXPECT_FALSE(page.ownRank) << "no line for a player without a score";
 }
 
+// This machine cannot prove a replay to anyone: a challenge run is ranked on its own board at
+// once, as unverified, and the main board does not see it.
+TEST_F(LocalGameServiceTest, AChallengeRunIsRankedOnItsBoardUnverified) {
+  LocalGameService service(file());
+  auto send = [&](int64_t score) {
+    RunStatus out{RunStatus::State::Pending, 0, 0, "no answer", false};
+    service.SubmitRun("daily-2027-01-02", score, "KREC", [&](const RunStatus& s) { out = s; });
+    service.Drain();
+    return out;
+  };
+  EXPECT_EQ(send(10).state, RunStatus::State::Failed) << "nobody signed in";
+  ASSERT_TRUE(SignIn(service, "Bo").ok);
+  ASSERT_EQ(send(300).state, RunStatus::State::Unverified);
+  ASSERT_TRUE(SignIn(service, "Ada").ok);
+  RunStatus first = send(200);
+  EXPECT_EQ(first.state, RunStatus::State::Unverified);
+  EXPECT_TRUE(first.settled);
+  EXPECT_EQ(first.best, 200);
+  EXPECT_EQ(first.rank, 2);
+  RunStatus better = send(500), worse = send(100);
+  EXPECT_EQ(better.rank, 1);
+  EXPECT_EQ(worse.best, 500) << "the best counts";
+  EXPECT_EQ(worse.rank, 1);
+  EXPECT_TRUE(Load(service).top.empty()) << "the main board keeps its own scores";
+}
+
 TEST_F(LocalGameServiceTest, AFileThatIsNoDatabaseFailsClearlyAndIsLeftAsItWas) {
   {
     std::FILE* f = std::fopen(file().c_str(), "w");

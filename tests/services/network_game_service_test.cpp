@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/core/atomic_file.h"
 #include "platform/services/http_client.h"
@@ -263,6 +266,191 @@ TEST_F(NetworkGameServiceTest, AStoredTokenTheServiceDoesNotKnowSignsOutAtTheFir
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("401"), std::string::npos) << r.error;
   EXPECT_EQ(r.error.find("AAAAAAAA"), std::string::npos) << "the token is in no error";
+  EXPECT_FALSE(service.IsSignedIn());
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+constexpr const char* kRunId = "00112233445566778899aabbccddeeff";
+constexpr const char* kSignedIn = R"({"player_id": "0123456789abcdef0123456789abcdef", "token": "t"})";
+
+// A challenge service in miniature: it takes the upload with one answer and gives the run's
+// status from a list, one answer a poll (the last one for every poll after), and keeps what it
+// was sent.
+struct RunServer {
+  struct Reply {
+    int status;
+    std::string body;
+  };
+  Reply upload{202, std::string(R"({"run_id": ")") + kRunId + R"(", "status": "pending", "status_url": "/v1/runs/)" +
+                        kRunId + R"("})"};
+  std::vector<Reply> statuses;
+  // What came, read after the service is drained.
+  std::mutex mutex;
+  std::string uploadPath, score, authorization, contentType, body;
+  std::vector<std::string> polled;
+
+  FakeServer::Answer Answer() {
+    return [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      Reply reply{404, R"({"error": "no such path"})"};
+      if (req.path == "/v1/players") {
+        reply = {201, kSignedIn};
+      } else if (req.method == "POST") {
+        uploadPath = req.path;
+        score = req.get_param_value("score");
+        authorization = req.get_header_value("Authorization");
+        contentType = req.get_header_value("Content-Type");
+        body = req.body;
+        reply = upload;
+      } else if (!statuses.empty()) {
+        polled.push_back(req.path);
+        reply = statuses[std::min(polled.size(), statuses.size()) - 1];
+      }
+      res.status = reply.status;
+      res.set_content(reply.body, "application/json");
+    };
+  }
+};
+
+class ChallengeRunTest : public NetworkGameServiceTest {
+ protected:
+  // Sends the run and polls until the service's last word, as the game's frames would.
+  std::vector<RunStatus> Send(NetworkGameService& service, const std::string& replay, int64_t score = 1435,
+                              NetworkGameService::RunPolling polling = {std::chrono::milliseconds(10),
+                                                                        std::chrono::milliseconds(5000)}) {
+    service.SetRunPolling(polling);
+    std::vector<RunStatus> seen;
+    service.SubmitRun("daily-2027-01-02", score, replay, [&](const RunStatus& s) { seen.push_back(s); });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((seen.empty() || !seen.back().settled) && std::chrono::steady_clock::now() < giveUp) {
+      service.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return seen;
+  }
+};
+
+TEST_F(ChallengeRunTest, TheReplayGoesAsItIsAndTheRunIsFollowedToItsRank) {
+  RunServer run;
+  run.statuses = {{200, R"({"status": "pending"})"}, {200, R"({"status": "pending"})"},
+                  {200, R"({"status": "verified", "best": 2000, "rank": 3})"}};
+  FakeServer fake(run.Answer());
+  NetworkGameService service(fake.url(), tokenFile());
+  ASSERT_TRUE(SignIn(service, "Ada").ok);
+  // Bytes a text body would spoil: a NUL, a CR LF, bytes that are no UTF-8.
+  const std::string replay("KREC\x01\x00\r\n\xff\xfe rest", 15);
+  const std::vector<RunStatus> seen = Send(service, replay);
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].state, RunStatus::State::Pending);
+  EXPECT_FALSE(seen[0].settled);
+  EXPECT_EQ(seen[1].state, RunStatus::State::Verified);
+  EXPECT_TRUE(seen[1].settled);
+  EXPECT_EQ(seen[1].best, 2000);
+  EXPECT_EQ(seen[1].rank, 3);
+  std::lock_guard lock(run.mutex);
+  EXPECT_EQ(run.uploadPath, "/v1/leaderboards/daily-2027-01-02/runs");
+  EXPECT_EQ(run.score, "1435");
+  EXPECT_EQ(run.authorization, "Bearer t");
+  EXPECT_EQ(run.contentType, "application/x-korvane-replay");
+  EXPECT_EQ(run.body, replay);
+  ASSERT_EQ(run.polled.size(), 3u) << "asked until the answer came, and no more";
+  EXPECT_EQ(run.polled[0], std::string("/v1/runs/") + kRunId);
+}
+
+// Refusals and hostile answers: each ends the run's status with a clear reason, never a rank
+// the service did not give in the right form.
+TEST_F(ChallengeRunTest, RefusalsAndBadAnswersEndTheRunWithTheirReason) {
+  using State = RunStatus::State;
+  struct Case {
+    int uploadStatus;
+    const char* uploadBody;  // none: the upload is taken
+    std::vector<std::pair<int, const char*>> statuses;
+    State state;
+    const char* reason;  // in the reason
+  };
+  const std::vector<Case> cases = {
+      {202, nullptr, {{200, R"({"status": "refused", "reason": "the replay plays to 412, not the claimed 413"})"}},
+       State::Refused, "the replay plays to 412, not the claimed 413"},
+      {413, R"({"error": "the replay is larger than allowed"})", {}, State::Refused,
+       "answered 413: the replay is larger than allowed"},
+      {404, R"({"error": "a challenge of another day"})", {}, State::Refused, "answered 404"},
+      {400, "no json", {}, State::Refused, "answered 400"},
+      {503, "busy", {}, State::Failed, "answered 503"},
+      {202, R"({"run_id": "../../v1/admin", "status": "pending", "status_url": "/v1/runs/x"})", {}, State::Failed,
+       "malformed answer to a run"},
+      {202, R"({"run_id": "00112233445566778899aabbccddeeff", "status": "verified", "status_url": "/"})", {},
+       State::Failed, "malformed answer to a run"},
+      {202, "[]", {}, State::Failed, "malformed answer to a run"},
+      {202, nullptr, {{200, R"({"status": "verified", "best": 5, "rank": 0})"}}, State::Failed,
+       "malformed answer to a run's status"},
+      {202, nullptr, {{200, R"({"status": "verified", "best": "5", "rank": 1})"}}, State::Failed,
+       "malformed answer to a run's status"},
+      {202, nullptr, {{200, R"({"status": "refused"})"}}, State::Failed, "malformed answer to a run's status"},
+      {202, nullptr, {{200, R"({"status": "accepted"})"}}, State::Failed, "malformed answer to a run's status"},
+      {202, nullptr, {{404, R"({"error": "no such run"})"}}, State::Failed, "does not know the run"},
+      // A service down for a moment is asked again.
+      {202, nullptr, {{502, "down"}, {200, R"({"status": "verified", "best": 7, "rank": 1})"}}, State::Verified, ""},
+  };
+  for (const Case& c : cases) {
+    RunServer run;
+    if (c.uploadBody) run.upload = {c.uploadStatus, c.uploadBody};
+    for (auto [status, body] : c.statuses) run.statuses.push_back({status, body});
+    FakeServer fake(run.Answer());
+    NetworkGameService service(fake.url(), tokenFile());
+    ASSERT_TRUE(SignIn(service, "Ada").ok);
+    const std::vector<RunStatus> seen = Send(service, "KREC");
+    const std::string what = run.upload.body + (c.statuses.empty() ? "" : std::string(" then ") + c.statuses.back().second);
+    ASSERT_FALSE(seen.empty()) << what;
+    const RunStatus& last = seen.back();
+    EXPECT_TRUE(last.settled) << what;
+    EXPECT_EQ(last.state, c.state) << what;
+    EXPECT_NE(last.reason.find(c.reason), std::string::npos) << last.reason;
+    EXPECT_EQ(last.reason.find('\n'), std::string::npos);
+    if (c.state != State::Verified) {
+      EXPECT_EQ(last.rank, 0) << what;
+    }
+  }
+}
+
+TEST_F(ChallengeRunTest, AServiceThatNeverAnswersLeavesTheRunPendingInBoundedTime) {
+  RunServer run;
+  run.statuses = {{200, R"({"status": "pending"})"}};
+  FakeServer fake(run.Answer());
+  NetworkGameService service(fake.url(), tokenFile());
+  ASSERT_TRUE(SignIn(service, "Ada").ok);
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<RunStatus> seen =
+      Send(service, "KREC", 5, {std::chrono::milliseconds(10), std::chrono::milliseconds(300)});
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().state, RunStatus::State::Pending);
+  EXPECT_TRUE(seen.back().settled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  std::lock_guard lock(run.mutex);
+  EXPECT_GE(run.polled.size(), 2u);
+}
+
+TEST_F(ChallengeRunTest, ATokenTheServiceDoesNotKnowSignsOutAndOnlySignedInPlayersSend) {
+  RunServer run;
+  run.upload = {401, R"({"error": "unknown token"})"};
+  FakeServer fake(run.Answer());
+  NetworkGameService service(fake.url(), tokenFile());
+  const std::vector<RunStatus> signedOut = Send(service, "KREC");
+  ASSERT_EQ(signedOut.size(), 1u);
+  EXPECT_EQ(signedOut[0].state, RunStatus::State::Failed);
+  {
+    std::lock_guard lock(run.mutex);
+    EXPECT_TRUE(run.uploadPath.empty()) << "nothing is sent without a player";
+  }
+  ASSERT_TRUE(SignIn(service, "Ada").ok);
+  const std::vector<RunStatus> refused = Send(service, "KREC");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].state, RunStatus::State::Refused);
   EXPECT_FALSE(service.IsSignedIn());
 }
 

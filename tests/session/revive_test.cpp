@@ -20,6 +20,8 @@
 #include "scene/scene_fixture.h"
 #include "services/ad_layer.h"
 #include "services/scripted_ad_provider.h"
+#include "services/game_services.h"
+#include "session/daily_run.h"
 #include "session/game_events.h"
 #include "session/score_manager.h"
 #include "support/block_contact.h"
@@ -298,6 +300,100 @@ TEST_F(ReviveTest, AReusedBlockCountsAsANewBlockForTheRecord) {
   PlaceBlock(50, again);
   Touch(*again);
   EXPECT_EQ(paddle().ballrecord, 8);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A signed-in service that answers every challenge run with the status the test sets.
+class RunVerdictService : public GameService {
+ public:
+  std::string Describe() const override { return "verdicts"; }
+  bool IsSignedIn() const override { return true; }
+  std::string PlayerName() const override { return "Ada"; }
+  void SignIn(std::string, Done done) override {
+    if (done) done(ServiceResult{true, ""});
+  }
+  void SubmitScore(std::string, int64_t, int64_t, Done done) override {
+    ++scores;
+    if (done) done(ServiceResult{true, ""});
+  }
+  void SubmitRun(std::string board, int64_t score, std::string, RunDone done) override {
+    boards.push_back(board + " " + std::to_string(score));
+    if (done) done(verdict);
+  }
+  void LoadLeaderboard(std::string, int, PageDone done) override {
+    if (done) done(ServiceResult{false, "none"}, LeaderboardPage{});
+  }
+  void Poll() override {}
+  void Drain() override {}
+
+  RunStatus verdict;
+  std::vector<std::string> boards;
+  int scores = 0;
+};
+
+// A challenge run: it starts at once, has one life whatever the lives and videos, and its
+// game-over screen says what the service said of it; leaving it, the game plays normally.
+class ChallengeGameOverTest : public ReviveTest {
+ protected:
+  void SetUp() override {
+    Ads(ScriptedAds::Complete);
+    auto owned = std::make_unique<RunVerdictService>();
+    service = owned.get();
+    GameServices::Use(std::move(owned));
+    DailyRun::playing = ChallengeDay{2027, 1, 2};
+    Build();
+    Frame(30);
+  }
+  std::string Verdict() {
+    GameObject* line = engine.Find("DailyVerdict");
+    Text* text = line ? line->GetComponentInChildren<Text>() : nullptr;
+    return text ? text->text() : "<not shown>";
+  }
+  RunVerdictService* service = nullptr;
+};
+
+TEST_F(ChallengeGameOverTest, OneLifeAndTheServicesVerdictOnTheGameOverScreen) {
+  EXPECT_EQ(loop().GetGameState(), GameState::Playing) << "no tap: the run starts with the scene";
+  Lives() = 3;
+  Die();
+  EXPECT_FALSE(Shown(Buy()));
+  EXPECT_FALSE(Shown(Watch()));
+  loop().reviveNow(true);
+  EXPECT_EQ(loop().GetGameState(), GameState::GameOver) << "no revive in a challenge";
+  EXPECT_EQ(MainLoop::revives, 0);
+  EXPECT_EQ(Lives(), 3);
+  EXPECT_EQ(service->scores, 0) << "a challenge's score goes to its board with its replay only";
+
+  using State = RunStatus::State;
+  struct Case {
+    RunStatus verdict;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{State::Pending, 0, 0, "", false}, "VERIFYING..."},
+      {{State::Refused, 0, 0, "the replay plays to 412, not the claimed 413", true}, "RUN REFUSED"},
+      {{State::Failed, 0, 0, "cannot reach the service", true}, "NOT SENT"},
+      {{State::Verified, 900, 4, "", true}, "RANK #4"},
+  };
+  EXPECT_EQ(Verdict(), "SIGN IN TO BE RANKED") << "before anything was sent";
+  for (const Case& c : cases) {
+    service->verdict = c.verdict;
+    ASSERT_TRUE(DailyRun::Submit(ScoreManager::Instance()->Score(), "KREC"));
+    Frame();
+    EXPECT_EQ(Verdict(), c.shown);
+  }
+  EXPECT_EQ(service->boards.front(), "daily-2027-01-02 " + std::to_string(ScoreManager::Instance()->Score()));
+
+  loop().ContinueGame();
+  Frame(2);
+  EXPECT_FALSE(DailyRun::Playing());
+  EXPECT_EQ(MainLoop::CurrentState(), GameState::Menu) << "back to the menu of normal play";
+  EXPECT_EQ(engine.Find("DailyVerdict"), nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/daily_status_line.h"
+#include "session/daily_status_line.h"
 
 #include "services/game_services.h"
 #include "session/daily_run.h"
@@ -9,7 +9,7 @@ void DailyStatusLine::OnEnable() { shown_ = -1; }
 
 void DailyStatusLine::Update() {
   // The menu asks for today's standing once the silent sign-in has come through.
-  if (where == Where::Menu && !asked_ && GameServices::Current().IsSignedIn()) {
+  if (where == Where::Menu && !asked_ && GameServices::SignedIn()) {
     asked_ = true;
     DailyRun::LoadToday();
   }
