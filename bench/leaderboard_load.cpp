@@ -5,11 +5,16 @@
 // submissions per second with their p50/p99 latency, then top-50 reads per second.
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
 //   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8
-//                                       [sqlite|redis: one store only]]]
+//                                       [sqlite|redis|redis/s: one store only, or cluster]]]
 // Its verification mode uploads real challenge runs at a rate to the service with 1, 2 and 4
 // verifiers and measures verified runs a second and the delay from upload to verdict:
 //   build/bench/bench_leaderboard_load verify [SECONDS of uploads, 10 [UPLOADS a second, 4]]
+// "cluster" measures a Redis Cluster of three masters and three replicas on this machine with
+// 1, 2 and 3 services over it, the client threads spread over them.
+// KORVANE_BENCH_SERVICE_CPUS and KORVANE_BENCH_REDIS_CPUS ("4-7", "3,5") pin the service and
+// redis-server to cores of their own; pin the benchmark itself with taskset.
 #include <hiredis/hiredis.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <sys/resource.h>
@@ -20,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -31,6 +37,7 @@
 
 #include "server/client.h"
 #include "server/local_services.h"
+#include "server/redis_cluster.h"
 #include "server/store.h"
 #include "server/token.h"
 
@@ -42,6 +49,26 @@ using Clock = std::chrono::steady_clock;
 int clientThreads = 8;  // the second argument changes it
 constexpr int kPlayersPerThread = 64;
 
+// Pins every thread of process `pid` to the cores the environment variable names, if it does.
+void Pin(pid_t pid, const char* variable) {
+  const char* list = std::getenv(variable);
+  if (!list || pid <= 0) return;
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  for (const char* p = list; *p;) {
+    char* end = nullptr;
+    const long first = std::strtol(p, &end, 10);
+    long last = first;
+    if (*end == '-') last = std::strtol(end + 1, &end, 10);
+    for (long c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(static_cast<int>(c), &cores);
+    p = *end == ',' ? end + 1 : end;
+    if (end == p && *p) break;
+  }
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored))
+    sched_setaffinity(std::atoi(task.path().filename().c_str()), sizeof(cores), &cores);
+}
+
 struct Figures {
   double perSecond = 0;
   double p50Ms = 0;
@@ -51,7 +78,7 @@ struct Figures {
 
 // Runs `call` from every client thread for `seconds`; each call returns whether it got its 200.
 template <typename Call>
-Figures Load(int port, double seconds, Call call) {
+Figures Load(const std::vector<int>& ports, double seconds, Call call) {
   std::vector<std::vector<float>> latencies(clientThreads);
   std::vector<long> failures(clientThreads, 0);
   std::atomic<bool> stop{false};
@@ -59,7 +86,7 @@ Figures Load(int port, double seconds, Call call) {
   const auto start = Clock::now();
   for (int t = 0; t < clientThreads; ++t)
     threads.emplace_back([&, t] {
-      Client client("127.0.0.1", port);
+      Client client("127.0.0.1", ports[t % ports.size()]);  // spread over the services
       std::mt19937_64 random(static_cast<uint64_t>(t) * 7919 + 1);
       latencies[t].reserve(1 << 20);
       for (uint64_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
@@ -91,7 +118,8 @@ Figures Load(int port, double seconds, Call call) {
 
 // Fills a board with `count` players and bests straight into the store, as many runs would have
 // left it; through HTTP this alone would take longer than the whole benchmark.
-void Preload(const std::string& db, const std::string& board, int count) {
+// `redisPort`: the Redis server (or the cluster's master) that holds the board's keys.
+void Preload(const std::string& db, int redisPort, const std::string& board, int count) {
   std::mt19937_64 random(42);
   std::uniform_int_distribution<uint64_t> score(0, 999999);
   const auto id = [](int i) {
@@ -132,8 +160,7 @@ void Preload(const std::string& db, const std::string& board, int count) {
     sqlite3_close(s);
     return;
   }
-  const std::string hostPort = db.substr(8);
-  redisContext* c = redisConnect("127.0.0.1", std::atoi(hostPort.c_str() + hostPort.rfind(':') + 1));
+  redisContext* c = redisConnect("127.0.0.1", redisPort);
   const std::string bestKey = "korvane:board:{" + board + "}:best";
   const std::string namesKey = "korvane:board:{" + board + "}:names";
   constexpr int kBatch = 1000;
@@ -155,9 +182,17 @@ void Preload(const std::string& db, const std::string& board, int count) {
   redisFree(c);
 }
 
-void Scenario(const char* storeName, const std::string& db, int boards, int preloaded, double seconds) {
-  if (preloaded > 0) Preload(db, "board0", preloaded);
-  LeaderboardProcess server(db, {"--rate", "1000000"});
+void Scenario(const char* storeName, const std::string& db, int redisPort, int boards, int preloaded, double seconds,
+              int instances = 1, bool preload = true) {
+  if (preloaded > 0 && preload) Preload(db, redisPort, "board0", preloaded);
+  std::vector<std::unique_ptr<LeaderboardProcess>> servers;
+  std::vector<int> ports;
+  for (int i = 0; i < instances; ++i) {
+    servers.push_back(std::make_unique<LeaderboardProcess>(db, std::vector<std::string>{"--rate", "1000000"}));
+    Pin(servers.back()->process().pid(), "KORVANE_BENCH_SERVICE_CPUS");
+    ports.push_back(servers.back()->port());
+  }
+  LeaderboardProcess& server = *servers.front();
   // Players spread over the boards; each client thread posts for its own players in turn.
   std::vector<std::vector<std::string>> tokens(clientThreads);
   {
@@ -169,11 +204,11 @@ void Scenario(const char* storeName, const std::string& db, int boards, int prel
   for (int b = 0; b < boards; ++b) boardNames.push_back("board" + std::to_string(b));
 
   std::uniform_int_distribution<uint64_t> score(0, 999999);
-  Figures submit = Load(server.port(), seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64& random) {
+  Figures submit = Load(ports, seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64& random) {
     const std::string& board = boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()];
     return c.Submit(board, tokens[t][i % kPlayersPerThread], score(random)).status == 200;
   });
-  Figures top = Load(server.port(), seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64&) {
+  Figures top = Load(ports, seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64&) {
     return c.Top(boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()], 50).status == 200;
   });
   const int players = preloaded + clientThreads * kPlayersPerThread;
@@ -306,8 +341,8 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
   if (argc > 2) clientThreads = std::atoi(argv[2]);
   const std::string only = argc > 3 ? argv[3] : "";
-  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis")) {
-    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis]]]\n");
+  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis" && only != "redis/s" && only != "cluster")) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis|redis/s|cluster]]]\n");
     return 2;
   }
   std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
@@ -319,23 +354,42 @@ int main(int argc, char** argv) {
     // nothing but a pooled connection's "SELECT 1".
     TempDir dir;
     LeaderboardProcess server("sqlite:" + (dir.path() / "lb.db").string());
-    const Figures health = Load(server.port(), seconds, [](Client& c, int, uint64_t, std::mt19937_64&) {
+    Pin(server.process().pid(), "KORVANE_BENCH_SERVICE_CPUS");
+    const Figures health = Load({server.port()}, seconds, [](Client& c, int, uint64_t, std::mt19937_64&) {
       return c.Get("/v1/health").status == 200;
     });
     std::printf("| health  |        |           | %13.0f | %7.2f | %7.2f |                | %8ld |\n", health.perSecond,
                 health.p50Ms, health.p99Ms, health.failures);
   }
+  if (only == "cluster") {
+    if (!RedisCluster::Installed()) {
+      std::printf("\nredis-server or redis-cli is not installed: the cluster not measured\n");
+      return 0;
+    }
+    // Three masters with a replica each; the same cluster for every row, 1 to 3 services over it.
+    RedisCluster cluster;
+    for (pid_t pid : cluster.pids()) Pin(pid, "KORVANE_BENCH_REDIS_CPUS");
+    for (int preloaded : {0, 1000000})
+      for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 100})
+        for (int instances = 1; instances <= 3; ++instances) {
+          const std::string name = "Cl x" + std::to_string(instances);
+          Scenario(name.c_str(), cluster.url(), cluster.MasterOf(KeySlot("korvane:board:{board0}:best")), boards,
+                   preloaded, seconds, instances, instances == 1);
+        }
+    return 0;
+  }
   const bool redisInstalled = only != "sqlite" && RedisProcess::Installed();
   for (int preloaded : {0, 1000000}) {
     for (int boards : preloaded ? std::vector<int>{1} : std::vector<int>{1, 10, 100}) {
-      if (only != "redis") {
+      if (only == "" || only == "sqlite") {
         TempDir dir;
-        Scenario("SQLite", "sqlite:" + (dir.path() / "lb.db").string(), boards, preloaded, seconds);
+        Scenario("SQLite", "sqlite:" + (dir.path() / "lb.db").string(), 0, boards, preloaded, seconds);
       }
       for (bool everySecond : {false, true}) {
-        if (!redisInstalled) break;
+        if (!redisInstalled || (only == "redis/s" && !everySecond)) continue;
         RedisProcess redis(everySecond);
-        Scenario(everySecond ? "Redis/s" : "Redis", redis.url(), boards, preloaded, seconds);
+        Pin(redis.pid(), "KORVANE_BENCH_REDIS_CPUS");
+        Scenario(everySecond ? "Redis/s" : "Redis", redis.url(), redis.port(), boards, preloaded, seconds);
       }
     }
   }

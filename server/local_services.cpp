@@ -146,7 +146,10 @@ LeaderboardProcess::LeaderboardProcess(const std::string& db, const std::vector<
   port_ = std::atoi(line->c_str() + line->rfind(':') + 1);
 }
 
-RedisProcess::RedisProcess(bool fsyncEverySecond) : fsyncEverySecond_(fsyncEverySecond) { Start(); }
+RedisProcess::RedisProcess(bool fsyncEverySecond, std::vector<std::string> extraArgs)
+    : fsyncEverySecond_(fsyncEverySecond), extraArgs_(std::move(extraArgs)) {
+  Start();
+}
 
 RedisProcess::~RedisProcess() { Kill(); }
 
@@ -163,12 +166,13 @@ void RedisProcess::Start() {
   // A port can be taken between FreePort and redis-server's bind: try a few.
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (port_ == 0 || attempt > 0) port_ = FreePort();
-    process_.emplace(std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind",
-                                              "127.0.0.1", "--dir", dir_.path().string(), "--appendonly",
-                                              "yes", "--appendfsync", fsyncEverySecond_ ? "everysec" : "always", "--save", "",
-                                              "--daemonize", "no", "--loglevel", "warning"},
-                     true);
-    for (int i = 0; i < 200; ++i) {
+    std::vector<std::string> argv{"redis-server", "--port", std::to_string(port_), "--bind",
+                                  "127.0.0.1", "--dir", dir_.path().string(), "--appendonly",
+                                  "yes", "--appendfsync", fsyncEverySecond_ ? "everysec" : "always", "--save", "",
+                                  "--daemonize", "no", "--loglevel", "warning"};
+    argv.insert(argv.end(), extraArgs_.begin(), extraArgs_.end());
+    process_.emplace(argv, true);
+    for (int i = 0; i < 500; ++i) {
       if (RedisReplyLine(port_, {"PING"}) == "+PONG") return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -180,5 +184,129 @@ void RedisProcess::Start() {
 void RedisProcess::Kill() { process_.reset(); }
 
 std::string RedisProcess::Command(const std::vector<std::string>& args) const { return RedisReplyLine(port_, args); }
+
+}  // namespace korvane::leaderboard
+
+namespace korvane::leaderboard {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+RedisCluster::RedisCluster() {
+  for (int i = 0; i < 6; ++i)
+    nodes_.push_back(std::make_unique<RedisProcess>(
+        true, std::vector<std::string>{"--cluster-enabled", "yes", "--cluster-node-timeout", "1000",
+                                       "--cluster-config-file", "nodes.conf"}));
+  std::vector<std::string> create{"redis-cli", "--cluster", "create"};
+  for (int port : ports()) create.push_back("127.0.0.1:" + std::to_string(port));
+  for (const char* a : {"--cluster-replicas", "1", "--cluster-yes"}) create.push_back(a);
+  ChildProcess creating(create, true);
+  // redis-cli waits for the nodes to agree; its output is drained so that it never blocks.
+  while (creating.ReadLine(std::chrono::seconds(60))) {
+  }
+  if (creating.Wait() != 0) throw std::runtime_error("redis-cli --cluster create failed");
+  WaitReady(std::chrono::seconds(60));
+}
+
+std::vector<int> RedisCluster::ports() const {
+  std::vector<int> ports;
+  for (const auto& node : nodes_) ports.push_back(node->port());
+  return ports;
+}
+
+std::vector<pid_t> RedisCluster::pids() const {
+  std::vector<pid_t> pids;
+  for (const auto& node : nodes_) pids.push_back(node->pid());
+  return pids;
+}
+
+std::string RedisCluster::url() const {
+  std::string url = "redis-cluster://";
+  for (int port : ports()) url += (url.back() == '/' ? "" : ",") + std::string("127.0.0.1:") + std::to_string(port);
+  return url;
+}
+
+std::string RedisCluster::Cli(int port, const std::vector<std::string>& args) const {
+  std::vector<std::string> argv{"redis-cli", "-h", "127.0.0.1", "-p", std::to_string(port)};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess cli(argv, true);
+  std::string out;
+  while (std::optional<std::string> line = cli.ReadLine(std::chrono::seconds(10))) out += *line + "\n";
+  cli.Wait();
+  return out;
+}
+
+// CLUSTER NODES: "id host:port@bus flags master ping pong epoch state slot-ranges…".
+int RedisCluster::MasterOf(int slot) const {
+  for (const auto& node : nodes_) {
+    if (node->pid() < 0) continue;
+    for (const std::string& line : Lines(Cli(node->port(), {"CLUSTER", "NODES"}))) {
+      std::vector<std::string> fields;
+      for (size_t start = 0; start < line.size();) {
+        size_t end = line.find(' ', start);
+        if (end == std::string::npos) end = line.size();
+        fields.push_back(line.substr(start, end - start));
+        start = end + 1;
+      }
+      if (fields.size() < 9 || fields[2].find("master") == std::string::npos || fields[2].find("fail") != std::string::npos)
+        continue;
+      for (size_t f = 8; f < fields.size(); ++f) {
+        const int first = std::atoi(fields[f].c_str());
+        const size_t dash = fields[f].find('-');
+        const int last = dash == std::string::npos ? first : std::atoi(fields[f].c_str() + dash + 1);
+        if (fields[f][0] != '[' && slot >= first && slot <= last)
+          return std::atoi(fields[1].c_str() + fields[1].find(':') + 1);
+      }
+    }
+    return 0;
+  }
+  return 0;
+}
+
+void RedisCluster::Kill(int port) {
+  for (auto& node : nodes_)
+    if (node->port() == port) node->Kill();
+}
+
+void RedisCluster::WaitReady(std::chrono::seconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    bool ready = true;
+    int replicas = 0;
+    for (const auto& node : nodes_) {
+      if (node->pid() < 0) continue;
+      ready = ready && Cli(node->port(), {"CLUSTER", "INFO"}).find("cluster_state:ok") != std::string::npos;
+      const std::string replication = Cli(node->port(), {"INFO", "replication"});
+      if (replication.find("role:slave") != std::string::npos &&
+          replication.find("master_link_status:up") != std::string::npos)
+        ++replicas;
+    }
+    if (ready && replicas == 3) return;
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the Redis Cluster did not come up");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+bool RedisCluster::Installed() {
+  if (!RedisProcess::Installed()) return false;
+  try {
+    ChildProcess probe({"redis-cli", "--version"}, true);
+    return probe.Wait() == 0;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
 
 }  // namespace korvane::leaderboard

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,21 +65,47 @@ class LeaderboardProcess {
 // the file before the answer (so a killed Redis loses nothing) but the disk up to a second later.
 class RedisProcess {
  public:
-  explicit RedisProcess(bool fsyncEverySecond = false);
+  explicit RedisProcess(bool fsyncEverySecond = false, std::vector<std::string> extraArgs = {});
   ~RedisProcess();
   void Start();
   void Kill();
   // The first line of the reply to one command ("+OK", "-ERR ..."), "" when none came.
   std::string Command(const std::vector<std::string>& args) const;
   int port() const { return port_; }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   static bool Installed();
 
  private:
   TempDir dir_;
   bool fsyncEverySecond_;
+  std::vector<std::string> extraArgs_;
   int port_ = 0;
   std::optional<ChildProcess> process_;
+};
+
+// A Redis Cluster on the loopback: three masters and a replica of each, every node a
+// redis-server of its own (appendfsync everysec) with a short node timeout, so that a killed
+// master's replica takes over within a few seconds.
+class RedisCluster {
+ public:
+  RedisCluster();  // throws std::runtime_error when the cluster does not come up
+  std::string url() const;  // redis-cluster://… naming every node
+  // The port of the master that serves `slot` now, 0 when none does.
+  int MasterOf(int slot) const;
+  // SIGKILL of the node on that port; it stays down.
+  void Kill(int port);
+  // The reply to one command as redis-cli prints it (every line), "" when there is none.
+  std::string Cli(int port, const std::vector<std::string>& args) const;
+  std::vector<int> ports() const;
+  std::vector<pid_t> pids() const;
+  // redis-server and redis-cli, both.
+  static bool Installed();
+
+ private:
+  // Waits until every live node says the cluster is ok and every master has its replica.
+  void WaitReady(std::chrono::seconds timeout) const;
+  std::vector<std::unique_ptr<RedisProcess>> nodes_;
 };
 
 }  // namespace korvane::leaderboard

@@ -15,8 +15,8 @@ bool ParseInt(const std::string& text, int& out) {
 }  // namespace
 
 const char* OptionsUsage() {
-  return "usage: korvane-leaderboard --db sqlite:PATH|redis://HOST:PORT [--port N] [--bind ADDR]\n"
-         "                           [--rate N] [--max-connections N] [--max-per-address N]\n"
+  return "usage: korvane-leaderboard --db sqlite:PATH|redis://HOST:PORT|redis-cluster://HOST:PORT[,...]\n"
+         "                           [--port N] [--bind ADDR] [--rate N] [--max-connections N] [--max-per-address N]\n"
          "                           [--cert FILE --key FILE] [--verifiers N]\n";
 }
 
@@ -85,7 +85,7 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.help) return r;
-  if (!hasDb) r.error = "--db sqlite:PATH or --db redis://HOST:PORT is needed";
+  if (!hasDb) r.error = "--db sqlite:PATH, redis://HOST:PORT or redis-cluster://HOST:PORT[,...] is needed";
   else if (o.cert.empty() != o.key.empty()) r.error = "--cert and --key go together";
   return r;
 }

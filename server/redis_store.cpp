@@ -31,6 +31,8 @@ if not best then return false end
 return {best, redis.call('HGET', KEYS[2], ARGV[1]) or '', redis.call('ZCOUNT', KEYS[1], '(' .. best, '+inf')}
 )";
 
+constexpr const char* kHealthKey = "korvane:health";
+
 std::string TokenKey(const TokenHash& hash) { return "korvane:token:" + ToHex(hash); }
 std::string BestKey(const std::string& board) { return "korvane:board:{" + board + "}:best"; }
 std::string NamesKey(const std::string& board) { return "korvane:board:{" + board + "}:names"; }
@@ -65,82 +67,12 @@ const redisReply* Element(const redisReply* r, size_t i) {
 
 }  // namespace
 
-void RedisStore::ReplyDeleter::operator()(redisReply* r) const { freeReplyObject(r); }
-
-RedisStore::RedisStore(std::string host, int port)
-    : host_(std::move(host)), port_(port), submit_{kSubmitScript, {}}, find_{kFindScript, {}} {
-  Reply reply = Command({"CONFIG", "GET", "appendonly"});
+RedisStore::RedisStore(const StoreAddress& address)
+    : router_(std::make_unique<RedisRouter>(address)),
+      submit_(kSubmitScript),
+      find_(kFindScript) {
+  Reply reply = Command("", {"CONFIG", "GET", "appendonly"});
   appendOnly_ = reply->type == REDIS_REPLY_ARRAY && reply->elements == 2 && Text(reply->element[1]) == "yes";
-  for (Script* script : {&submit_, &find_}) script->sha1 = Text(Command({"SCRIPT", "LOAD", script->body}).get());
-}
-
-RedisStore::~RedisStore() {
-  for (redisContext* c : idle_) redisFree(c);
-}
-
-redisContext* RedisStore::Borrow() {
-  {
-    std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      redisContext* c = idle_.back();
-      idle_.pop_back();
-      return c;
-    }
-  }
-  const timeval connectTimeout{2, 0};
-  const timeval commandTimeout{5, 0};
-  redisContext* c = redisConnectWithTimeout(host_.c_str(), port_, connectTimeout);
-  if (!c || c->err) {
-    const std::string why = c ? c->errstr : "out of memory";
-    if (c) redisFree(c);
-    throw StoreError("redis connect: " + why);
-  }
-  redisSetTimeout(c, commandTimeout);
-  return c;
-}
-
-void RedisStore::Return(redisContext* c) {
-  std::lock_guard lock(mutex_);
-  idle_.push_back(c);
-}
-
-// Every call here is safe to repeat, so a connection that broke (Redis restarted, say) is
-// replaced and the command tried once more.
-RedisStore::Reply RedisStore::Command(const std::vector<std::string>& args) {
-  std::vector<const char*> argv;
-  std::vector<size_t> lengths;
-  for (const std::string& a : args) {
-    argv.push_back(a.data());
-    lengths.push_back(a.size());
-  }
-  for (int attempt = 0;; ++attempt) {
-    redisContext* c = Borrow();
-    Reply reply(static_cast<redisReply*>(
-        redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lengths.data())));
-    if (!reply) {
-      const std::string why = c->errstr;
-      redisFree(c);
-      if (attempt == 0) continue;
-      throw StoreError("redis: " + why);
-    }
-    Return(c);
-    if (reply->type == REDIS_REPLY_ERROR && std::strncmp(reply->str, "NOSCRIPT", 8) != 0)
-      throw StoreError("redis: " + std::string(reply->str, reply->len).substr(0, 200));
-    return reply;
-  }
-}
-
-RedisStore::Reply RedisStore::Run(const Script& script, const std::vector<std::string>& keysAndArgs) {
-  std::vector<std::string> args{"EVALSHA", "", "2"};
-  args.insert(args.end(), keysAndArgs.begin(), keysAndArgs.end());
-  if (!script.sha1.empty()) {
-    args[1] = script.sha1;
-    Reply reply = Command(args);
-    if (reply->type != REDIS_REPLY_ERROR) return reply;  // else NOSCRIPT: Redis lost its cache
-  }
-  args[0] = "EVAL";
-  args[1] = script.body;
-  return Command(args);
 }
 
 template <typename F>
@@ -159,11 +91,13 @@ auto RedisStore::Writing(F&& write) {
 
 void RedisStore::AddPlayer(const Player& player) {
   const std::string hash(reinterpret_cast<const char*>(player.tokenHash.data()), player.tokenHash.size());
-  Writing([&] { return Command({"HSET", TokenKey(player.tokenHash), "id", player.id, "name", player.name, "hash", hash}); });
+  const std::string key = TokenKey(player.tokenHash);
+  Writing([&] { return Command(key, {"HSET", key, "id", player.id, "name", player.name, "hash", hash}, true); });
 }
 
 std::optional<Player> RedisStore::FindPlayer(const TokenHash& tokenHash) {
-  Reply r = Command({"HMGET", TokenKey(tokenHash), "id", "name", "hash"});
+  const std::string key = TokenKey(tokenHash);
+  Reply r = Command(key, {"HMGET", key, "id", "name", "hash"});
   if (Element(r.get(), 0)->type != REDIS_REPLY_STRING) return std::nullopt;
   Player p{Text(Element(r.get(), 0)), Text(Element(r.get(), 1)), {}};
   const std::string hash = Text(Element(r.get(), 2));
@@ -173,14 +107,15 @@ std::optional<Player> RedisStore::FindPlayer(const TokenHash& tokenHash) {
 }
 
 Standing RedisStore::Submit(const std::string& board, const Player& player, uint64_t score) {
-  Reply r = Writing([&] { return Run(submit_, {BestKey(board), NamesKey(board), std::to_string(score), player.id, player.name}); });
+  Reply r = Writing([&] { return Run(submit_, {BestKey(board), NamesKey(board), std::to_string(score), player.id, player.name}, true); });
   return Standing{Score(Element(r.get(), 0)), 1 + Count(Element(r.get(), 1))};
 }
 
 // Two plain commands rather than a script: Redis spends more on a script's calls and tables
 // than on the commands themselves, and every id on a board has had its name since it got there.
 std::vector<Entry> RedisStore::Top(const std::string& board, int limit) {
-  Reply ranked = Command({"ZREVRANGE", BestKey(board), "0", std::to_string(limit - 1), "WITHSCORES"});
+  const std::string bestKey = BestKey(board);
+  Reply ranked = Command(bestKey, {"ZREVRANGE", bestKey, "0", std::to_string(limit - 1), "WITHSCORES"});
   if (ranked->type != REDIS_REPLY_ARRAY) throw StoreError("redis: a reply of the wrong shape");
   std::vector<Entry> entries;
   if (ranked->elements == 0) return entries;
@@ -189,25 +124,25 @@ std::vector<Entry> RedisStore::Top(const std::string& board, int limit) {
     names.push_back(Text(ranked->element[i]));
     entries.push_back(Entry{0, {}, Score(ranked->element[i + 1]), Text(ranked->element[i])});
   }
-  Reply found = Command(names);
+  Reply found = Command(bestKey, names);
   for (size_t i = 0; i < entries.size(); ++i) entries[i].name = Text(Element(found.get(), i));
   AssignRanks(entries);
   return entries;
 }
 
 std::optional<Entry> RedisStore::Find(const std::string& board, const std::string& playerId) {
-  Reply r = Run(find_, {BestKey(board), NamesKey(board), playerId});
+  Reply r = Run(find_, {BestKey(board), NamesKey(board), playerId}, false);
   if (r->type == REDIS_REPLY_NIL) return std::nullopt;
   return Entry{1 + Count(Element(r.get(), 2)), Text(Element(r.get(), 1)), Score(Element(r.get(), 0)), playerId};
 }
 
 std::optional<std::string> RedisStore::Problem() {
   try {
-    if (Text(Command({"PING"}).get()) != "PONG") return "storage unavailable";
+    if (Text(Command(kHealthKey, {"PING"}).get()) != "PONG") return "storage unavailable";
   } catch (const StoreError&) {
     return "storage unavailable";
   }
-  writes_.ProbeIfDue([&] { Writing([&] { return Command({"SET", "korvane:health", "1"}); }); });
+  writes_.ProbeIfDue([&] { Writing([&] { return Command(kHealthKey, {"SET", kHealthKey, "1"}, true); }); });
   return writes_.Problem();
 }
 

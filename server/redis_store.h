@@ -3,22 +3,20 @@
 // sorted set of best scores plus a hash of the names on it, both under the board's hash tag
 // ("korvane:board:{NAME}:best", "korvane:board:{NAME}:names"), so that a Redis Cluster spreads
 // boards over its nodes while each board's keys stay on one node and its scripts run there.
-// Players live under "korvane:token:HASH". Durability is Redis's own: run it with appendonly.
-#include <mutex>
+// Players live under "korvane:token:HASH". Durability is Redis's own: run it with appendonly;
+// on a cluster a write is answered once one replica of its master has it too.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "server/redis_cluster.h"
 #include "server/store.h"
-
-struct redisContext;
-struct redisReply;
 
 namespace korvane::leaderboard {
 
 class RedisStore final : public Store {
  public:
-  RedisStore(std::string host, int port);
-  ~RedisStore() override;
+  explicit RedisStore(const StoreAddress& address);
 
   void AddPlayer(const Player& player) override;
   std::optional<Player> FindPlayer(const TokenHash& tokenHash) override;
@@ -30,31 +28,23 @@ class RedisStore final : public Store {
   // Whether the server writes every change to its append-only file; read once at start.
   bool AppendOnly() const { return appendOnly_; }
 
-  struct ReplyDeleter {
-    void operator()(redisReply* r) const;
-  };
-  using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+  using Reply = RedisReply;
 
  private:
-  Reply Command(const std::vector<std::string>& args);
-  struct Script {
-    const char* body;
-    std::string sha1;  // from SCRIPT LOAD: EVALSHA sends 40 characters instead of the body
-  };
-  Reply Run(const Script& script, const std::vector<std::string>& keysAndArgs);
+  Reply Command(std::string_view key, const std::vector<std::string>& args, bool write = false) {
+    return router_->Command(key, args, write);
+  }
+  Reply Run(const RedisScript& script, const std::vector<std::string>& keysAndArgs, bool write) {
+    return router_->Run(script, keysAndArgs, 2, write);
+  }
   // A write's result, its outcome noted for Problem().
   template <typename F>
   auto Writing(F&& write);
-  redisContext* Borrow();
-  void Return(redisContext* c);
 
-  std::string host_;
-  int port_;
+  std::unique_ptr<RedisRouter> router_;
   bool appendOnly_ = false;
-  std::mutex mutex_;
-  std::vector<redisContext*> idle_;
-  Script submit_;
-  Script find_;
+  RedisScript submit_;
+  RedisScript find_;
   WriteHealth writes_;
 };
 

@@ -7,10 +7,27 @@
 
 namespace korvane::leaderboard {
 
+namespace {
+
+// "HOST:PORT", a host without "/", "@", "," or spaces and a port from 1 to 65535.
+bool ParseHostPort(std::string_view text, std::pair<std::string, int>& out) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  out.first = std::string(text.substr(0, colon));
+  const char* begin = text.data() + colon + 1;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out.second);
+  return ec == std::errc() && ptr == end && begin != end && out.second >= 1 && out.second <= 65535 &&
+         out.first.find_first_of("/@, ") == std::string::npos;
+}
+
+}  // namespace
+
 std::optional<StoreAddress> ParseStoreAddress(const std::string& text, std::string& error) {
   StoreAddress a;
   constexpr std::string_view sqlite = "sqlite:";
   constexpr std::string_view redis = "redis://";
+  constexpr std::string_view cluster = "redis-cluster://";
   if (text.starts_with(sqlite)) {
     a.kind = StoreAddress::Kind::Sqlite;
     a.path = text.substr(sqlite.size());
@@ -22,27 +39,34 @@ std::optional<StoreAddress> ParseStoreAddress(const std::string& text, std::stri
   }
   if (text.starts_with(redis)) {
     a.kind = StoreAddress::Kind::Redis;
-    const std::string rest = text.substr(redis.size());
-    const size_t colon = rest.rfind(':');
-    if (colon != std::string::npos && colon > 0) {
-      a.host = rest.substr(0, colon);
-      const char* begin = rest.data() + colon + 1;
-      const char* end = rest.data() + rest.size();
-      auto [ptr, ec] = std::from_chars(begin, end, a.port);
-      if (ec == std::errc() && ptr == end && begin != end && a.port >= 1 && a.port <= 65535 &&
-          a.host.find_first_of("/@ ") == std::string::npos)
-        return a;
+    if (std::pair<std::string, int> node; ParseHostPort(std::string_view(text).substr(redis.size()), node)) {
+      a.nodes.push_back(node);
+      return a;
     }
     error = "--db redis://HOST:PORT needs a host and a port from 1 to 65535, got '" + text + "'";
     return std::nullopt;
   }
-  error = "--db needs sqlite:PATH or redis://HOST:PORT, got '" + text + "'";
+  if (text.starts_with(cluster)) {
+    a.kind = StoreAddress::Kind::RedisCluster;
+    std::string_view rest = std::string_view(text).substr(cluster.size());
+    for (;;) {
+      const size_t comma = rest.find(',');
+      std::pair<std::string, int> node;
+      if (!ParseHostPort(rest.substr(0, comma), node)) {
+        error = "--db redis-cluster://HOST:PORT[,HOST:PORT...] needs hosts and ports from 1 to 65535, got '" + text + "'";
+        return std::nullopt;
+      }
+      a.nodes.push_back(node);
+      if (comma == std::string_view::npos) return a;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  error = "--db needs sqlite:PATH, redis://HOST:PORT or redis-cluster://HOST:PORT[,HOST:PORT...], got '" + text + "'";
   return std::nullopt;
 }
 
 std::unique_ptr<Store> OpenStore(const StoreAddress& address) {
-  if (address.kind == StoreAddress::Kind::Redis)
-    return std::make_unique<RedisStore>(address.host, address.port);
+  if (address.kind != StoreAddress::Kind::Sqlite) return std::make_unique<RedisStore>(address);
   return std::make_unique<SqliteStore>(address.path);
 }
 

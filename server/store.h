@@ -61,12 +61,12 @@ class Store {
   virtual std::optional<std::string> Problem() = 0;
 };
 
-// "sqlite:PATH" or "redis://HOST:PORT"; the reason in error when the text is neither.
+// "sqlite:PATH", "redis://HOST:PORT" or "redis-cluster://HOST:PORT[,HOST:PORT…]" (any nodes
+// of the cluster, to learn the rest from); the reason in error when the text is none of them.
 struct StoreAddress {
-  enum class Kind { Sqlite, Redis } kind = Kind::Sqlite;
+  enum class Kind { Sqlite, Redis, RedisCluster } kind = Kind::Sqlite;
   std::string path;  // SQLite
-  std::string host;  // Redis
-  int port = 0;
+  std::vector<std::pair<std::string, int>> nodes;  // Redis: one server, or a cluster's seeds
 };
 std::optional<StoreAddress> ParseStoreAddress(const std::string& text, std::string& error);
 // Throws StoreError when the storage cannot be opened or reached, StoreInUse when another

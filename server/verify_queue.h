@@ -97,8 +97,9 @@ class VerifyQueue {
 };
 
 // The queue of the store at `address`: a table of the same SQLite file (which other processes,
-// korvane-verify among them, may open beside the service). Nothing for a store that keeps no
-// queue (Redis, for now). Throws StoreError.
+// korvane-verify among them, may open beside the service), or a Stream with its hashes in the
+// same Redis or Redis Cluster (redis_verify_queue.h), for verifiers on any machine. Throws
+// StoreError.
 std::unique_ptr<VerifyQueue> OpenVerifyQueue(const StoreAddress& address);
 
 }  // namespace korvane::leaderboard

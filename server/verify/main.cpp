@@ -21,7 +21,8 @@ using namespace korvane::leaderboard;
 using namespace std::chrono_literals;
 
 constexpr const char* kUsage =
-    "usage: korvane-verify --db sqlite:PATH [--workers N] [--game FILE] [--cpu-seconds N] [--memory-mb N]\n";
+    "usage: korvane-verify --db sqlite:PATH|redis://HOST:PORT|redis-cluster://HOST:PORT[,...]\n"
+    "                      [--workers N] [--game FILE] [--cpu-seconds N] [--memory-mb N]\n";
 
 struct VerifyOptions {
   StoreAddress db;
@@ -63,7 +64,7 @@ std::string Parse(const std::vector<std::string>& args, VerifyOptions& o) {
       o.game = v;
     }
   }
-  if (!hasDb) return "--db sqlite:PATH is needed";
+  if (!hasDb) return "--db sqlite:PATH, redis://HOST:PORT or redis-cluster://HOST:PORT[,...] is needed";
   return "";
 }
 
@@ -144,7 +145,8 @@ int Verify(const VerifyOptions& o) {
     const std::string name = host + ":" + std::to_string(::getpid()) + ":" + std::to_string(i);
     workers.emplace_back([&, name] { Work(*queue, setup, name, stopping); });
   }
-  std::fprintf(stderr, "korvane-verify: %d verifiers on %s\n", o.workers, o.db.path.c_str());
+  std::fprintf(stderr, "korvane-verify: %d verifiers on %s\n", o.workers,
+               o.db.kind == StoreAddress::Kind::Sqlite ? o.db.path.c_str() : "Redis");
   int signal = 0;
   sigwait(&stopSignals, &signal);
   stopping = true;

@@ -25,14 +25,19 @@ TEST(ParseOptions, TakesTheDocumentedForms) {
   r = ParseOptions({"--db", "redis://cache.local:6380", "--cert", "c.pem", "--key", "k.pem"});
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.options.db.kind, StoreAddress::Kind::Redis);
-  EXPECT_EQ(r.options.db.host, "cache.local");
-  EXPECT_EQ(r.options.db.port, 6380);
+  EXPECT_EQ(r.options.db.nodes, (std::vector<std::pair<std::string, int>>{{"cache.local", 6380}}));
   EXPECT_EQ(r.options.port, 8787);
   EXPECT_EQ(r.options.bind, "127.0.0.1");
   EXPECT_EQ(r.options.cert, "c.pem");
   EXPECT_EQ(r.options.maxConnections, 1024u);
   EXPECT_EQ(r.options.maxPerAddress, 64u);
   EXPECT_EQ(r.options.verifiers, 1);
+
+  r = ParseOptions({"--db", "redis-cluster://10.0.0.1:7000,10.0.0.2:7001,node-c:7002"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.db.kind, StoreAddress::Kind::RedisCluster);
+  EXPECT_EQ(r.options.db.nodes,
+            (std::vector<std::pair<std::string, int>>{{"10.0.0.1", 7000}, {"10.0.0.2", 7001}, {"node-c", 7002}}));
 }
 
 TEST(ParseOptions, RefusesBadValuesWithOneLine) {
@@ -46,6 +51,12 @@ TEST(ParseOptions, RefusesBadValuesWithOneLine) {
       {"--db", "redis://host:65536"},
       {"--db", "redis://:6379"},
       {"--db", "redis://user@host:6379"},
+      {"--db", "redis://a:1,b:2"},
+      {"--db", "redis-cluster://"},
+      {"--db", "redis-cluster://a:7000,"},
+      {"--db", "redis-cluster://a:7000,,b:7001"},
+      {"--db", "redis-cluster://a:7000,b"},
+      {"--db", "redis-cluster://a:7000,b:0"},
       {"--db", "sqlite:x", "--port", "-1"},
       {"--db", "sqlite:x", "--port", "65536"},
       {"--db", "sqlite:x", "--port", "80x"},
@@ -85,6 +96,7 @@ TEST(Program, ExitsWithTwoAndOneLineOnBadValuesAndOneWhenItCannotStart) {
        2,
        "cannot load the certificate"},
       {{"--port", "0", "--db", "sqlite:" + (dir.path() / "no" / "such" / "dir.db").string()}, 1, "cannot open"},
+      {{"--port", "0", "--db", "redis-cluster://127.0.0.1:1,127.0.0.1:2"}, 1, "no node named answered"},
   };
   for (const ProgramRun& run : runs) {
     std::vector<std::string> argv{KORVANE_LEADERBOARD_BINARY};
