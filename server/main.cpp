@@ -162,14 +162,13 @@ int Serve(const Options& o) {
     std::fprintf(stderr, "korvane-leaderboard: cannot open the queue of runs: %s\n", e.what());
     return 1;
   }
-  std::optional<RunRanker> ranker;
-  if (runs) ranker.emplace(*store, *runs);
+  RunRanker ranker(*store, *runs);
 
   ListenerLimits limits;
   limits.head.maxBodyBytes = kMaxBodyBytes;
   limits.head.maxRunBodyBytes = kMaxRunBodyBytes;
   Routes routes;
-  Service service(*store, runs.get(), o.rate);
+  Service service(*store, *runs, o.rate);
   service.Install(routes);
   // Only for the Keep-Alive header cpp-httplib writes: the listener keeps connections open.
   routes.set_keep_alive_timeout(limits.idleTimeout.count() / 1000);
@@ -186,7 +185,7 @@ int Serve(const Options& o) {
   }
 
   std::optional<Verifiers> verifiers;
-  if (runs && o.verifiers > 0 && !verifiers.emplace(o).started()) return 1;
+  if (o.verifiers > 0 && !verifiers.emplace(o).started()) return 1;
 
   std::thread stopper([&] {
     int signal = 0;

@@ -157,7 +157,6 @@ void Service::SubmitRun(const httplib::Request& req, httplib::Response& res) {
   if (!IsValidBoard(board)) return Fail(res, 400, kBadBoard);
   const std::optional<ChallengeDay> day = ChallengeDayOfBoard(board);
   if (!day) return Fail(res, 400, "only challenge boards (daily-YYYY-MM-DD) take runs");
-  if (!runs_) return Fail(res, 503, "this service verifies no runs");
   Guarded(res, [&] {
     std::optional<Player> player = Submitter(req, res);
     if (!player) return;
@@ -169,16 +168,16 @@ void Service::SubmitRun(const httplib::Request& req, httplib::Response& res) {
     const auto shape = CheckReplayUpload(req.body);
     if (auto* bad = std::get_if<UploadRefusal>(&shape)) return Fail(res, bad->status, bad->reason);
     RunSubmission run{NewPlayerId(), board, player->id, player->name, std::get<uint64_t>(score), req.body};
-    runs_->Enqueue(run);
+    runs_.Enqueue(run);
     Answer(res, 202, json{{"run_id", run.runId}, {"status", "pending"}, {"status_url", "/v1/runs/" + run.runId}});
   });
 }
 
 void Service::FindRun(const httplib::Request& req, httplib::Response& res) {
   const std::string runId = req.matches[1];
-  if (!runs_ || !IsValidPlayerId(runId)) return Fail(res, 404, "no such run");
+  if (!IsValidPlayerId(runId)) return Fail(res, 404, "no such run");
   Guarded(res, [&] {
-    std::optional<RunStatus> status = runs_->Status(runId);
+    std::optional<RunStatus> status = runs_.Status(runId);
     if (!status) return Fail(res, 404, "no such run");
     switch (status->kind) {
       case RunStatus::Kind::Pending: return Answer(res, 200, json{{"status", "pending"}});
@@ -196,9 +195,9 @@ void Service::FindReplay(const httplib::Request& req, httplib::Response& res) {
   const std::string board = req.matches[1];
   const std::string playerId = req.matches[2];
   if (!IsValidBoard(board)) return Fail(res, 400, kBadBoard);
-  if (!runs_ || !IsValidPlayerId(playerId)) return Fail(res, 404, "no verified run of this player on this board");
+  if (!IsValidPlayerId(playerId)) return Fail(res, 404, "no verified run of this player on this board");
   Guarded(res, [&] {
-    std::optional<std::string> replay = runs_->BestReplay(board, playerId);
+    std::optional<std::string> replay = runs_.BestReplay(board, playerId);
     if (!replay) return Fail(res, 404, "no verified run of this player on this board");
     res.status = 200;
     res.set_header("Cache-Control", "no-store");

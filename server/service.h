@@ -26,8 +26,8 @@ inline constexpr size_t kMaxRunBodyBytes = size_t{4} << 20;
 
 class Service {
  public:
-  // `runs` is the queue of challenge runs; without one, runs are answered 503.
-  Service(Store& store, VerifyQueue* runs, double submissionsPerSecond)
+  // `runs` is the queue of challenge runs, which every store has beside it.
+  Service(Store& store, VerifyQueue& runs, double submissionsPerSecond)
       : store_(store), runs_(runs), limiter_(submissionsPerSecond) {}
   // Routes, limits, error and exception handlers. The server must not outlive the service.
   void Install(httplib::Server& server);
@@ -47,7 +47,7 @@ class Service {
   std::optional<Player> Submitter(const httplib::Request& req, httplib::Response& res);
 
   Store& store_;
-  VerifyQueue* runs_;
+  VerifyQueue& runs_;
   PlayerCache players_;
   RateLimiter limiter_;
 };

@@ -131,10 +131,6 @@ int Verify(const VerifyOptions& o) {
     std::fprintf(stderr, "korvane-verify: cannot open the queue of runs: %s\n", e.what());
     return 1;
   }
-  if (!queue) {
-    std::fprintf(stderr, "korvane-verify: this store keeps no queue of runs\n");
-    return 2;
-  }
   std::vector<std::thread> workers;
   const std::string host = [] {
     char name[256] = {};
