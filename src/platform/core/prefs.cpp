@@ -8,6 +8,7 @@
 #include <optional>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 #include "platform/core/app_info.h"
 #include "platform/core/atomic_file.h"
@@ -18,9 +19,17 @@ namespace {
 
 using Value = std::variant<int32_t, float, std::string>;
 
+using Values = std::map<std::string, Value, std::less<>>;
+
+// Entries made at load for keys first set later (the first best score comes mid-run), so that
+// such a set takes no memory in play; a key of up to kSpareKeyChars fits its entry's room.
+constexpr size_t kSpareEntries = 8;
+constexpr size_t kSpareKeyChars = 31;
+
 struct Store {
   bool loaded = false;
-  std::map<std::string, Value, std::less<>> values;
+  Values values;
+  std::vector<Values::node_type> spares;
   // Why the file could not be used, when it could not; it is moved aside before the first
   // write replaces it, so that nothing it held is lost.
   std::string unreadable;
@@ -58,9 +67,21 @@ std::optional<std::string> Parse(const std::string& text, nlohmann::json& doc) {
   return std::nullopt;
 }
 
+void TopUpSpares(Store& s) {
+  s.spares.reserve(kSpareEntries);
+  while (s.spares.size() < kSpareEntries) {
+    std::string key;
+    key.reserve(kSpareKeyChars);
+    Values one;
+    one.emplace(std::move(key), Value{});
+    s.spares.push_back(one.extract(one.begin()));
+  }
+}
+
 // The file is a JSON object of {"key": {"int": 1}} / {"float": 0.5} / {"string": "x"}.
 void LoadFile(Store& s) {
   s.loaded = true;
+  TopUpSpares(s);
   s.values.clear();
   s.unreadable.clear();
   s.moveAside = false;
@@ -224,6 +245,12 @@ bool Set(std::string_view key, T value) {
   if (it != s.values.end()) {
     if (auto v = std::get_if<T>(&it->second); v && *v == value) return true;
     it->second = std::move(value);
+  } else if (!s.spares.empty()) {
+    Values::node_type entry = std::move(s.spares.back());
+    s.spares.pop_back();
+    entry.key().assign(key);
+    entry.mapped() = std::move(value);
+    s.values.insert(std::move(entry));
   } else {
     s.values.emplace(std::string(key), std::move(value));
   }

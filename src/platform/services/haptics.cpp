@@ -9,6 +9,7 @@ namespace korvane {
 namespace {
 
 struct State {
+  State() { played.reserve(Haptics::kMaxRecorded); }  // a pulse in play never grows the record
   bool enabled = true;
   std::vector<HapticKind> played;
 };

@@ -73,6 +73,20 @@ TEST_F(PrefsTest, AwkwardKeysAndValuesSurviveAReload) {
   EXPECT_EQ(Prefs::GetFloat("third"), 1.0f / 3);
 }
 
+// The first keys set after a load take entries made ahead at the load; more keys than those, and
+// a key longer than their room, are kept all the same, and no entry made ahead shows as a key.
+TEST_F(PrefsTest, KeysSetAfterTheLoadAreAllKept) {
+  const std::string longKey(80, 'k');
+  Prefs::SetInt("first", 1);  // loads the file
+  for (int i = 0; i < 12; ++i) Prefs::SetInt("key" + std::to_string(i), i * 10);
+  Prefs::SetString(longKey, "long");
+  Prefs::Reload();
+  EXPECT_EQ(Prefs::GetInt("first"), 1);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(Prefs::GetInt("key" + std::to_string(i), -1), i * 10) << i;
+  EXPECT_EQ(Prefs::GetString(longKey), "long");
+  EXPECT_FALSE(Prefs::HasKey(""));
+}
+
 std::string Read(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
