@@ -42,6 +42,7 @@ bool FluidSynth::Create(int polyphony) {
     return false;
   }
   settings = new_fluid_settings();
+  if (!settings) return false;  // FluidSynth itself cannot be opened: its warning is logged
   fluid_settings_setnum(settings, "synth.sample-rate", Audio::kSampleRate);
   fluid_settings_setint(settings, "synth.polyphony", polyphony);
   fluid_settings_setint(settings, "synth.midi-channels", 64);  // the live stream's four buses

@@ -5,7 +5,24 @@
 
 #include <system_error>
 
+#include "platform/core/shared_library.h"
+
 namespace korvane {
+namespace {
+
+// SDL_image and the image libraries it brings are opened by the first picture written, not at
+// every start.
+int SavePng(SDL_Surface* surface, const char* file) {
+  static SharedLibrary library(KORVANE_SDL2_IMAGE_SONAME, "PNG writer");
+  static const auto save = library.Find<decltype(&IMG_SavePNG)>("IMG_SavePNG");
+  if (!save) {
+    SDL_SetError("SDL_image cannot be opened");
+    return -1;
+  }
+  return save(surface, file);
+}
+
+}  // namespace
 
 bool WritePng(const std::filesystem::path& path, int width, int height, const void* pixels, PngPixels layout,
               std::string& error) {
@@ -19,7 +36,7 @@ bool WritePng(const std::filesystem::path& path, int width, int height, const vo
   }
   std::filesystem::path temp = path;
   temp += ".part";
-  bool ok = IMG_SavePNG(s, temp.string().c_str()) == 0;
+  bool ok = SavePng(s, temp.string().c_str()) == 0;
   SDL_FreeSurface(s);
   std::error_code ec;
   if (!ok) {
