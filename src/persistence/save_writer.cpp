@@ -63,7 +63,10 @@ void SaveWriter::Hand(const SaveSlots& slots, std::string_view content, const st
     std::lock_guard<std::mutex> lock(mutex_);
     auto same = [&](const Job& job) { return job.slots.main.file.native() == slots.main.file.native(); };
     auto it = std::find_if(jobs_.begin(), jobs_.end(), same);
-    if (it == jobs_.end()) it = jobs_.insert(jobs_.end(), Job{slots, {}, {}, false});
+    if (it == jobs_.end()) {
+      it = jobs_.insert(jobs_.end(), Job{slots, {}, {}, false});
+      it->content.reserve(content.size() + content.size() / 2);  // room for the save to grow in play
+    }
     it->content.assign(content);
     it->id.assign(id);
     it->waiting = true;
@@ -108,6 +111,9 @@ void SaveWriter::Run() {
     // The buffers change hands, so neither side allocates; the paths are copied only when the
     // file changes, which in play it never does.
     if (current_.slots.main.file.native() != job->slots.main.file.native()) current_.slots = job->slots;
+    // The buffer handed back has the room of the one taken (made here, on this thread), so
+    // the game's next save fits in it whenever this thread took the last one.
+    if (current_.content.capacity() < job->content.capacity()) current_.content.reserve(job->content.capacity());
     std::swap(current_.content, job->content);
     current_.id.assign(job->id);
     job->waiting = false;
