@@ -3,6 +3,7 @@
 // with a pivot, a density (texture pixels per world unit) and an optional border for
 // stretching without distorting the corners, as images and sprite renderers draw it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,19 @@ class Texture : public Object {
   const std::string& name() const { return name_; }
   int width() const { return width_; }
   int height() const { return height_; }
-  // RGBA, 8 bits a channel, straight alpha, rows from the top; empty until filled.
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // RGBA, 8 bits a channel, straight alpha, rows from the top; empty until filled. Pixels
+  // given later are painted here, at the first read.
+  const std::vector<uint8_t>& pixels() const {
+    if (paint_) PaintNow();
+    return pixels_;
+  }
   // Replaces size and pixels (rgba holds width × height × 4 bytes); the renderer uploads
   // the new pixels on its next frame.
   void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+  // Replaces the size now and the pixels when they are first read, by `paint` (which calls
+  // SetPixels with that size): art that is never shown is never painted, and the first frame
+  // paints only what it shows.
+  void SetPixelsLater(int width, int height, std::function<void(Texture&)> paint);
   // Moves on with every SetPixels, so that uploaded copies know when they are stale.
   int revision() const { return revision_; }
 
@@ -29,8 +38,11 @@ class Texture : public Object {
   std::string name_;
   int width_;
   int height_;
+  void PaintNow() const;
+
   std::vector<uint8_t> pixels_;
   int revision_ = 0;
+  mutable std::function<void(Texture&)> paint_;
 };
 
 struct Rect {

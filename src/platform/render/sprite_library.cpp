@@ -55,7 +55,9 @@ void Draw(Entry& e, float ppu) {
   // The rasterizer keeps one pixel clear at each edge for the anti-aliased rim.
   const float shortSide = static_cast<float>(std::min(pw, ph) - 2);
   Vector2 half{static_cast<float>(pw - 2) / shortSide, static_cast<float>(ph - 2) / shortSide};
-  sdf::Rasterize(*e.texture, pw, ph, [&](Vector2 p) { return r.shape(p, half); }, r.soft);
+  e.texture->SetPixelsLater(pw, ph, [shape = r.shape, soft = r.soft, half, pw, ph](Texture& t) {
+    sdf::Rasterize(t, pw, ph, [&](Vector2 p) { return shape(p, half); }, soft);
+  });
   float b = std::min(r.border * density, static_cast<float>(std::min(pw, ph)) * 0.5f);
   Rect rect{0, 0, static_cast<float>(pw), static_cast<float>(ph)};
   e.sprite->Reshape(rect, density, {b, b, b, b});

@@ -36,7 +36,9 @@ void Register(std::span<const Painter> painters);
 // Draws (or redraws, into the same sprite objects) every registered painter for a screen of
 // this size: world art at the pixels per unit of WorldView (the main camera), UI art at the
 // scale of the first canvas scaler in the scene (one pixel per unit without one). Does nothing
-// when the densities are those of the last drawing and nothing new was registered.
+// when the densities are those of the last drawing and nothing new was registered. The sprites
+// take their sizes here; their pixels are painted when first read (the first frame that shows
+// one, a picture written), so a start paints only what it shows and a headless run nothing.
 void Generate(int screenWidth, int screenHeight);
 // The densities used by the last Generate; 0 before the first.
 float WorldPixelsPerUnit();
