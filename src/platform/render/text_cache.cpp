@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/core/app_info.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 #include "platform/render/font_file.h"
 #include "platform/render/soft_blit.h"
@@ -15,6 +16,7 @@ namespace korvane {
 namespace {
 constexpr size_t kKeepAtMost = 256;   // strings kept before unused ones are dropped
 constexpr int kUnusedFrames = 120;    // frames a string may go unused once over the limit
+constexpr size_t kMaxFontBytes = 64u << 20;  // far above any font of ours
 
 // On the software renderer the string keeps its pixels, to be drawn straight into the frame.
 SDL_Texture* Upload(SDL_Renderer* renderer, SDL_Surface* surface, bool software) {
@@ -57,11 +59,24 @@ TTF_Font* TextCache::Font(int pixelSize) {
     return nullptr;
   }
   std::filesystem::path file = FindFontFile();
-  TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(file.string().c_str(), pixelSize);
+  std::string why;
+  if (!file.empty() && fontBytes_.empty()) {
+    // Read whole, once: FreeType reads a face from memory without a seek and a read a glyph.
+    FileRead read = ReadRegularFile(file, fontBytes_, kMaxFontBytes);
+    if (read.status != ReadStatus::Ok) {
+      fontBytes_.clear();
+      why = read.status == ReadStatus::Missing ? "missing" : read.error;
+    }
+  }
+  TTF_Font* font = nullptr;
+  if (!fontBytes_.empty()) {
+    font = TTF_OpenFontRW(SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())), 1, pixelSize);
+    if (!font) why = TTF_GetError();
+  }
   if (!font) {
     Log::Error(file.empty() ? "texts cannot be drawn: the font DejaVuSans-Bold.ttf is missing (looked in " +
                                   (AppInfo::ShareDir() / "fonts").string() + " and in /usr/share/fonts)"
-                            : "texts cannot be drawn: " + file.string() + ": " + TTF_GetError());
+                            : "texts cannot be drawn: " + file.string() + ": " + why);
     fontMissing_ = true;
     return nullptr;
   }

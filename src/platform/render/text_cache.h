@@ -71,6 +71,7 @@ class TextCache {
   bool bakeColours_;
   std::unordered_map<TextKey, RenderedText, Hash> entries_;
   std::vector<std::pair<int, TTF_Font*>> fonts_;
+  std::string fontBytes_;  // the font file, read once: every size opens from it
   bool fontMissing_ = false;
   int renders_ = 0;
 };
