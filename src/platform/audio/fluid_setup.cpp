@@ -95,6 +95,9 @@ void KeepLoudestLayers(fluid_synth_t* synth, int layers) {
       fluid_voice_gen_set(note[i].voice, gen, value);
       fluid_voice_update_param(note[i].voice, gen);
     }
+  // A voice's changes wait in FluidSynth's queue until a call on the synthesizer hands them to its
+  // mixer; without one, a write of several blocks would sound the dropped voices in full.
+  fluid_synth_get_active_voice_count(synth);
 }
 
 void FluidSynth::Destroy() {
