@@ -4,6 +4,8 @@
 // (the SoundFont's own, at the lowest priority, when there is a sound card) instead of before
 // the first frame, and not at all in a run that plays no note. Without the library every call
 // returns what FluidSynth returns for a failure, so the game plays silently.
+// A FluidSynth function called anywhere but listed nowhere here is an undefined reference when
+// the program links: it is added here, with what it returns for a failure.
 #include <fluidsynth.h>
 
 #include "platform/core/shared_library.h"
@@ -57,6 +59,12 @@ KORVANE_FLUID(int, fluid_synth_program_change, (fluid_synth_t * synth, int chan,
 KORVANE_FLUID(int, fluid_synth_all_sounds_off, (fluid_synth_t * synth, int chan), (synth, chan), FLUID_FAILED)
 KORVANE_FLUID(int, fluid_synth_system_reset, (fluid_synth_t * synth), (synth), FLUID_FAILED)
 KORVANE_FLUID(int, fluid_synth_get_active_voice_count, (fluid_synth_t * synth), (synth), 0)
+KORVANE_FLUID_VOID(fluid_synth_get_voicelist, (fluid_synth_t * synth, fluid_voice_t* buf[], int bufsize, int id),
+                   (synth, buf, bufsize, id))
+KORVANE_FLUID(unsigned int, fluid_voice_get_id, (const fluid_voice_t* voice), (voice), 0)
+KORVANE_FLUID(float, fluid_voice_gen_get, (fluid_voice_t * voice, int gen), (voice, gen), 0.0f)
+KORVANE_FLUID_VOID(fluid_voice_gen_set, (fluid_voice_t * voice, int gen, float val), (voice, gen, val))
+KORVANE_FLUID_VOID(fluid_voice_update_param, (fluid_voice_t * voice, int gen), (voice, gen))
 KORVANE_FLUID(int, fluid_synth_write_float,
               (fluid_synth_t * synth, int len, void* lout, int loff, int lincr, void* rout, int roff, int rincr),
               (synth, len, lout, loff, lincr, rout, roff, rincr), FLUID_FAILED)
