@@ -211,14 +211,14 @@ bool Renderer::Backend::DrawSky() {
   return SDL_RenderCopy(renderer, sky, nullptr, nullptr) == 0;
 }
 
-SDL_Texture* Renderer::Backend::MakeTexture(int width, int height, const uint32_t* argb) {
-  if (software) return CreateSoftTexture(renderer, width, height, argb);
+SDL_Texture* Renderer::Backend::MakeTexture(int width, int height, std::vector<uint32_t> argb) {
+  if (software) return CreateSoftTexture(renderer, width, height, std::move(argb));
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   // Smooth when magnified or turned.
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  SDL_UpdateTexture(t, nullptr, argb, width * 4);
+  SDL_UpdateTexture(t, nullptr, argb.data(), width * 4);
   return t;
 }
 
@@ -237,7 +237,7 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture) {
               static_cast<uint32_t>(src[1]) << 8 | src[2];
   // SDL's software renderer blends even unscaled copies more slowly in linear mode, and its
   // art is drawn at the size it is shown, so only other renderers filter.
-  u.texture = MakeTexture(w, hgt, argb.data());
+  u.texture = MakeTexture(w, hgt, std::move(argb));
   if (!u.texture) {
     Log::Error("cannot upload texture '" + texture->name() + "': " + SDL_GetError());
     textures.erase(key);
@@ -263,7 +263,7 @@ SDL_Texture* Renderer::Backend::TextureFor(Texture* texture, SDL_Color& color) {
     for (size_t i = 0; i < tintScratch.size(); ++i, src += 4)
       tintScratch[i] = static_cast<uint32_t>(src[3]) << 24 | mul(src[0], color.r) << 16 | mul(src[1], color.g) << 8 |
                        mul(src[2], color.b);
-    t.texture = MakeTexture(w, hgt, tintScratch.data());
+    t.texture = MakeTexture(w, hgt, tintScratch);
     if (!t.texture) {
       tinted.erase(key);
       return plain;

@@ -84,7 +84,7 @@ struct Renderer::Backend {
   SDL_Texture* TextureFor(Texture* texture);
   // A static texture of these pixels; on the software renderer it keeps them for drawing
   // straight into the frame. Destroyed with DestroySoftTexture either way.
-  SDL_Texture* MakeTexture(int width, int height, const uint32_t* argb);
+  SDL_Texture* MakeTexture(int width, int height, std::vector<uint32_t> argb);
   // The texture to draw `texture` with in `color`: on the software renderer a tinted copy, and
   // `color` then keeps only its alpha; elsewhere the upload itself.
   SDL_Texture* TextureFor(Texture* texture, SDL_Color& color);

@@ -75,7 +75,9 @@ void Rasterize(Texture& texture, int width, int height, const Shape& shape, bool
       if (soft) coverage *= std::clamp(-d, 0.0f, 1.0f) * std::clamp(-d, 0.0f, 1.0f);
       uint8_t* px = &rgba[(static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)) * 4];
       px[0] = px[1] = px[2] = 255;
-      px[3] = static_cast<uint8_t>(std::lround(coverage * 255.0f));
+      // lround, exactly (a float plus a half is exact in a double, and coverage is never
+      // negative), without a library call a pixel.
+      px[3] = static_cast<uint8_t>(static_cast<int>(static_cast<double>(coverage * 255.0f) + 0.5));
     }
   }
   texture.SetPixels(width, height, std::move(rgba));

@@ -131,9 +131,8 @@ void FreeImage(void* image) { delete static_cast<SoftImage*>(image); }
 
 }  // namespace
 
-SoftImage::SoftImage(int w, int h, const uint32_t* pixels)
-    : width(w), height(h), argb(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h)),
-      rows(static_cast<size_t>(h)) {
+SoftImage::SoftImage(int w, int h, std::vector<uint32_t> pixels)
+    : width(w), height(h), argb(std::move(pixels)), rows(static_cast<size_t>(h)) {
   for (int y = 0; y < h; ++y) {
     const uint32_t* p = argb.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     Span& s = rows[static_cast<size_t>(y)];
@@ -155,12 +154,12 @@ SoftImage::SoftImage(int w, int h, const uint32_t* pixels)
   }
 }
 
-SDL_Texture* CreateSoftTexture(SDL_Renderer* renderer, int width, int height, const uint32_t* argb) {
+SDL_Texture* CreateSoftTexture(SDL_Renderer* renderer, int width, int height, std::vector<uint32_t> argb) {
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return nullptr;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_UpdateTexture(t, nullptr, argb, width * 4);
-  auto* image = new SoftImage(width, height, argb);
+  SDL_UpdateTexture(t, nullptr, argb.data(), width * 4);
+  auto* image = new SoftImage(width, height, std::move(argb));
   SDL_SetTextureUserData(t, image);
   return t;
 }
@@ -174,7 +173,7 @@ SDL_Texture* CreateSoftTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
   for (int y = 0; y < argb->h; ++y)
     std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w), Row(argb, y),
                 static_cast<size_t>(argb->w) * 4);
-  SDL_Texture* t = CreateSoftTexture(renderer, argb->w, argb->h, pixels.data());
+  SDL_Texture* t = CreateSoftTexture(renderer, argb->w, argb->h, std::move(pixels));
   SDL_FreeSurface(argb);
   return t;
 }

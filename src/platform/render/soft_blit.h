@@ -23,12 +23,12 @@ struct SoftImage {
     int begin = 0, end = 0, opaqueBegin = 0, opaqueEnd = 0;
   };
   std::vector<Span> rows;
-  SoftImage(int w, int h, const uint32_t* pixels);
+  SoftImage(int w, int h, std::vector<uint32_t> pixels);
 };
 
-// A static texture of `argb` (width × height, rows from the top) that also keeps its pixels for
-// drawing straight into a surface; destroy it with DestroySoftTexture.
-SDL_Texture* CreateSoftTexture(SDL_Renderer* renderer, int width, int height, const uint32_t* argb);
+// A static texture of `argb` (width × height, rows from the top) that also keeps its pixels (the
+// vector itself) for drawing straight into a surface; destroy it with DestroySoftTexture.
+SDL_Texture* CreateSoftTexture(SDL_Renderer* renderer, int width, int height, std::vector<uint32_t> argb);
 // Same, from a surface of any format (a rendered string); frees the surface.
 SDL_Texture* CreateSoftTexture(SDL_Renderer* renderer, SDL_Surface* surface);
 void DestroySoftTexture(SDL_Texture* texture);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace korvane {
@@ -56,7 +57,7 @@ TEST(SoftBlit, BlendsOverOrAddsLikeStraightAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<uint32_t> row(9, c.src);
-    const SoftImage image(9, 1, row.data());
+    const SoftImage image(9, 1, row);
     Frame frame(9, 1, c.dst);
     SoftCopy(frame.Target(), image, {0, 0, 9, 1}, {0, 0, 9, 1}, c.mod, c.blend);
     for (int x : {0, 3, 8}) EXPECT_TRUE(Near(frame.At(x, 0), c.want)) << "pixel " << x;
@@ -73,7 +74,7 @@ TEST(SoftBlit, BlendsOverOrAddsLikeStraightAlpha) {
 // A 4 × 2 image: a row red | green | blue | clear, a row of opaque white.
 TEST(SoftBlit, CopiesArePlacedClippedScaledAndMirroredAsAsked) {
   const uint32_t px[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0, kWhite, kWhite, kWhite, kWhite};
-  const SoftImage image(4, 2, px);
+  const SoftImage image(4, 2, {std::begin(px), std::end(px)});
   EXPECT_EQ(image.rows[0].begin, 0);
   EXPECT_EQ(image.rows[0].end, 3);  // the clear pixel is not visited
   EXPECT_EQ(image.rows[1].opaqueEnd - image.rows[1].opaqueBegin, 4);
@@ -106,7 +107,7 @@ TEST(SoftBlit, TurnedTrianglesAreFilteredIntoSoftEdges) {
   std::vector<uint32_t> px(16 * 16, kWhite);
   for (int i = 0; i < 16; ++i) px[static_cast<size_t>(i)] = px[static_cast<size_t>(15 * 16 + i)] =
       px[static_cast<size_t>(i * 16)] = px[static_cast<size_t>(i * 16 + 15)] = 0;
-  const SoftImage image(16, 16, px.data());
+  const SoftImage image(16, 16, px);
   Frame frame(64, 64, kBlack);
   const float c = 0.866f * 24, s = 0.5f * 24;  // half-diagonals of a 48-pixel square turned 30°
   const SDL_Color white{255, 255, 255, 255};
