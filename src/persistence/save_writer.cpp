@@ -108,13 +108,12 @@ void SaveWriter::Run() {
     changed_.wait(lock, [this] { return stop_ || NextJob() != nullptr; });
     Job* job = NextJob();
     if (!job) return;  // stopped, with nothing left to write
-    // The buffers change hands, so neither side allocates; the paths are copied only when the
-    // file changes, which in play it never does.
+    // Each side keeps its own buffer, so neither allocates once the save stops growing: the
+    // game's next save fits in the one it filled (it had room to grow from the first), and
+    // this thread copies into its own. The paths are copied only when the file changes, which
+    // in play it never does.
     if (current_.slots.main.file.native() != job->slots.main.file.native()) current_.slots = job->slots;
-    // The buffer handed back has the room of the one taken (made here, on this thread), so
-    // the game's next save fits in it whenever this thread took the last one.
-    if (current_.content.capacity() < job->content.capacity()) current_.content.reserve(job->content.capacity());
-    std::swap(current_.content, job->content);
+    current_.content.assign(job->content);
     current_.id.assign(job->id);
     job->waiting = false;
     busy_ = true;

@@ -88,6 +88,22 @@ TEST_F(SaveWriterTest, TheLatestSaveOfAFileWinsOverTheOnesWaiting) {
   EXPECT_EQ(Written().back(), (std::pair<std::string, std::string>{"A.slash", "a4"}));
 }
 
+// Files saved again and again, their saves growing and shrinking, are written whole each time,
+// and the buffers kept for them stay the size of what they hold (buffers of two files of nearly
+// the same size that traded places grew at every hand-over, out of memory within a few dozen).
+TEST_F(SaveWriterTest, EverySaveIsWrittenWholeHoweverTheSizesChange) {
+  SaveWriter writer(&RecordingWrite);
+  WriteList expected;
+  for (int i = 0; i < 200; ++i) {
+    const bool big = i % 2 == 1;
+    const std::string content(static_cast<size_t>((big ? 1200 : 1000) + (i * 37) % 50), static_cast<char>('a' + i % 26));
+    writer.Hand(Slots(big ? "B" : "A"), content, "1");
+    writer.Wait();
+    expected.emplace_back(big ? "B.slash" : "A.slash", content);
+  }
+  EXPECT_EQ(Written(), expected);
+}
+
 // A failure is kept until it is taken, once; the writes after it go on.
 TEST_F(SaveWriterTest, AFailedWriteIsToldOnceAndTheNextWriteGoesOn) {
   SaveWriter writer(&RecordingWrite);
