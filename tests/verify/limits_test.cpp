@@ -48,9 +48,10 @@ TEST_F(VerifierLimits, AReplayThatPlaysPastItsCpuTimeIsEnded) {
 
 TEST_F(VerifierLimits, AGameThatNeedsMoreMemoryThanItMayHaveIsRefused) {
   if (!kLimitsMemory) GTEST_SKIP() << "a sanitizer build plays without the memory limit";
-  // Enough to load the game's libraries (45 MiB here), not to play. (At 48 to 52 MiB the game
-  // hangs instead of failing its allocation; the time limit then ends it.)
-  ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", "46"}, true);
+  // Enough to load the game's libraries (39 MiB here, since FluidSynth and SDL_image are opened
+  // only when used), not to play. (From 41 MiB the game hangs instead of failing its
+  // allocation, its save thread not made; the time limit then ends it.)
+  ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", "40"}, true);
   const SignedIn ada = SignIn("Ada");
   EXPECT_EQ(Verdict(ada.token, 0, EndlessReplay(600)),
             (json{{"status", "refused"}, {"reason", "the replay ran past its memory limit"}}));
