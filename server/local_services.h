@@ -39,6 +39,8 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // The exit status as the shell gives it (128 + signal for a signal); waits.
   int Wait();
+  // Whether it has ended (then reaped, its status kept for Wait); does not wait.
+  bool Exited();
 
  private:
   pid_t pid_ = -1;
