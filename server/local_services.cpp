@@ -231,7 +231,10 @@ RedisCluster::RedisCluster() {
   for (int i = 0; i < 6; ++i)
     nodes_.push_back(std::make_unique<RedisProcess>(
         true, std::vector<std::string>{"--cluster-enabled", "yes", "--cluster-node-timeout", "1000",
-                                       "--cluster-config-file", "nodes.conf"}));
+                                       "--cluster-config-file", "nodes.conf",
+                                       // A replica's first copy at once, not after the 5 s
+                                       // Redis waits by default for more replicas to share it.
+                                       "--repl-diskless-sync-delay", "0"}));
   std::vector<std::string> create{"redis-cli", "--cluster", "create"};
   for (int port : ports()) create.push_back("127.0.0.1:" + std::to_string(port));
   for (const char* a : {"--cluster-replicas", "1", "--cluster-yes"}) create.push_back(a);
