@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,8 @@ constexpr int kReadSeconds = 5;
 constexpr size_t kMaxAnswerBytes = 1 << 20;
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<int> gRequestSeconds{kRequestSeconds};
 
 bool ValidHost(std::string_view rest) {
   if (rest.empty()) return false;
@@ -37,11 +40,12 @@ bool ValidHost(std::string_view rest) {
   return true;
 }
 
-// The whole request, headers and body, within kRequestSeconds: a server that trickles its answer
+// The whole request, headers and body, within its limit (kRequestSeconds): a server that trickles its answer
 // a byte at a time never lets a read time out, so at the deadline a watchdog shuts the socket.
 class Deadline {
  public:
-  explicit Deadline(httplib::Client& client) : thread_([this, &client] { Watch(client); }) {}
+  explicit Deadline(httplib::Client& client)
+      : seconds_(gRequestSeconds), thread_([this, &client] { Watch(client); }) {}
   ~Deadline() {
     {
       std::lock_guard lock(mutex_);
@@ -54,12 +58,13 @@ class Deadline {
     std::lock_guard lock(mutex_);
     return expired_;
   }
+  int seconds() const { return seconds_; }
 
  private:
   void Watch(httplib::Client& client) {
     std::unique_lock lock(mutex_);
     auto done = [this] { return done_; };
-    if (changed_.wait_for(lock, std::chrono::seconds(kRequestSeconds), done)) return;
+    if (changed_.wait_for(lock, std::chrono::seconds(seconds_), done)) return;
     expired_ = true;
     // stop() reaches only a socket already connected: again until the request gives up.
     while (!done_) {
@@ -70,6 +75,7 @@ class Deadline {
     }
   }
 
+  const int seconds_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool done_ = false, expired_ = false;
@@ -77,10 +83,11 @@ class Deadline {
 };
 
 // What went wrong, named: too large, timed out, closed, refused.
-std::string Reason(httplib::Error e, size_t maxBytes, bool tooLarge, bool expired, Clock::duration took,
+// `expiredAfter`: the seconds of the request's limit once it has passed, else 0.
+std::string Reason(httplib::Error e, size_t maxBytes, bool tooLarge, int expiredAfter, Clock::duration took,
                    bool headersCame) {
   if (tooLarge) return "the answer is larger than the " + std::to_string(maxBytes >> 20) + " MiB allowed";
-  if (expired) return "no whole answer within " + std::to_string(kRequestSeconds) + " s";
+  if (expiredAfter > 0) return "no whole answer within " + std::to_string(expiredAfter) + " s";
   switch (e) {
     case httplib::Error::Connection: return "the connection was refused or could not be made";
     case httplib::Error::ConnectionTimeout: return "no connection within the time allowed";
@@ -138,16 +145,17 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   httplib::Response response;
   httplib::Error error = httplib::Error::Success;
   const Clock::time_point start = Clock::now();
-  bool sent = false, expired = false;
+  bool sent = false;
+  int expiredAfter = 0;
   {
     Deadline deadline(client);
     sent = client.send(request, response, error);
-    expired = deadline.expired();
+    if (deadline.expired()) expiredAfter = deadline.seconds();
   }
-  if (!sent || expired) {
+  if (!sent || expiredAfter > 0) {
     out.tooLarge = tooLarge;
     out.error = "cannot reach " + std::string(baseUrl) + ": " +
-                Reason(error, maxBytes, tooLarge, expired, Clock::now() - start, headersCame);
+                Reason(error, maxBytes, tooLarge, expiredAfter, Clock::now() - start, headersCame);
     return out;
   }
   out.status = response.status;
@@ -156,6 +164,8 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
 }
 
 }  // namespace
+
+void SetRequestSeconds(int seconds) { gRequestSeconds = seconds; }
 
 bool IsBaseUrl(std::string_view url, std::string* why) {
   for (std::string_view scheme : {"http://", "https://"}) {

@@ -12,6 +12,9 @@
 namespace korvane::Http {
 
 inline constexpr int kRequestSeconds = 10;
+// The whole request's limit in seconds: kRequestSeconds, unless a test sets a shorter one so as
+// not to wait ten seconds for a server that trickles. For every request that starts after it.
+void SetRequestSeconds(int seconds);
 
 struct Response {
   int status = 0;       // 0: no answer (the reason is in `error`)
