@@ -132,24 +132,23 @@ void ChildProcess::Signal(int signal) {
   if (!reaped_) ::kill(pid_, signal);
 }
 
-bool ChildProcess::Exited() {
-  if (reaped_) return true;
-  int status = 0;
-  if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-  reaped_ = true;
-  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return true;
-}
+bool ChildProcess::Exited() { return Reap(WNOHANG); }
 
 int ChildProcess::Wait() {
-  if (!reaped_) {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    reaped_ = true;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  Reap(0);
   return status_;
+}
+
+bool ChildProcess::Reap(int options) {
+  if (reaped_) return true;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+  }
+  if (done == 0) return false;  // still running (WNOHANG)
+  reaped_ = true;  // or it cannot be waited for: never signalled again
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
 }
 
 LeaderboardProcess::LeaderboardProcess(const std::string& db, const std::vector<std::string>& extraArgs)

@@ -43,6 +43,9 @@ class ChildProcess {
   bool Exited();
 
  private:
+  // waitpid with `options`; whether the process has been reaped (its status is then kept).
+  bool Reap(int options);
+
   pid_t pid_ = -1;
   int out_ = -1;
   std::string buffer_;
