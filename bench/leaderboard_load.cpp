@@ -1,16 +1,16 @@
 // The leaderboard service under load: the release korvane-leaderboard on this machine, 8 client
-// threads with keep-alive connections, SQLite and Redis side by side. SQLite and "Redis" fsync
+// connections with keep-alive, each waiting for its answer, SQLite and Redis side by side. SQLite and "Redis" fsync
 // every acknowledged write; "Redis/s" is Redis's usual appendfsync everysec, which a killed
 // process survives but a power cut may not (the last second). For 1, 10 and 100 boards and for one board of 10^6 players it measures acknowledged
 // submissions per second with their p50/p99 latency, then top-50 reads per second.
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
-//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8
+//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CONNECTIONS, 8
 //                                       [sqlite|redis|redis/s: one store only, or cluster]]]
 // Its verification mode uploads real challenge runs at a rate to the service with 1, 2 and 4
 // verifiers and measures verified runs a second and the delay from upload to verdict:
 //   build/bench/bench_leaderboard_load verify [SECONDS of uploads, 10 [UPLOADS a second, 4]]
 // "cluster" measures a Redis Cluster of three masters and three replicas on this machine with
-// 1, 2 and 3 services over it, the client threads spread over them.
+// 1, 2 and 3 services over it, the connections spread over them.
 // KORVANE_BENCH_SERVICE_CPUS and KORVANE_BENCH_REDIS_CPUS ("4-7", "3,5") pin the service and
 // redis-server to cores of their own; pin the benchmark itself with taskset.
 #include <hiredis/hiredis.h>
@@ -52,7 +52,7 @@ namespace {
 using namespace korvane::leaderboard;
 using Clock = std::chrono::steady_clock;
 
-int clientThreads = 8;  // client connections; the second argument changes it
+int clientConnections = 8;  // the second argument changes it
 constexpr int kPlayersPerThread = 64;
 
 // Pins every thread of process `pid` to the cores the environment variable names, if it does.
@@ -118,12 +118,12 @@ int ConnectTo(int port) {
   return fd;
 }
 
-// `clientThreads` connections, spread over the services, driven from one thread and one epoll
+// `clientConnections` connections, spread over the services, driven from one thread and one epoll
 // as redis-benchmark drives its clients: each sends its next request once its answer is whole.
 // `request(connection, number, random)` is the request's bytes; an answer of 200 counts.
 template <typename Request>
 Figures Load(const std::vector<int>& ports, double seconds, Request request) {
-  std::vector<LoadConnection> connections(static_cast<size_t>(clientThreads));
+  std::vector<LoadConnection> connections(static_cast<size_t>(clientConnections));
   std::vector<std::mt19937_64> randoms;
   const int poller = ::epoll_create1(EPOLL_CLOEXEC);
   std::vector<float> latencies;
@@ -138,7 +138,7 @@ Figures Load(const std::vector<int>& ports, double seconds, Request request) {
       std::exit(1);
     }
   };
-  for (int k = 0; k < clientThreads; ++k) {
+  for (int k = 0; k < clientConnections; ++k) {
     connections[static_cast<size_t>(k)].fd = ConnectTo(ports[static_cast<size_t>(k) % ports.size()]);
     randoms.emplace_back(static_cast<uint64_t>(k) * 7919 + 1);
     epoll_event e{};
@@ -148,12 +148,12 @@ Figures Load(const std::vector<int>& ports, double seconds, Request request) {
   }
   const auto start = Clock::now();
   const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  for (int k = 0; k < clientThreads; ++k) send(k);
-  std::vector<epoll_event> ready(static_cast<size_t>(clientThreads));
-  int inFlight = clientThreads;
+  for (int k = 0; k < clientConnections; ++k) send(k);
+  std::vector<epoll_event> ready(static_cast<size_t>(clientConnections));
+  int inFlight = clientConnections;
   char chunk[16384];
   while (inFlight > 0) {
-    const int n = ::epoll_wait(poller, ready.data(), clientThreads, 1000);
+    const int n = ::epoll_wait(poller, ready.data(), clientConnections, 1000);
     if (n == 0) {
       std::fprintf(stderr, "bench_leaderboard_load: no answer for a second\n");
       std::exit(1);
@@ -270,11 +270,11 @@ void Scenario(const char* storeName, const std::string& db, int redisPort, int b
     ports.push_back(servers.back()->port());
   }
   LeaderboardProcess& server = *servers.front();
-  // Players spread over the boards; each client thread posts for its own players in turn.
-  std::vector<std::vector<std::string>> tokens(clientThreads);
+  // Players spread over the boards; each connection posts for its own players in turn.
+  std::vector<std::vector<std::string>> tokens(clientConnections);
   {
     Client c("127.0.0.1", server.port());
-    for (int t = 0; t < clientThreads; ++t)
+    for (int t = 0; t < clientConnections; ++t)
       for (int p = 0; p < kPlayersPerThread; ++p) tokens[t].push_back(c.SignIn("load " + std::to_string(p)).body["token"]);
   }
   std::vector<std::string> boardNames;
@@ -291,7 +291,7 @@ void Scenario(const char* storeName, const std::string& db, int redisPort, int b
   Figures top = Load(ports, seconds, [&](int t, uint64_t i, std::mt19937_64&) {
     return Get("/v1/leaderboards/" + boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()] + "/top?limit=50");
   });
-  const int players = preloaded + clientThreads * kPlayersPerThread;
+  const int players = preloaded + clientConnections * kPlayersPerThread;
   std::printf("| %-7s | %6d | %9d | %13.0f | %7.2f | %7.2f | %14.0f | %8ld |\n", storeName, boards, players,
               submit.perSecond, submit.p50Ms, submit.p99Ms, top.perSecond, submit.failures + top.failures);
   std::fflush(stdout);
@@ -419,14 +419,14 @@ int main(int argc, char** argv) {
     return Verification(seconds, rate);
   }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-  if (argc > 2) clientThreads = std::atoi(argv[2]);
+  if (argc > 2) clientConnections = std::atoi(argv[2]);
   const std::string only = argc > 3 ? argv[3] : "";
-  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis" && only != "redis/s" && only != "cluster")) {
-    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis|redis/s|cluster]]]\n");
+  if (!(seconds > 0) || clientConnections < 1 || clientConnections > 60 || (only != "" && only != "sqlite" && only != "redis" && only != "redis/s" && only != "cluster")) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CONNECTIONS, 1 to 60 [sqlite|redis|redis/s|cluster]]]\n");
     return 2;
   }
-  std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
-              clientThreads, seconds);
+  std::printf("%d connections, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
+              clientConnections, seconds);
   std::printf("| store   | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
   std::printf("|---------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
   {

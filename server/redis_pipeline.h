@@ -72,8 +72,8 @@ class RedisPipeline {
   redisContext* context_ = nullptr;  // only the caller that sends a batch touches it
 };
 
-// A few pipelines to one server: a caller takes one that is idle, else the next in turn, so
-// that one batch can be on its way while the replies of another are handed out.
+// A few pipelines to one server: a caller takes one that is idle, and then waits on its own
+// socket, else the next in turn, where it joins the batch that forms while one is on its way.
 class RedisNode {
  public:
   RedisNode(const std::string& host, int port);
