@@ -1,24 +1,30 @@
 // The leaderboard service under load: the release korvane-leaderboard on this machine, 8 client
-// threads with keep-alive connections, SQLite and Redis side by side. SQLite and "Redis" fsync
+// connections with keep-alive, each waiting for its answer, SQLite and Redis side by side. SQLite and "Redis" fsync
 // every acknowledged write; "Redis/s" is Redis's usual appendfsync everysec, which a killed
 // process survives but a power cut may not (the last second). For 1, 10 and 100 boards and for one board of 10^6 players it measures acknowledged
 // submissions per second with their p50/p99 latency, then top-50 reads per second.
 // Goals: >= 20,000 submissions/s with p99 <= 10 ms on SQLite, >= 50,000/s on Redis.
-//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CLIENT THREADS, 8
+//   build/bench/bench_leaderboard_load [SECONDS per phase, 2 unless given [CONNECTIONS, 8
 //                                       [sqlite|redis|redis/s: one store only, or cluster]]]
 // Its verification mode uploads real challenge runs at a rate to the service with 1, 2 and 4
 // verifiers and measures verified runs a second and the delay from upload to verdict:
 //   build/bench/bench_leaderboard_load verify [SECONDS of uploads, 10 [UPLOADS a second, 4]]
 // "cluster" measures a Redis Cluster of three masters and three replicas on this machine with
-// 1, 2 and 3 services over it, the client threads spread over them.
+// 1, 2 and 3 services over it, the connections spread over them.
 // KORVANE_BENCH_SERVICE_CPUS and KORVANE_BENCH_REDIS_CPUS ("4-7", "3,5") pin the service and
 // redis-server to cores of their own; pin the benchmark itself with taskset.
 #include <hiredis/hiredis.h>
 #include <sched.h>
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,7 +52,7 @@ namespace {
 using namespace korvane::leaderboard;
 using Clock = std::chrono::steady_clock;
 
-int clientThreads = 8;  // the second argument changes it
+int clientConnections = 8;  // the second argument changes it
 constexpr int kPlayersPerThread = 64;
 
 // Pins every thread of process `pid` to the cores the environment variable names, if it does.
@@ -76,44 +82,115 @@ struct Figures {
   long failures = 0;
 };
 
-// Runs `call` from every client thread for `seconds`; each call returns whether it got its 200.
-template <typename Call>
-Figures Load(const std::vector<int>& ports, double seconds, Call call) {
-  std::vector<std::vector<float>> latencies(clientThreads);
-  std::vector<long> failures(clientThreads, 0);
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> threads;
-  const auto start = Clock::now();
-  for (int t = 0; t < clientThreads; ++t)
-    threads.emplace_back([&, t] {
-      Client client("127.0.0.1", ports[t % ports.size()]);  // spread over the services
-      std::mt19937_64 random(static_cast<uint64_t>(t) * 7919 + 1);
-      latencies[t].reserve(1 << 20);
-      for (uint64_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
-        const auto before = Clock::now();
-        const bool ok = call(client, t, i, random);
-        const auto after = Clock::now();
-        if (ok) latencies[t].push_back(std::chrono::duration<float, std::milli>(after - before).count());
-        else ++failures[t];
-      }
-    });
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  stop = true;
-  for (std::thread& t : threads) t.join();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  std::vector<float> all;
-  Figures f;
-  for (int t = 0; t < clientThreads; ++t) {
-    all.insert(all.end(), latencies[t].begin(), latencies[t].end());
-    f.failures += failures[t];
+// One keep-alive connection of the load: raw HTTP/1.1 over a socket, one request in flight.
+// The client is as lean as redis-benchmark's, so that the figures measure the service.
+struct LoadConnection {
+  int fd = -1;
+  uint64_t sent = 0;  // requests sent so far: the next one's number
+  Clock::time_point since;
+  std::string in;
+};
+
+// The status of the whole answer at the start of `in` and its length, or 0 while it is not
+// whole. Every answer of the service has a Content-Length.
+std::pair<int, size_t> WholeAnswer(const std::string& in) {
+  const size_t headEnd = in.find("\r\n\r\n");
+  if (headEnd == std::string::npos) return {0, 0};
+  const int status = in.size() > 12 ? std::atoi(in.c_str() + 9) : -1;
+  const size_t field = in.find("Content-Length: ");
+  const size_t body = field < headEnd ? std::strtoul(in.c_str() + field + 16, nullptr, 10) : 0;
+  if (in.size() < headEnd + 4 + body) return {0, 0};
+  return {status, headEnd + 4 + body};
+}
+
+int ConnectTo(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int yes = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+    std::perror("bench_leaderboard_load: connect");
+    std::exit(1);
   }
-  std::sort(all.begin(), all.end());
-  f.perSecond = static_cast<double>(all.size()) / elapsed;
-  if (!all.empty()) {
-    f.p50Ms = all[all.size() / 2];
-    f.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  return fd;
+}
+
+// `clientConnections` connections, spread over the services, driven from one thread and one epoll
+// as redis-benchmark drives its clients: each sends its next request once its answer is whole.
+// `request(connection, number, random)` is the request's bytes; an answer of 200 counts.
+template <typename Request>
+Figures Load(const std::vector<int>& ports, double seconds, Request request) {
+  std::vector<LoadConnection> connections(static_cast<size_t>(clientConnections));
+  std::vector<std::mt19937_64> randoms;
+  const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+  std::vector<float> latencies;
+  latencies.reserve(1 << 22);
+  Figures f;
+  const auto send = [&](int k) {
+    LoadConnection& c = connections[static_cast<size_t>(k)];
+    const std::string bytes = request(k, c.sent++, randoms[static_cast<size_t>(k)]);
+    c.since = Clock::now();
+    if (::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) {
+      std::perror("bench_leaderboard_load: send");
+      std::exit(1);
+    }
+  };
+  for (int k = 0; k < clientConnections; ++k) {
+    connections[static_cast<size_t>(k)].fd = ConnectTo(ports[static_cast<size_t>(k) % ports.size()]);
+    randoms.emplace_back(static_cast<uint64_t>(k) * 7919 + 1);
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.u32 = static_cast<uint32_t>(k);
+    ::epoll_ctl(poller, EPOLL_CTL_ADD, connections[static_cast<size_t>(k)].fd, &e);
+  }
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  for (int k = 0; k < clientConnections; ++k) send(k);
+  std::vector<epoll_event> ready(static_cast<size_t>(clientConnections));
+  int inFlight = clientConnections;
+  char chunk[16384];
+  while (inFlight > 0) {
+    const int n = ::epoll_wait(poller, ready.data(), clientConnections, 1000);
+    if (n == 0) {
+      std::fprintf(stderr, "bench_leaderboard_load: no answer for a second\n");
+      std::exit(1);
+    }
+    for (int r = 0; r < n; ++r) {
+      const int k = static_cast<int>(ready[static_cast<size_t>(r)].data.u32);
+      LoadConnection& c = connections[static_cast<size_t>(k)];
+      const ssize_t got = ::recv(c.fd, chunk, sizeof(chunk), 0);
+      if (got <= 0) {
+        std::fprintf(stderr, "bench_leaderboard_load: the service closed a connection\n");
+        std::exit(1);
+      }
+      c.in.append(chunk, static_cast<size_t>(got));
+      const auto [status, length] = WholeAnswer(c.in);
+      if (length == 0) continue;
+      const auto now = Clock::now();
+      c.in.erase(0, length);
+      if (status == 200) latencies.push_back(std::chrono::duration<float, std::milli>(now - c.since).count());
+      else ++f.failures;
+      if (now < end) send(k);
+      else --inFlight;
+    }
+  }
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  for (LoadConnection& c : connections) ::close(c.fd);
+  ::close(poller);
+  std::sort(latencies.begin(), latencies.end());
+  f.perSecond = static_cast<double>(latencies.size()) / elapsed;
+  if (!latencies.empty()) {
+    f.p50Ms = latencies[latencies.size() / 2];
+    f.p99Ms = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
   }
   return f;
+}
+
+std::string Get(const std::string& path) {
+  return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }
 
 // Fills a board with `count` players and bests straight into the store, as many runs would have
@@ -193,25 +270,28 @@ void Scenario(const char* storeName, const std::string& db, int redisPort, int b
     ports.push_back(servers.back()->port());
   }
   LeaderboardProcess& server = *servers.front();
-  // Players spread over the boards; each client thread posts for its own players in turn.
-  std::vector<std::vector<std::string>> tokens(clientThreads);
+  // Players spread over the boards; each connection posts for its own players in turn.
+  std::vector<std::vector<std::string>> tokens(clientConnections);
   {
     Client c("127.0.0.1", server.port());
-    for (int t = 0; t < clientThreads; ++t)
+    for (int t = 0; t < clientConnections; ++t)
       for (int p = 0; p < kPlayersPerThread; ++p) tokens[t].push_back(c.SignIn("load " + std::to_string(p)).body["token"]);
   }
   std::vector<std::string> boardNames;
   for (int b = 0; b < boards; ++b) boardNames.push_back("board" + std::to_string(b));
 
   std::uniform_int_distribution<uint64_t> score(0, 999999);
-  Figures submit = Load(ports, seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64& random) {
+  Figures submit = Load(ports, seconds, [&](int t, uint64_t i, std::mt19937_64& random) {
     const std::string& board = boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()];
-    return c.Submit(board, tokens[t][i % kPlayersPerThread], score(random)).status == 200;
+    const std::string body = "{\"score\":" + std::to_string(score(random)) + ",\"context\":0}";
+    return "POST /v1/leaderboards/" + board + "/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+           tokens[static_cast<size_t>(t)][i % kPlayersPerThread] +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   });
-  Figures top = Load(ports, seconds, [&](Client& c, int t, uint64_t i, std::mt19937_64&) {
-    return c.Top(boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()], 50).status == 200;
+  Figures top = Load(ports, seconds, [&](int t, uint64_t i, std::mt19937_64&) {
+    return Get("/v1/leaderboards/" + boardNames[(i + static_cast<uint64_t>(t)) % boardNames.size()] + "/top?limit=50");
   });
-  const int players = preloaded + clientThreads * kPlayersPerThread;
+  const int players = preloaded + clientConnections * kPlayersPerThread;
   std::printf("| %-7s | %6d | %9d | %13.0f | %7.2f | %7.2f | %14.0f | %8ld |\n", storeName, boards, players,
               submit.perSecond, submit.p50Ms, submit.p99Ms, top.perSecond, submit.failures + top.failures);
   std::fflush(stdout);
@@ -339,14 +419,14 @@ int main(int argc, char** argv) {
     return Verification(seconds, rate);
   }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-  if (argc > 2) clientThreads = std::atoi(argv[2]);
+  if (argc > 2) clientConnections = std::atoi(argv[2]);
   const std::string only = argc > 3 ? argv[3] : "";
-  if (!(seconds > 0) || clientThreads < 1 || clientThreads > 60 || (only != "" && only != "sqlite" && only != "redis" && only != "redis/s" && only != "cluster")) {
-    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CLIENT THREADS, 1 to 60 [sqlite|redis|redis/s|cluster]]]\n");
+  if (!(seconds > 0) || clientConnections < 1 || clientConnections > 60 || (only != "" && only != "sqlite" && only != "redis" && only != "redis/s" && only != "cluster")) {
+    std::fprintf(stderr, "usage: bench_leaderboard_load [SECONDS per phase [CONNECTIONS, 1 to 60 [sqlite|redis|redis/s|cluster]]]\n");
     return 2;
   }
-  std::printf("%d client threads, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
-              clientThreads, seconds);
+  std::printf("%d connections, keep-alive, %.1f s per phase; latencies of acknowledged submissions\n\n",
+              clientConnections, seconds);
   std::printf("| store   | boards |   players | submissions/s | p50 ms  | p99 ms  | top-50 reads/s | failures |\n");
   std::printf("|---------|--------|-----------|---------------|---------|---------|----------------|----------|\n");
   {
@@ -355,9 +435,8 @@ int main(int argc, char** argv) {
     TempDir dir;
     LeaderboardProcess server("sqlite:" + (dir.path() / "lb.db").string());
     Pin(server.process().pid(), "KORVANE_BENCH_SERVICE_CPUS");
-    const Figures health = Load({server.port()}, seconds, [](Client& c, int, uint64_t, std::mt19937_64&) {
-      return c.Get("/v1/health").status == 200;
-    });
+    const std::string probe = Get("/v1/health");
+    const Figures health = Load({server.port()}, seconds, [&](int, uint64_t, std::mt19937_64&) { return probe; });
     std::printf("| health  |        |           | %13.0f | %7.2f | %7.2f |                | %8ld |\n", health.perSecond,
                 health.p50Ms, health.p99Ms, health.failures);
   }

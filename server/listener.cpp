@@ -47,6 +47,7 @@ struct Listener::Connection {
   size_t drained = 0;        // bytes thrown away after a refusal
   size_t reserved = 0;       // of the run uploads' budget, for the request being read
   bool peerClosed = false;   // the client has sent all it will: answer what is whole, then close
+  bool emptied = false;      // the last read took all the socket held (plain HTTP only)
   ~Connection() {
     if (ssl) SSL_free(ssl);
     if (fd >= 0) ::close(fd);
@@ -342,6 +343,7 @@ void Listener::Arm(Connection& c, int operation) {
 
 bool Listener::Receive(Connection& c) {
   c.wantsWrite = false;
+  c.emptied = false;
   if (c.ssl && !c.handshaken) {
     const int r = SSL_accept(c.ssl);
     if (r != 1) {
@@ -368,7 +370,7 @@ bool Listener::Receive(Connection& c) {
     } else {
       n = ::recv(c.fd, chunk, want, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+      if (n < 0) return c.emptied = errno == EAGAIN || errno == EWOULDBLOCK;
       if (n == 0) c.peerClosed = true;
     }
     if (n <= 0) break;
@@ -379,7 +381,10 @@ bool Listener::Receive(Connection& c) {
       if (c.drained > kMaxDrainBytes) return false;
     }
     // A short read emptied the socket (TLS may still hold decrypted bytes: read on).
-    if (!c.ssl && static_cast<size_t>(n) < want) break;
+    if (!c.ssl && static_cast<size_t>(n) < want) {
+      c.emptied = true;
+      break;
+    }
   }
   return true;
 }
@@ -396,7 +401,8 @@ bool Listener::ArmListening(int operation) {
 void Listener::Handle(Connection& c) {
   int answered = 0;
   for (; answered < kAnswersPerTurn;) {
-    if (!Receive(c)) return Close(c);
+    // A socket the last read emptied has nothing more yet: its next bytes wake a worker.
+    if (!(answered > 0 && c.emptied) && !Receive(c)) return Close(c);
     if (c.state == Connection::State::Draining || c.in.empty()) break;
     if (!c.started) {
       c.started = true;

@@ -7,7 +7,11 @@
 namespace korvane::leaderboard {
 namespace {
 
-constexpr int kLanes = 2;
+// As many as the clients a busy server has waiting at once, so that each mostly finds an idle
+// one and waits on its own socket: a caller woken by another costs a wake-up of its own. Past
+// that, batches form (measured with 8 waiting clients: 2 lanes 24,000/s, 4 27,000/s, 8 and 16
+// 29,000/s).
+constexpr int kLanes = 8;
 // How long a write waits for a replica to have it before it counts as failed.
 constexpr const char* kReplicaWaitMs = "1000";
 
@@ -26,37 +30,36 @@ RedisPipeline::~RedisPipeline() {
 }
 
 std::vector<RedisReply> RedisPipeline::Call(const std::vector<std::string>& commands, bool write, bool replicated) {
-  Waiter self;
-  self.commands = &commands;
-  self.write = write;
+  const auto self = std::make_shared<Waiter>();
+  self->commands = &commands;
+  self->write = write;
   std::unique_lock lock(mutex_);
-  queue_.push_back(&self);
+  queue_.push_back(self);
   if (busy_) {
-    self.woken.wait(lock, [&] { return self.done || self.lead; });
+    lock.unlock();
+    int state = Waiter::Queued;
+    while ((state = self->state.load(std::memory_order_acquire)) == Waiter::Queued) self->state.wait(Waiter::Queued);
+    if (state == Waiter::Lead) lock.lock();
   }
-  if (!self.done) {
+  if (self->state.load(std::memory_order_acquire) != Waiter::Done) {
     // This caller sends what has queued, its own commands among them, and hands the batch
     // after it to the first caller still waiting.
     busy_ = true;
-    std::vector<Waiter*> batch(queue_.begin(), queue_.end());
+    std::vector<WaiterPtr> batch(queue_.begin(), queue_.end());
     queue_.clear();
     lock.unlock();
     Send(batch, replicated);
     lock.lock();
-    for (Waiter* w : batch) {
-      w->done = true;
-      if (w != &self) w->woken.notify_one();
-    }
-    if (queue_.empty()) {
-      busy_ = false;
-    } else {
-      queue_.front()->lead = true;
-      queue_.front()->woken.notify_one();
-    }
+    WaiterPtr next;
+    if (queue_.empty()) busy_ = false;
+    else next = queue_.front();
+    lock.unlock();
+    if (next) next->Wake(Waiter::Lead);
+    for (const WaiterPtr& w : batch)
+      if (w != self) w->Wake(Waiter::Done);
   }
-  lock.unlock();
-  if (!self.error.empty()) throw RedisUnreachable("redis " + host_ + ":" + std::to_string(port_) + ": " + self.error);
-  return std::move(self.replies);
+  if (!self->error.empty()) throw RedisUnreachable("redis " + host_ + ":" + std::to_string(port_) + ": " + self->error);
+  return std::move(self->replies);
 }
 
 void RedisPipeline::Connect() {
@@ -72,9 +75,9 @@ void RedisPipeline::Connect() {
   redisSetTimeout(context_, commandTimeout);
 }
 
-void RedisPipeline::Send(std::vector<Waiter*>& batch, bool replicated) {
+void RedisPipeline::Send(std::vector<WaiterPtr>& batch, bool replicated) {
   const auto fail = [&](const std::string& why) {
-    for (Waiter* w : batch) {
+    for (const WaiterPtr& w : batch) {
       w->replies.clear();
       w->error = why;
     }
@@ -87,7 +90,7 @@ void RedisPipeline::Send(std::vector<Waiter*>& batch, bool replicated) {
     }
   }
   bool writes = false;
-  for (Waiter* w : batch) {
+  for (const WaiterPtr& w : batch) {
     writes = writes || w->write;
     for (const std::string& command : *w->commands) redisAppendFormattedCommand(context_, command.data(), command.size());
   }
@@ -103,7 +106,7 @@ void RedisPipeline::Send(std::vector<Waiter*>& batch, bool replicated) {
     fail(why);
     return nullptr;
   };
-  for (Waiter* w : batch)
+  for (const WaiterPtr& w : batch)
     for (size_t i = 0; i < w->commands->size(); ++i) {
       RedisReply reply = next();
       if (!reply) return;
@@ -114,7 +117,7 @@ void RedisPipeline::Send(std::vector<Waiter*>& batch, bool replicated) {
   if (!copies) return;
   if (copies->type == REDIS_REPLY_INTEGER && copies->integer >= 1) return;
   // The writes happened on this server but no replica has them: a failover could lose them.
-  for (Waiter* w : batch)
+  for (const WaiterPtr& w : batch)
     if (w->write) {
       w->replies.clear();
       w->error = "no replica took the write in time";

@@ -4,7 +4,6 @@
 // all that queued in one write and the server answers them in one read: many requests share
 // each round trip, and each still gets its own reply only once the server has sent it.
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -46,28 +45,35 @@ class RedisPipeline {
   bool Busy() const { return busy_; }
 
  private:
+  // A caller's place in the queue. Shared with the caller that sends its batch, which wakes it
+  // after letting go of the lock: the woken caller then needs no lock to go on, and it may
+  // return (and its waiter go) while the sender still holds this one.
   struct Waiter {
+    enum State : int { Queued, Lead, Done };
     const std::vector<std::string>* commands = nullptr;
     bool write = false;
     std::vector<RedisReply> replies;
     std::string error;
-    bool done = false;
-    bool lead = false;
-    std::condition_variable woken;
+    std::atomic<int> state{Queued};
+    void Wake(State to) {
+      state.store(to, std::memory_order_release);
+      state.notify_one();
+    }
   };
-  void Send(std::vector<Waiter*>& batch, bool replicated);
+  using WaiterPtr = std::shared_ptr<Waiter>;
+  void Send(std::vector<WaiterPtr>& batch, bool replicated);
   void Connect();
 
   std::string host_;
   int port_;
   std::mutex mutex_;
-  std::deque<Waiter*> queue_;
+  std::deque<WaiterPtr> queue_;
   std::atomic<bool> busy_{false};  // written under mutex_
   redisContext* context_ = nullptr;  // only the caller that sends a batch touches it
 };
 
-// A few pipelines to one server: a caller takes one that is idle, else the next in turn, so
-// that one batch can be on its way while the replies of another are handed out.
+// A few pipelines to one server: a caller takes one that is idle, and then waits on its own
+// socket, else the next in turn, where it joins the batch that forms while one is on its way.
 class RedisNode {
  public:
   RedisNode(const std::string& host, int port);

@@ -68,7 +68,9 @@ bool IsWellFormedToken(std::string_view token) {
 TokenHash HashToken(std::string_view token) {
   TokenHash hash{};
   unsigned int length = 0;
-  if (EVP_Digest(token.data(), token.size(), hash.data(), &length, EVP_sha256(), nullptr) != 1 ||
+  // Fetched once: EVP_sha256() alone makes OpenSSL 3 look the digest up again at every call.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  if (!sha256 || EVP_Digest(token.data(), token.size(), hash.data(), &length, sha256, nullptr) != 1 ||
       length != hash.size())
     throw std::runtime_error("SHA-256 failed");
   return hash;

@@ -48,13 +48,18 @@ TEST_F(VerifierLimits, AReplayThatPlaysPastItsCpuTimeIsEnded) {
 
 TEST_F(VerifierLimits, AGameThatNeedsMoreMemoryThanItMayHaveIsRefused) {
   if (!kLimitsMemory) GTEST_SKIP() << "a sanitizer build plays without the memory limit";
-  // Enough to load the game's libraries (39 MiB here, since FluidSynth and SDL_image are opened
-  // only when used), not to play. (From 41 MiB the game hangs instead of failing its
-  // allocation, its save thread not made; the time limit then ends it.)
-  ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", "40"}, true);
   const SignedIn ada = SignIn("Ada");
-  EXPECT_EQ(Verdict(ada.token, 0, EndlessReplay(600)),
-            (json{{"status", "refused"}, {"reason", "the replay ran past its memory limit"}}));
+  // Enough to load the game's libraries (39 MiB here: FluidSynth and SDL_image are opened only
+  // when used), not to play: at 40 MiB an allocation fails first, at 50 MiB one later in the
+  // start (the save writer's thread once left the game waiting there until the time limit
+  // ended it). Between them the menu, which paints no art headless, fits: 46 MiB plays this
+  // replay through.
+  for (const char* megabytes : {"40", "50"}) {
+    ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", megabytes}, true);
+    EXPECT_EQ(Verdict(ada.token, 0, EndlessReplay(600)),
+              (json{{"status", "refused"}, {"reason", "the replay ran past its memory limit"}}))
+        << megabytes << " MiB";
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -173,8 +174,14 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
 
 }  // namespace
 
+namespace {
+std::atomic<int> gRequestSeconds{kRequestSeconds};
+}  // namespace
+
+void SetRequestSeconds(int seconds) { gRequestSeconds = seconds; }
+
 std::chrono::milliseconds RequestAllowance(size_t bodyBytes) {
-  return std::chrono::seconds(kRequestSeconds) +
+  return std::chrono::seconds(gRequestSeconds) +
          std::chrono::milliseconds(static_cast<int64_t>(bodyBytes / (kSlowestLinkBytesPerSecond / 1000)));
 }
 

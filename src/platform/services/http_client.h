@@ -19,6 +19,9 @@ inline constexpr size_t kSlowestLinkBytesPerSecond = 32 * 1024;
 // The time a whole request may take: kRequestSeconds, plus the time its bodies take at the
 // slowest link. A 4 MiB replay goes up in 10 + 128 s.
 std::chrono::milliseconds RequestAllowance(size_t bodyBytes);
+// In place of kRequestSeconds, for the requests that start after it: a test sets a shorter one
+// so as not to wait ten seconds for a server that trickles.
+void SetRequestSeconds(int seconds);
 
 struct Response {
   int status = 0;       // 0: no answer (the reason is in `error`)
