@@ -8,6 +8,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/pictures.h"
 #include "platform/render/shape_raster.h"
 #include "platform/render/world_view.h"
 #include "platform/ui/canvas_scaler.h"
@@ -55,11 +56,14 @@ void Draw(Entry& e, float ppu) {
   // The rasterizer keeps one pixel clear at each edge for the anti-aliased rim.
   const float shortSide = static_cast<float>(std::min(pw, ph) - 2);
   Vector2 half{static_cast<float>(pw - 2) / shortSide, static_cast<float>(ph - 2) / shortSide};
-  sdf::Rasterize(*e.texture, pw, ph, [&](Vector2 p) { return r.shape(p, half); }, r.soft);
+  // The sprite's shape is laid out either way; its pixels only for a picture (painted at the
+  // next Generate once one is drawn).
+  const bool painted = Pictures::Drawn();
+  if (painted) sdf::Rasterize(*e.texture, pw, ph, [&](Vector2 p) { return r.shape(p, half); }, r.soft);
   float b = std::min(r.border * density, static_cast<float>(std::min(pw, ph)) * 0.5f);
   Rect rect{0, 0, static_cast<float>(pw), static_cast<float>(ph)};
   e.sprite->Reshape(rect, density, {b, b, b, b});
-  e.drawn = true;
+  e.drawn = painted;
 }
 
 // What the screen shows a world unit and a canvas unit at.
