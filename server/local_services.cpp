@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -19,20 +20,31 @@ extern char** environ;
 namespace korvane::leaderboard {
 namespace {
 
-// A port that was free a moment ago; redis-server cannot pick its own.
-int FreePort() {
+// Binds 127.0.0.1:`port` (0: any) for a moment; the port bound, or 0 when it was taken.
+int BindFor(int port) {
   const int s = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t length = sizeof(addr);
-  int port = 0;
+  int bound = 0;
   if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
       ::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
-    port = ntohs(addr.sin_port);
+    bound = ntohs(addr.sin_port);
   if (s >= 0) ::close(s);
-  if (port == 0) throw std::runtime_error("no free port");
-  return port;
+  return bound;
+}
+
+// A port that was free a moment ago; redis-server cannot pick its own. A cluster node also
+// listens 10000 above it for its bus, so that one must be free as well, and at most 65535.
+int FreePort(bool withBus) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int port = BindFor(0);
+    if (port == 0) break;
+    if (!withBus || (port + 10000 <= 65535 && BindFor(port + 10000) != 0)) return port;
+  }
+  throw std::runtime_error("no free port");
 }
 
 // The first line of Redis's reply to one command, or "" when there is none.
@@ -120,15 +132,23 @@ void ChildProcess::Signal(int signal) {
   if (!reaped_) ::kill(pid_, signal);
 }
 
+bool ChildProcess::Exited() { return Reap(WNOHANG); }
+
 int ChildProcess::Wait() {
-  if (!reaped_) {
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    reaped_ = true;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  Reap(0);
   return status_;
+}
+
+bool ChildProcess::Reap(int options) {
+  if (reaped_) return true;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = ::waitpid(pid_, &status, options)) < 0 && errno == EINTR) {
+  }
+  if (done == 0) return false;  // still running (WNOHANG)
+  reaped_ = true;  // or it cannot be waited for: never signalled again
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return true;
 }
 
 LeaderboardProcess::LeaderboardProcess(const std::string& db, const std::vector<std::string>& extraArgs)
@@ -163,16 +183,18 @@ bool RedisProcess::Installed() {
 }
 
 void RedisProcess::Start() {
+  const bool cluster = std::find(extraArgs_.begin(), extraArgs_.end(), "--cluster-enabled") != extraArgs_.end();
   // A port can be taken between FreePort and redis-server's bind: try a few.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (port_ == 0 || attempt > 0) port_ = FreePort();
+    if (port_ == 0 || attempt > 0) port_ = FreePort(cluster);
     std::vector<std::string> argv{"redis-server", "--port", std::to_string(port_), "--bind",
                                   "127.0.0.1", "--dir", dir_.path().string(), "--appendonly",
                                   "yes", "--appendfsync", fsyncEverySecond_ ? "everysec" : "always", "--save", "",
                                   "--daemonize", "no", "--loglevel", "warning"};
     argv.insert(argv.end(), extraArgs_.begin(), extraArgs_.end());
     process_.emplace(argv, true);
-    for (int i = 0; i < 500; ++i) {
+    // Until it answers, or has ended (its port was taken after all): then the next port at once.
+    for (int i = 0; i < 500 && !process_->Exited(); ++i) {
       if (RedisReplyLine(port_, {"PING"}) == "+PONG") return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -208,7 +230,10 @@ RedisCluster::RedisCluster() {
   for (int i = 0; i < 6; ++i)
     nodes_.push_back(std::make_unique<RedisProcess>(
         true, std::vector<std::string>{"--cluster-enabled", "yes", "--cluster-node-timeout", "1000",
-                                       "--cluster-config-file", "nodes.conf"}));
+                                       "--cluster-config-file", "nodes.conf",
+                                       // A replica's first copy at once, not after the 5 s
+                                       // Redis waits by default for more replicas to share it.
+                                       "--repl-diskless-sync-delay", "0"}));
   std::vector<std::string> create{"redis-cli", "--cluster", "create"};
   for (int port : ports()) create.push_back("127.0.0.1:" + std::to_string(port));
   for (const char* a : {"--cluster-replicas", "1", "--cluster-yes"}) create.push_back(a);

@@ -39,8 +39,13 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   // The exit status as the shell gives it (128 + signal for a signal); waits.
   int Wait();
+  // Whether it has ended (then reaped, its status kept for Wait); does not wait.
+  bool Exited();
 
  private:
+  // waitpid with `options`; whether the process has been reaped (its status is then kept).
+  bool Reap(int options);
+
   pid_t pid_ = -1;
   int out_ = -1;
   std::string buffer_;

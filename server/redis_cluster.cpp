@@ -3,6 +3,7 @@
 #include <hiredis/hiredis.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -162,6 +163,29 @@ bool RedisRouter::RefreshFrom(const RedisEndpoint& endpoint) {
     for (long long s = range.first; s <= range.last; ++s) slots_[static_cast<size_t>(s)] = node;
   }
   return true;
+}
+
+std::optional<std::string> RedisRouter::SilentMaster() {
+  std::vector<std::shared_ptr<RedisNode>> masters;
+  {
+    std::shared_lock lock(mutex_);
+    for (const auto& node : slots_)
+      if (node && std::find(masters.begin(), masters.end(), node) == masters.end()) masters.push_back(node);
+  }
+  for (const auto& node : masters) {
+    const auto sent = Clock::now();
+    std::string why;
+    try {
+      RedisReply reply = std::move(node->Call({RedisCommand({"PING"})}, false).back());
+      if (reply->type == REDIS_REPLY_STATUS && std::string_view(reply->str, reply->len) == "PONG") continue;
+      why = reply->type == REDIS_REPLY_ERROR ? std::string(reply->str, reply->len).substr(0, 200) : "no PONG";
+    } catch (const StoreError& e) {
+      why = e.what();
+    }
+    Refresh(sent);
+    return "redis " + node->host() + ":" + std::to_string(node->port()) + ": " + why;
+  }
+  return std::nullopt;
 }
 
 RedisReply RedisRouter::Call(std::string_view key, const std::string& command, bool write) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ class RedisRouter {
   // node that does not have it yet (a new master after a failover, a restarted server).
   RedisReply Run(const RedisScript& script, const std::vector<std::string>& keysAndArgs, int keys, bool write);
   bool cluster() const { return cluster_; }
+  // The first master of the slot map that does not answer PING, as "redis HOST:PORT: WHY";
+  // nothing when every one does. Each is asked once, without the failover's retries; a silent
+  // one has the map asked for again, so that a replica promoted in its place is the one asked
+  // next time.
+  std::optional<std::string> SilentMaster();
 
  private:
   std::shared_ptr<RedisNode> NodeFor(uint16_t slot);

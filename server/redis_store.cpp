@@ -136,12 +136,9 @@ std::optional<Entry> RedisStore::Find(const std::string& board, const std::strin
   return Entry{1 + Count(Element(r.get(), 2)), Text(Element(r.get(), 1)), Score(Element(r.get(), 0)), playerId};
 }
 
+// Every master is asked: a cluster with one master down cannot store the boards of its slots.
 std::optional<std::string> RedisStore::Problem() {
-  try {
-    if (Text(Command(kHealthKey, {"PING"}).get()) != "PONG") return "storage unavailable";
-  } catch (const StoreError&) {
-    return "storage unavailable";
-  }
+  if (std::optional<std::string> silent = router_->SilentMaster()) return "storage unavailable: " + *silent;
   writes_.ProbeIfDue([&] { Writing([&] { return Command(kHealthKey, {"SET", kHealthKey, "1"}, true); }); });
   return writes_.Problem();
 }

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUsage =
     "usage: korvane-verify --db sqlite:PATH|redis://HOST:PORT|redis-cluster://HOST:PORT[,...]\n"
-    "                      [--workers N] [--game FILE] [--cpu-seconds N] [--memory-mb N]\n";
+    "                      [--workers N] [--game FILE] [--cpu-seconds N] [--memory-mb N] [--lease-seconds N]\n";
 
 struct VerifyOptions {
   StoreAddress db;
@@ -30,6 +30,7 @@ struct VerifyOptions {
   std::filesystem::path game;
   int cpuSeconds = 60;
   int memoryMb = 512;
+  int leaseSeconds = 0;  // 0: the wall limit of the longest run and 20 s more
 };
 
 bool ParseCount(const std::string& text, int low, int high, int& out) {
@@ -43,7 +44,8 @@ std::string Parse(const std::vector<std::string>& args, VerifyOptions& o) {
   bool hasDb = false;
   for (size_t i = 0; i < args.size(); i += 2) {
     const std::string& a = args[i];
-    if (a != "--db" && a != "--workers" && a != "--game" && a != "--cpu-seconds" && a != "--memory-mb")
+    if (a != "--db" && a != "--workers" && a != "--game" && a != "--cpu-seconds" && a != "--memory-mb" &&
+        a != "--lease-seconds")
       return "unknown option '" + a + "'";
     if (i + 1 >= args.size()) return a + " needs a value";
     const std::string& v = args[i + 1];
@@ -57,6 +59,8 @@ std::string Parse(const std::vector<std::string>& args, VerifyOptions& o) {
       if (!ParseCount(v, 1, 64, o.workers)) return "--workers needs a number from 1 to 64, got '" + v + "'";
     } else if (a == "--cpu-seconds") {
       if (!ParseCount(v, 1, 3600, o.cpuSeconds)) return "--cpu-seconds needs seconds from 1 to 3600, got '" + v + "'";
+    } else if (a == "--lease-seconds") {
+      if (!ParseCount(v, 1, 86400, o.leaseSeconds)) return "--lease-seconds needs seconds from 1 to 86400, got '" + v + "'";
     } else if (a == "--memory-mb") {
       if (!ParseCount(v, 32, 65536, o.memoryMb)) return "--memory-mb needs MiB from 32 to 65536, got '" + v + "'";
     } else {
@@ -68,9 +72,9 @@ std::string Parse(const std::vector<std::string>& args, VerifyOptions& o) {
   return "";
 }
 
-void Work(VerifyQueue& queue, const VerifierSetup& setup, const std::string& name, const std::atomic<bool>& stopping) {
+void Work(VerifyQueue& queue, const VerifierSetup& setup, std::chrono::milliseconds lease, const std::string& name,
+          const std::atomic<bool>& stopping) {
   auto nextReclaim = std::chrono::steady_clock::now();
-  const auto lease = std::chrono::duration_cast<std::chrono::milliseconds>(WallLimit(setup.maxCpuSeconds) + 20s);
   while (!stopping) {
     try {
       if (std::chrono::steady_clock::now() >= nextReclaim) {
@@ -137,9 +141,14 @@ int Verify(const VerifyOptions& o) {
     ::gethostname(name, sizeof(name) - 1);
     return std::string(name);
   }();
+  // A run is another verifier's once its lease has passed: by default only after the longest
+  // play the limits allow, so that a slow machine does not lose its runs to another.
+  const std::chrono::milliseconds lease = o.leaseSeconds > 0 ? std::chrono::seconds(o.leaseSeconds)
+                                                             : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                   WallLimit(setup.maxCpuSeconds) + 20s);
   for (int i = 0; i < o.workers; ++i) {
     const std::string name = host + ":" + std::to_string(::getpid()) + ":" + std::to_string(i);
-    workers.emplace_back([&, name] { Work(*queue, setup, name, stopping); });
+    workers.emplace_back([&, name] { Work(*queue, setup, lease, name, stopping); });
   }
   std::fprintf(stderr, "korvane-verify: %d verifiers on %s\n", o.workers,
                o.db.kind == StoreAddress::Kind::Sqlite ? o.db.path.c_str() : "Redis");

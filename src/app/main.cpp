@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -272,6 +273,10 @@ int main(int argc, char** argv) {
   // Everything is released on the way out, the temporary data directory included.
   try {
     return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // A process short of memory (a low `ulimit -v`, a verifier's limit) says so plainly.
+    std::fputs("korvane: out of memory (std::bad_alloc)\n", stderr);
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "korvane: %s\n", e.what());
     return 1;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <system_error>
 #include <utility>
 
 namespace korvane {
@@ -67,7 +69,16 @@ void SaveWriter::Hand(const SaveSlots& slots, std::string_view content, const st
     it->content.assign(content);
     it->id.assign(id);
     it->waiting = true;
-    if (!thread_.joinable()) thread_ = std::thread(&SaveWriter::Run, this);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread(&SaveWriter::Run, this);
+      } catch (const std::system_error& e) {
+        // No thread to write it (no memory for its stack): the job is not left waiting for
+        // one, or Wait would wait for ever.
+        it->waiting = false;
+        throw std::runtime_error(std::string("cannot start the thread that writes saves: ") + e.what());
+      }
+    }
   }
   changed_.notify_all();
 }

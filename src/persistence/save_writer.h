@@ -32,7 +32,8 @@ class SaveWriter {
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
 
-  // Queues `content` for `slots`, in place of a job for the same file still waiting.
+  // Queues `content` for `slots`, in place of a job for the same file still waiting. Throws
+  // std::runtime_error, with nothing queued, when no thread can be started to write it.
   void Hand(const SaveSlots& slots, std::string_view content, const std::string& id);
   // Returns once every job handed over is done.
   void Wait();

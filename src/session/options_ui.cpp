@@ -243,8 +243,11 @@ void OptionsUI::LeaderboardSignIn() {
     };
     if (!view->IsPanelActive) view->ActivatePanel();
     Log::Info("User opened Leaderboards native view");
-    // Written by the next periodic save.
-    if (auto& profile = PlayerDataManager::playerData) profile->UpdateLeaderboard = true;
+    // Saved at once: a run may end before the next periodic save, and the next start must sign in.
+    if (auto& profile = PlayerDataManager::playerData; profile && !profile->UpdateLeaderboard) {
+      profile->UpdateLeaderboard = true;
+      PlayerDataManager::SavePlayerData();
+    }
   });
 }
 

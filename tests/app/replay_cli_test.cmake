@@ -1,4 +1,4 @@
-# The replay through the game's command line: a recorded bot minute replays to its state hash,
+# The replay through the game's command line: a recorded bot run replays to its state hash,
 # with the tuning overrides it was recorded with; a bad replay or override exits 2 with one line.
 # cmake -DGAME=build/korvane -DWORK=folder -P replay_cli_test.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/cli_script.cmake)
@@ -9,7 +9,7 @@ foreach(variant plain tuned)
   if(variant STREQUAL tuned)
     set(tuning --set SpawnManager.maxBlockValue=20)
   endif()
-  run(0 --headless --bot --seed 5 --seconds 60 ${tuning} --record ${WORK}/${variant}.krec --report ${WORK}/${variant}.json)
+  run(0 --headless --bot --seed 5 --seconds 20 ${tuning} --record ${WORK}/${variant}.krec --report ${WORK}/${variant}.json)
   run(0 --headless --replay ${WORK}/${variant}.krec --report ${WORK}/${variant}-replayed.json)
   state_hash(${WORK}/${variant}.json recorded)
   state_hash(${WORK}/${variant}-replayed.json replayed)

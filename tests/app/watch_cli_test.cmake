@@ -94,9 +94,10 @@ endforeach()
 
 # In a window: the same watch plays to its end in the game and comes back. In the sanitizer
 # build the display's system libraries (D-Bus, X11) leave allocations at exit that are not the
-# game's: leak checks stay with the headless runs above.
+# game's: leak checks stay with the headless runs above. A small window: its 1800 frames are
+# drawn as fast as they can be, and every screen size is the screen-independence test's.
 if(XVFB_RUN)
   run(0 ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-      ${XVFB_RUN} -a ${GAME} --data-dir ${WORK}/player --watch ${WORK}/run.krec --speed 200 --frames 30)
+      ${XVFB_RUN} -a ${GAME} --data-dir ${WORK}/player --watch ${WORK}/run.krec --speed 200 --frames 30 --size 360x640)
   expect("${out}" "the replay matches the recorded run: state_hash ${recorded}" "the watch in a window")
 endif()

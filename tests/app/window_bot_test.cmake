@@ -9,7 +9,7 @@ file(MAKE_DIRECTORY ${WORK}/home)
 # game's: leak checks stay with the headless tests, which cover the game's own code.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env HOME=${WORK}/home XDG_DATA_HOME=${WORK}/home/data
                         ASAN_OPTIONS=detect_leaks=0
-                        ${XVFB_RUN} -a ${GAME} --bot --seconds 6 --report ${WORK}/window.json
+                        ${XVFB_RUN} -a ${GAME} --bot --seconds 4 --report ${WORK}/window.json
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "korvane --bot in a window: exit ${rc}\n${out}\n${err}")

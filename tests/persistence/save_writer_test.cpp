@@ -4,6 +4,7 @@
 #include "persistence/save_writer.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -122,6 +123,33 @@ TEST_F(SaveWriterTest, AStopAndTheDestructorWriteEverySaveHandedOver) {
   }  // destroyed without a wait
   EXPECT_EQ(Written(), (WriteList{{"A.slash", "a1"}, {"A.slash", "a2"}, {"A.slash", "a3"}, {"A.slash", "a4"},
                               {"B.slash", "b1"}}));
+}
+
+// With too little memory for a thread's stack (a low `ulimit -v`), the save fails at once with
+// its reason, and nothing is left waiting for a thread that never came: Wait returns, and a
+// later save, once a thread can start, is written.
+TEST_F(SaveWriterTest, AThreadThatCannotStartFailsTheSaveAndLeavesNothingWaiting) {
+  SaveWriter writer(RecordingWrite);
+  pthread_attr_t usual, huge;
+  ASSERT_EQ(pthread_getattr_default_np(&usual), 0);
+  ASSERT_EQ(pthread_attr_init(&huge), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&huge, size_t{1} << 46), 0);  // 64 TiB: no mmap grants it
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+  std::string why;
+  try {
+    writer.Hand(Slots("A"), "a1", "1");
+  } catch (const std::runtime_error& e) {
+    why = e.what();
+  }
+  ASSERT_EQ(pthread_setattr_default_np(&usual), 0);
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&usual);
+  EXPECT_TRUE(why.starts_with("cannot start the thread that writes saves: ")) << why;
+  writer.Wait();
+  EXPECT_TRUE(Written().empty());
+  writer.Hand(Slots("A"), "a2", "1");
+  writer.Wait();
+  EXPECT_EQ(Written(), (WriteList{{"A.slash", "a2"}}));
 }
 
 }  // namespace

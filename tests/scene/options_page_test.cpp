@@ -221,6 +221,11 @@ TEST_F(OptionsPageTest, TheButtonSignsInFirstAndThenShowsTheLeaderboard) {
   EXPECT_EQ(service->signIns[0].first, "Ada");
   EXPECT_EQ(service->loads, 0) << "nothing is shown before the sign-in completes";
   service->Answer(ServiceResult{true, ""});
+  // The board opened: that is on disk at once, before any periodic save (a run may end first).
+  PlayerDataManager::FlushSaves();
+  std::optional<KorvanePlayerData> stored = PlayerDataManager::LoadStored(false).profile;
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(stored->UpdateLeaderboard);
   Frame(30);
   EXPECT_TRUE(log.Contains("Player is signed in"));
   EXPECT_TRUE(options().leaderboardView->IsPanelActive);

@@ -132,10 +132,14 @@ TEST_F(ClusterTest, FollowsASlotThatMoves) {
 TEST_F(ClusterTest, AKilledMasterLosesNoAcknowledgedScore) {
   LeaderboardProcess service(cluster_->url(), {"--rate", "1000000"});
   Client setup("127.0.0.1", service.port());
-  // One board per thread, and the first on the master that is killed.
+  // One board per thread, and the first on the master that is killed: one that does not hold
+  // the health check's own key, which must still see it down.
   constexpr int kThreads = 6;
   std::vector<std::string> boards;
   for (int t = 0; t < kThreads; ++t) boards.push_back("failover" + std::to_string(t));
+  const int healthMaster = cluster_->MasterOf(KeySlot("korvane:health"));
+  for (int n = 0; cluster_->MasterOf(KeySlot(BestKey(boards[0]))) == healthMaster; ++n)
+    boards[0] = "failover0." + std::to_string(n);
   const int victim = cluster_->MasterOf(KeySlot(BestKey(boards[0])));
   ASSERT_NE(victim, 0);
   std::vector<std::pair<std::string, std::string>> players;
@@ -182,12 +186,19 @@ TEST_F(ClusterTest, AKilledMasterLosesNoAcknowledgedScore) {
   const auto killedAt = Clock::now();
   cluster_->Kill(victim);
   killed = true;
+  // Before the failover (the cluster's node timeout is a second): the health check names it.
+  Reply down = setup.Get("/v1/health");
+  EXPECT_EQ(down.status, 503) << down.text;
+  EXPECT_NE(down.text.find("127.0.0.1:" + std::to_string(victim)), std::string::npos) << down.text;
   // The load goes on until the killed master's board has been answered again for a while.
   const bool recovered = waitFor([&] { return tallies[0].okAfterKill >= 200; }, std::chrono::seconds(25));
   stop = true;
   for (std::thread& t : threads) t.join();
   ASSERT_TRUE(loaded) << "the load did not get going";
   ASSERT_TRUE(recovered) << "the killed master's board was not answered again";
+  // Its replica took its place: every master answers again.
+  EXPECT_TRUE(waitFor([&] { return setup.Get("/v1/health").status == 200; }, std::chrono::seconds(10)))
+      << setup.Get("/v1/health").text;
 
   long failed = 0, ok = 0;
   double window = 0, slowest = 0;

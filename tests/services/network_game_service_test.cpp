@@ -177,8 +177,13 @@ TEST_F(NetworkGameServiceTest, AHostileServerIsNamedForWhatItDid) {
       {Mode::Close, "the connection closed without an HTTP answer"},
       {Mode::HugeLength, "the answer is larger than the 1 MiB allowed"},
       {Mode::HugeChunked, "the answer is larger than the 1 MiB allowed"},
-      {Mode::Trickle, "no whole answer within 10 s"},
+      {Mode::Trickle, "no whole answer within 1 s"},
   };
+  // The trickle is cut at the request's limit: one second here rather than the game's ten.
+  Http::SetRequestSeconds(1);
+  struct UsualLimit {
+    ~UsualLimit() { Http::SetRequestSeconds(Http::kRequestSeconds); }
+  } usualLimit;
   for (const Case& c : cases) {
     test::HostileHttpServer server(c.mode);
     NetworkGameService service(server.url(), tokenFile());

@@ -48,12 +48,16 @@ TEST_F(VerifierLimits, AReplayThatPlaysPastItsCpuTimeIsEnded) {
 
 TEST_F(VerifierLimits, AGameThatNeedsMoreMemoryThanItMayHaveIsRefused) {
   if (!kLimitsMemory) GTEST_SKIP() << "a sanitizer build plays without the memory limit";
-  // Enough to load the game's libraries (45 MiB here), not to play. (At 48 to 52 MiB the game
-  // hangs instead of failing its allocation; the time limit then ends it.)
-  ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", "46"}, true);
   const SignedIn ada = SignIn("Ada");
-  EXPECT_EQ(Verdict(ada.token, 0, EndlessReplay(600)),
-            (json{{"status", "refused"}, {"reason", "the replay ran past its memory limit"}}));
+  // Enough to load the game's libraries (45 MiB here), not to play: at 46 MiB an allocation
+  // fails first, at 50 MiB the start of a thread (the save writer's, which once left the game
+  // waiting for it until the time limit ended it).
+  for (const char* megabytes : {"46", "50"}) {
+    ChildProcess verifier({KORVANE_VERIFY_BINARY, "--db", Db(), "--memory-mb", megabytes}, true);
+    EXPECT_EQ(Verdict(ada.token, 0, EndlessReplay(600)),
+              (json{{"status", "refused"}, {"reason", "the replay ran past its memory limit"}}))
+        << megabytes << " MiB";
+  }
 }
 
 }  // namespace

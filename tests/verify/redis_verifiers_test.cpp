@@ -20,9 +20,10 @@ class RedisVerifiers : public RunTest {
     client_.reset();
     server_.reset();
   }
-  // A verifier's lease is its wall limit and 20 s more (32 s with one CPU second).
-  ChildProcess Verifier(const std::string& cpuSeconds) {
-    return ChildProcess({KORVANE_VERIFY_BINARY, "--db", redis_->url(), "--cpu-seconds", cpuSeconds}, true);
+  ChildProcess Verifier(std::vector<std::string> limits) {
+    std::vector<std::string> args{KORVANE_VERIFY_BINARY, "--db", redis_->url()};
+    args.insert(args.end(), limits.begin(), limits.end());
+    return ChildProcess(args, true);
   }
   std::optional<RedisProcess> redis_;
 };
@@ -36,10 +37,11 @@ TEST_F(RedisVerifiers, ARunOfAKilledVerifierIsVerifiedOnceByAnother) {
   const std::string runId = upload.body.value("run_id", "");
   const std::string runKey = "korvane:runs:{runs}:run:" + runId;
 
-  // The one killed holds the shortest lease there is, to keep the test short; the other has
-  // the usual limit, so that a busy machine cannot make it refuse the run. The run comes back
-  // when the dead verifier's lease has passed (the queue test covers a claim by XAUTOCLAIM).
-  ChildProcess first = Verifier("1");
+  // The one killed holds a lease of two seconds, to keep the test short (a verifier's own is
+  // its wall limit and 20 s more); the other has the usual limits, so that a busy machine cannot
+  // make it refuse the run. The run comes back when the dead verifier's lease has passed (the
+  // queue test covers a claim by XAUTOCLAIM).
+  ChildProcess first = Verifier({"--lease-seconds", "2"});
   // Killed once it holds the run: it is playing it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (redis_->Command({"HEXISTS", runKey, "worker"}) != ":1" && std::chrono::steady_clock::now() < deadline)
@@ -49,7 +51,7 @@ TEST_F(RedisVerifiers, ARunOfAKilledVerifierIsVerifiedOnceByAnother) {
   EXPECT_EQ(first.Wait(), 128 + SIGKILL);
   EXPECT_EQ(client().Get("/v1/runs/" + runId).body["status"], "pending");
 
-  ChildProcess second = Verifier("60");
+  ChildProcess second = Verifier({});
   const nlohmann::json verdict = Settled(runId);
   EXPECT_EQ(verdict, (nlohmann::json{{"status", "verified"}, {"best", run.score}, {"rank", 1}}));
   const nlohmann::json board = client().Top(TodayBoard(), 10).body;

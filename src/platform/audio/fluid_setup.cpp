@@ -1,6 +1,9 @@
 #include "platform/audio/fluid_setup.h"
 
+#include <algorithm>
+#include <array>
 #include <system_error>
+#include <utility>
 
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
@@ -43,7 +46,7 @@ bool FluidSynth::Create(int polyphony) {
   }
   settings = new_fluid_settings();
   fluid_settings_setnum(settings, "synth.sample-rate", Audio::kSampleRate);
-  fluid_settings_setint(settings, "synth.polyphony", polyphony);
+  fluid_settings_setint(settings, "synth.polyphony", std::clamp(polyphony, 1, kMaxPolyphony));
   fluid_settings_setint(settings, "synth.midi-channels", 64);  // the live stream's four buses
   fluid_settings_setint(settings, "synth.chorus.active", 0);
   fluid_settings_setint(settings, "synth.reverb.active", 1);
@@ -56,6 +59,45 @@ bool FluidSynth::Create(int polyphony) {
     return false;
   }
   return true;
+}
+
+void KeepLoudestLayers(fluid_synth_t* synth, int layers) {
+  std::array<fluid_voice_t*, kMaxPolyphony + 1> voices{};  // null after the last
+  fluid_synth_get_voicelist(synth, voices.data(), static_cast<int>(voices.size()), -1);
+  // Every voice of one note-on shares its id, and ids grow with each note-on.
+  unsigned int newest = 0;
+  for (size_t i = 0; i < voices.size() && voices[i]; ++i) newest = std::max(newest, fluid_voice_get_id(voices[i]));
+  struct Layer {
+    float attenuation;
+    size_t order;  // in the voice list: breaks ties, so a seed drops the same voices every time
+    fluid_voice_t* voice;
+  };
+  std::array<Layer, kMaxPolyphony> note{};
+  size_t count = 0;
+  for (size_t i = 0; i < voices.size() && voices[i]; ++i)
+    if (fluid_voice_get_id(voices[i]) == newest)
+      note[count++] = {fluid_voice_gen_get(voices[i], GEN_ATTENUATION), i, voices[i]};
+  const auto keep = static_cast<size_t>(std::max(layers, 0));
+  if (count <= keep) return;
+  std::sort(note.begin(), note.begin() + static_cast<std::ptrdiff_t>(count), [](const Layer& a, const Layer& b) {
+    return a.attenuation != b.attenuation ? a.attenuation < b.attenuation : a.order < b.order;
+  });
+  // Silent at once; an envelope that ends as it starts, so FluidSynth frees the voice as soon as
+  // the envelope falls under its noise floor.
+  constexpr std::array<std::pair<int, float>, 6> kSilent{{{GEN_ATTENUATION, 1440},
+                                                          {GEN_VOLENVDELAY, -12000},
+                                                          {GEN_VOLENVATTACK, -12000},
+                                                          {GEN_VOLENVHOLD, -12000},
+                                                          {GEN_VOLENVDECAY, -12000},
+                                                          {GEN_VOLENVSUSTAIN, 1440}}};
+  for (size_t i = keep; i < count; ++i)
+    for (const auto& [gen, value] : kSilent) {
+      fluid_voice_gen_set(note[i].voice, gen, value);
+      fluid_voice_update_param(note[i].voice, gen);
+    }
+  // A voice's changes wait in FluidSynth's queue until a call on the synthesizer hands them to its
+  // mixer; without one, a write of several blocks would sound the dropped voices in full.
+  fluid_synth_get_active_voice_count(synth);
 }
 
 void FluidSynth::Destroy() {

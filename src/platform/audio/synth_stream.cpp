@@ -34,12 +34,16 @@ constexpr int kChannels = kBuses * kChannelsPerBus;
 // Voices: yielding notes (a volley's hits) stop at kYieldingVoices, leaving the rest to the
 // notes that must never be stolen: a break, a pickup or the star rings for a second or two,
 // and the game-over count-up strikes a note a frame, each ringing on after its end.
-constexpr int kPolyphony = 256;
+constexpr int kPolyphony = kMaxPolyphony;
 constexpr int kYieldingVoices = 88;
 // A note that does not yield is struck with at least this many voices free (a note takes one
 // or two), cutting yielding notes if need be.
 constexpr int kRoom = 4;
 constexpr size_t kListedCapacity = 16384;
+// A note sounds its two loudest layers: every program the game plays has one or two a note (a
+// stereo pair), while the few presets that layer more (strings, choir, horn) would take up to
+// six voices a note, each costing what a whole marimba note does.
+constexpr int kLayersPerNote = 2;
 constexpr float kBaseGain = 0.6f;  // FluidSynth's gain at a SetGain of 1
 
 struct Request {
@@ -154,6 +158,11 @@ int TakeChannel(State& s, int bus, int program) {
   return channel;
 }
 
+void Strike(State& s, int channel, int note, int velocity) {
+  fluid_synth_noteon(s.fluid.synth, channel, note, velocity);
+  KeepLoudestLayers(s.fluid.synth, kLayersPerNote);
+}
+
 void LetGo(State& s, int index) {
   fluid_synth_noteoff(s.fluid.synth, s.held[index].channel, s.held[index].note);
   s.held[index] = s.held[--s.heldCount];
@@ -197,7 +206,7 @@ void StartWaitingNotes(State& s) {
     if (s.heldCount == static_cast<int>(s.held.size())) LetGo(s, 0);  // the oldest gives way
     ApplyGain(s, q.bus);
     const int channel = TakeChannel(s, q.bus, q.program);
-    fluid_synth_noteon(s.fluid.synth, channel, q.note, q.velocity);
+    Strike(s, channel, q.note, q.velocity);
     s.held[s.heldCount++] = {channel, q.note, s.position + q.frames};
   }
   r.tail.store(tail, std::memory_order_release);
@@ -245,7 +254,7 @@ void StepScore(State& s, int64_t until) {
       if (s.heldCount == static_cast<int>(s.held.size())) LetGo(s, 0);
       ApplyGain(s, m.score->bus);
       const int channel = n.program == 128 ? BusChannel(m.score->bus, kDrumChannel) : TakeChannel(s, m.score->bus, n.program);
-      fluid_synth_noteon(s.fluid.synth, channel, n.note, n.velocity);
+      Strike(s, channel, n.note, n.velocity);
       s.held[s.heldCount++] = {channel, n.note, m.sectionStart + n.at + n.frames};
     }
     if (m.sectionStart + section->frames >= until || section->frames <= 0) break;

@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace korvane::Http {
@@ -37,11 +39,14 @@ bool ValidHost(std::string_view rest) {
   return true;
 }
 
-// The whole request, headers and body, within kRequestSeconds: a server that trickles its answer
+// The whole request, headers and body, within its allowance: a server that trickles its answer
 // a byte at a time never lets a read time out, so at the deadline a watchdog shuts the socket.
+// A body moved at the slowest link we serve earns its time on top, so a long run's replay goes
+// up or comes down on a poor connection, while a trickle earns next to nothing.
 class Deadline {
  public:
-  explicit Deadline(httplib::Client& client) : thread_([this, &client] { Watch(client); }) {}
+  Deadline(httplib::Client& client, size_t bytesToSend)
+      : start_(Clock::now()), allowed_(RequestAllowance(bytesToSend)), thread_([this, &client] { Watch(client); }) {}
   ~Deadline() {
     {
       std::lock_guard lock(mutex_);
@@ -50,37 +55,50 @@ class Deadline {
     changed_.notify_all();
     thread_.join();
   }
+  void Received(size_t bytes) {
+    std::lock_guard lock(mutex_);
+    allowed_ += RequestAllowance(bytes) - RequestAllowance(0);
+  }
   bool expired() {
     std::lock_guard lock(mutex_);
     return expired_;
+  }
+  std::chrono::milliseconds allowed() {
+    std::lock_guard lock(mutex_);
+    return allowed_;
   }
 
  private:
   void Watch(httplib::Client& client) {
     std::unique_lock lock(mutex_);
-    auto done = [this] { return done_; };
-    if (changed_.wait_for(lock, std::chrono::seconds(kRequestSeconds), done)) return;
+    while (!done_ && Clock::now() < start_ + allowed_) changed_.wait_until(lock, start_ + allowed_);
+    if (done_) return;
     expired_ = true;
     // stop() reaches only a socket already connected: again until the request gives up.
     while (!done_) {
       lock.unlock();
       client.stop();
       lock.lock();
-      changed_.wait_for(lock, std::chrono::milliseconds(50), done);
+      changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; });
     }
   }
 
+  const Clock::time_point start_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::chrono::milliseconds allowed_;
   bool done_ = false, expired_ = false;
   std::thread thread_;
 };
 
 // What went wrong, named: too large, timed out, closed, refused.
-std::string Reason(httplib::Error e, size_t maxBytes, bool tooLarge, bool expired, Clock::duration took,
-                   bool headersCame) {
+std::string Reason(httplib::Error e, size_t maxBytes, bool tooLarge, std::optional<std::chrono::milliseconds> expiredAfter,
+                   Clock::duration took, bool headersCame) {
   if (tooLarge) return "the answer is larger than the " + std::to_string(maxBytes >> 20) + " MiB allowed";
-  if (expired) return "no whole answer within " + std::to_string(kRequestSeconds) + " s";
+  if (expiredAfter) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*expiredAfter).count();
+    return "no whole answer within " + std::to_string(seconds) + " s";
+  }
   switch (e) {
     case httplib::Error::Connection: return "the connection was refused or could not be made";
     case httplib::Error::ConnectionTimeout: return "no connection within the time allowed";
@@ -121,6 +139,7 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
   // reaches memory.
   bool tooLarge = false, headersCame = false;
   std::string body;
+  Deadline deadline(client, sentBody ? sentBody->size() : 0);
   request.response_handler = [&](const httplib::Response& r) {
     headersCame = true;
     // strtoull saturates: a length of any number of digits compares right.
@@ -133,21 +152,19 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
       return false;
     }
     body.append(data, size);
+    deadline.Received(size);
     return true;
   };
   httplib::Response response;
   httplib::Error error = httplib::Error::Success;
   const Clock::time_point start = Clock::now();
-  bool sent = false, expired = false;
-  {
-    Deadline deadline(client);
-    sent = client.send(request, response, error);
-    expired = deadline.expired();
-  }
-  if (!sent || expired) {
+  const bool sent = client.send(request, response, error);
+  std::optional<std::chrono::milliseconds> expiredAfter;
+  if (deadline.expired()) expiredAfter = deadline.allowed();
+  if (!sent || expiredAfter) {
     out.tooLarge = tooLarge;
     out.error = "cannot reach " + std::string(baseUrl) + ": " +
-                Reason(error, maxBytes, tooLarge, expired, Clock::now() - start, headersCame);
+                Reason(error, maxBytes, tooLarge, expiredAfter, Clock::now() - start, headersCame);
     return out;
   }
   out.status = response.status;
@@ -156,6 +173,17 @@ Response Send(std::string_view baseUrl, const std::string& path, const std::stri
 }
 
 }  // namespace
+
+namespace {
+std::atomic<int> gRequestSeconds{kRequestSeconds};
+}  // namespace
+
+void SetRequestSeconds(int seconds) { gRequestSeconds = seconds; }
+
+std::chrono::milliseconds RequestAllowance(size_t bodyBytes) {
+  return std::chrono::seconds(gRequestSeconds) +
+         std::chrono::milliseconds(static_cast<int64_t>(bodyBytes / (kSlowestLinkBytesPerSecond / 1000)));
+}
 
 bool IsBaseUrl(std::string_view url, std::string* why) {
   for (std::string_view scheme : {"http://", "https://"}) {

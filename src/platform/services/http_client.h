@@ -2,8 +2,9 @@
 // Plain HTTP(S) requests with JSON bodies, for the game's client of the leaderboard service.
 // Blocking: callers run them off the main thread. Short timeouts, so that a dead server costs
 // a few seconds of a worker, never a frame: 3 s to connect, 5 s for each read, and
-// kRequestSeconds for the whole request, however the answer trickles in. An answer larger than
+// RequestAllowance for the whole request, however the answer trickles in. An answer larger than
 // 1 MiB is refused as it arrives.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,6 +13,15 @@
 namespace korvane::Http {
 
 inline constexpr int kRequestSeconds = 10;
+// A poor mobile link (256 kbit/s): a body sent or received earns its time at this rate.
+inline constexpr size_t kSlowestLinkBytesPerSecond = 32 * 1024;
+
+// The time a whole request may take: kRequestSeconds, plus the time its bodies take at the
+// slowest link. A 4 MiB replay goes up in 10 + 128 s.
+std::chrono::milliseconds RequestAllowance(size_t bodyBytes);
+// In place of kRequestSeconds, for the requests that start after it: a test sets a shorter one
+// so as not to wait ten seconds for a server that trickles.
+void SetRequestSeconds(int seconds);
 
 struct Response {
   int status = 0;       // 0: no answer (the reason is in `error`)

@@ -37,7 +37,9 @@ bool WindowRunner::Step(std::optional<float> frameSeconds) {
   window_.PollEvents(engine_);
   if (engine_.quitting()) return false;
   KeepArtSharp();
-  Pace();
+  // A frame whose time the caller gives (a replay) is paced by the caller, at its --speed: paced
+  // here too, every replay would be held to the display's refresh, --speed 4 to real time.
+  if (!frameSeconds) Pace();
   Clock::time_point now = Clock::now();
   // A hitch (a dragged window, a suspended machine) counts as the longest frame a run may take,
   // which a replay of this run is held to.

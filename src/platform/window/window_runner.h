@@ -28,7 +28,7 @@ class WindowRunner {
   WindowRunner& operator=(const WindowRunner&) = delete;
 
   // One frame; false once the game quit or a limit is reached. A replay gives the frame's time
-  // as recorded instead of the one measured.
+  // as recorded instead of the one measured, and paces its frames itself.
   bool Step(std::optional<float> frameSeconds = std::nullopt);
   long long frames() const { return frames_; }
 

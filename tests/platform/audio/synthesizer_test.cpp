@@ -47,9 +47,16 @@ TEST_F(SynthesizerTest, ABusSetsItsNotesGainWithoutTouchingTheirVelocity) {
   SynthStream::SetBus(1, {});
 }
 
+TEST_F(SynthesizerTest, AHeldNoteOfALayeredPresetSoundsOnTwoVoices) {
+  synth_->program = 48;  // strings: five or six voices a note in the SoundFont
+  synth_->NoteOn(60, 0.5f, 1.0f);
+  EXPECT_GT(Rms(std::span<const float>(Listen(0.3))), 1e-3);
+  EXPECT_EQ(SynthStream::SoundingVoices(), 2);
+}
+
 TEST_F(SynthesizerTest, YieldingNotesLeaveTheVoicesOthersNeedSoTheseAreNeverStolen) {
   SynthStream::SetBus(0, {0, true, false});
-  synth_->program = 48;  // strings: each held note keeps its voices
+  synth_->program = 48;  // strings: each held note keeps its two voices
   const SynthStream::NoteFigures before = SynthStream::Figures();
   for (int round = 0; round < 8; ++round) {
     for (int i = 0; i < 40; ++i) synth_->NoteOn(30 + (round * 40 + i) % 90, 0.5f, 5.0f, 0);
