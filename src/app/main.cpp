@@ -25,6 +25,7 @@
 #include "platform/core/app_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/render/pictures.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_library.h"
 #include "platform/runtime/data_directory.h"
@@ -156,6 +157,8 @@ int Run(int argc, char** argv) {
     AppInfo::SetScreenSize(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
   };
   setScreen();
+  // A headless run that ends in no picture spares the work done only for drawing.
+  Pictures::SetDrawn(window || !screenshot.empty() || cl.checkLayers);
 
   // Play in a window keeps the player's profile; a headless run without --data-dir gets a
   // fresh directory of its own, removed at exit, and never touches it. Declared before the

@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/pictures.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -33,6 +34,7 @@ void ShotLook::Attach(Ball& ball, float across) {
 }
 
 void ShotLook::LateUpdate() {
+  if (!Pictures::Drawn()) return;
   const Ball* b = ball.Get();
   // The type first: the snake's balls stop here without their picture being looked up.
   const Image* picture = b && b->type == BallType::FireBall ? b->img.Get() : nullptr;

@@ -1,6 +1,7 @@
 #include "snake/invincible_cycles.h"
 
 #include "platform/core/time.h"
+#include "platform/render/pictures.h"
 #include "platform/tween/sequence.h"
 #include "platform/tween/tweens.h"
 #include "snake/invincible_colors.h"
@@ -51,6 +52,8 @@ void InvincibleCycles::Reserve(size_t cycles) {
 }
 
 void InvincibleCycles::Update(double now) {
+  // The colours are only ever seen: with no picture drawn the pass keeps the slots alone.
+  const bool seen = Pictures::Drawn();
   for (size_t i = 0; i < cycles_.size(); ++i) {
     Cycle& c = cycles_[i];
     if (!c.live) continue;
@@ -59,7 +62,7 @@ void InvincibleCycles::Update(double now) {
       Free(static_cast<int32_t>(i));
       continue;
     }
-    image->color = InvincibleColors::At(now - c.start, c.entry, c.lowDef);
+    if (seen) image->color = InvincibleColors::At(now - c.start, c.entry, c.lowDef);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "app/headless_game_fixture.h"
 #include "app/state_hash.h"
 #include "platform/core/prefs.h"
+#include "platform/render/pictures.h"
 #include "platform/runtime/headless_runner.h"
 #include "session/main_loop.h"
 #include "session/score_manager.h"
@@ -88,6 +89,19 @@ TEST(Determinism, ARunWithoutTheMixGoesAsTheMixedRun) {
   const BotRun unheard = RunBot(7, kFrames);
   EXPECT_GE(mixed.runsStarted, 1);
   EXPECT_EQ(FirstDifference(mixed, unheard), -1);
+}
+
+// A headless run that draws no picture leaves out the trails' points, the shots' looks, the
+// star's colours and the art's pixels; none of them may change the game. Long enough for
+// volleys and a game over.
+TEST(Determinism, ARunThatDrawsNoPictureGoesAsOneThatDoes) {
+  constexpr long long kFrames = 60 * 45;
+  const BotRun drawn = RunBot(7, kFrames);
+  Pictures::SetDrawn(false);
+  const BotRun unseen = RunBot(7, kFrames);
+  Pictures::SetDrawn(true);
+  EXPECT_GE(drawn.runsStarted, 2);
+  EXPECT_EQ(FirstDifference(drawn, unseen), -1);
 }
 
 TEST(Determinism, StateHashIsWrittenAsSixteenHexDigits) {

@@ -104,6 +104,10 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyPending_ = false;
+  // The engine's invocations scheduled for this component and not yet over (a copy starts from
+  // its original's count, which costs it only the shortcut): at 0 a cancel or a question has
+  // nothing to look for in the list.
+  uint32_t pendingInvokes_ = 0;
   size_t liveIndex_ = 0;  // place in the engine's list of awake components
   size_t hookIndex_[3] = {};  // places in its lists of Update, LateUpdate and FixedUpdate
 };

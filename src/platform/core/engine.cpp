@@ -208,14 +208,20 @@ void Engine::ReserveInvocations(size_t count) {
 
 void Engine::ScheduleInvoke(Component* c, const NamedMethod* method, float delay, float rate, bool repeating) {
   invocations_.push_back({c->Handle(), method, Time::timeAsDouble() + std::max(0.0f, delay), rate, repeating});
+  ++c->pendingInvokes_;
 }
 
-void Engine::CancelInvokes(const Component* c, std::string_view method, bool all) {
+void Engine::CancelInvokes(Component* c, std::string_view method, bool all) {
+  if (c->pendingInvokes_ == 0) return;
   for (auto& inv : invocations_)
-    if (inv.target == c->Handle() && (all || inv.method->name == method)) inv.target = {};
+    if (inv.target == c->Handle() && (all || inv.method->name == method)) {
+      inv.target = {};
+      --c->pendingInvokes_;
+    }
 }
 
 bool Engine::HasInvoke(const Component* c, std::string_view method, bool any) const {
+  if (c->pendingInvokes_ == 0) return false;
   for (const auto& inv : invocations_)
     if (inv.target == c->Handle() && (any || inv.method->name == method)) return true;
   return false;
@@ -228,6 +234,7 @@ void Engine::RunInvocations() {
     while (!invocations_[i].target.IsNull() && invocations_[i].due <= now) {
       auto* c = static_cast<Component*>(Object::Resolve(invocations_[i].target));
       if (!c || c->destroyPending_) {
+        if (c) --c->pendingInvokes_;
         invocations_[i].target = {};
         break;
       }
@@ -238,6 +245,7 @@ void Engine::RunInvocations() {
         invocations_[i].due = rate > 0 ? invocations_[i].due + rate : now + 1e-9;
       } else {
         invocations_[i].target = {};
+        --c->pendingInvokes_;
       }
       m->call(*c);
     }

@@ -98,7 +98,7 @@ class Engine {
   void OnAwake(Component* c);
   void QueueStart(Component* c);
   void ScheduleInvoke(Component* c, const NamedMethod* method, float delay, float rate, bool repeating);
-  void CancelInvokes(const Component* c, std::string_view method, bool all);
+  void CancelInvokes(Component* c, std::string_view method, bool all);
   bool HasInvoke(const Component* c, std::string_view method, bool any) const;
   void AddRoutine(Component* c, Routine::Handle h);
   void StopRoutines(const Component* c);

@@ -2,10 +2,13 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/render/pictures.h"
 
 namespace korvane {
 
 void TrailRenderer::LateUpdate() {
+  // Its points are read only by the painter.
+  if (!Pictures::Drawn()) return;
   Expire();
   if (!emitting) return;
   Vector3 here = transform().position();
