@@ -108,6 +108,9 @@ PhysicsWorld::PhysicsWorld()
       gravity_(Physics::gravity) {
   world_->SetContactFilter(this);
   world_->SetContactListener(this);
+  // Nothing here applies a force or a torque (only impulses, which change velocities), so every
+  // body's force stays zero and Box2D's walk over all bodies to clear it after each step is spared.
+  world_->SetAutoClearForces(false);
   // Box2D's own sleeping is off: a sleeping body misses a static collider placed onto it. The
   // step instead takes out of the solve, one step at a time, the bodies that cannot move by
   // themselves and are at rest (AtRest): a still kinematic body (a moving body that touches it
