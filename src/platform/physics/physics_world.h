@@ -90,8 +90,13 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
     float halfWidth = 0, halfHeight = 0;  // the radius twice for a sphere
   };
   struct BodySlot {
+    // What the step's walk over the slots reads first sits together, at the front.
     b2Body* body = nullptr;  // null: the slot is free
     uint32_t generation = 1;
+    bool detectCollisions = true;    // as last applied to the fixtures' filtering
+    bool on = false;                 // the Rigidbody is switched on
+    bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
+    bool flying = false;             // switched off in Box2D's world and moved by the flight
     Component* owner = nullptr;      // the Rigidbody, or the Collider that owns a static body
     Rigidbody* rigidbody = nullptr;  // null for a collider's own static body
     PlanePose matchedTransform;      // the object's pose when body and object last agreed
@@ -106,26 +111,23 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
       matchedBody = bodyPose;
       matchedStamp = Transform::Stamp();
     }
-    bool detectCollisions = true;    // as last applied to the fixtures' filtering
-    bool on = false;                 // the Rigidbody is switched on
-    bool parked = false;             // kept out of the simulation while switched on (ApplySettings)
-    bool flying = false;             // switched off in Box2D's world and moved by the flight
     // Takes part in the simulation: in Box2D's world or in flight.
     bool InPlay() const { return flying || body->IsEnabled(); }
   };
   static constexpr int kUnknownLayer = -1000;
   struct ColliderSlot {
+    // As in BodySlot, what the step's walk reads first sits together, at the front.
     Collider* collider = nullptr;  // null: the slot is free
     uint32_t generation = 1;
+    bool wanted = false;   // the collider wanted to be in the simulation at the last step
+    bool dirty = true;
+    bool left = false;  // switched off since the last step
     b2Fixture* fixture = nullptr;
     uint32_t body = 0;     // body slot holding the fixture
     uint32_t ownBody = 0;  // body slot of the static body of a collider without a Rigidbody
     uint32_t serial = 0;   // one stay in the simulation; renewed on each re-entry
     int rawLayer = kUnknownLayer;  // the object's layer as last seen
     int layer = 0;         // the layer used, 0 when rawLayer is out of range
-    bool wanted = false;   // the collider wanted to be in the simulation at the last step
-    bool dirty = true;
-    bool left = false;  // switched off since the last step
     FixtureShape shape;
     // When the shape was last compared: Transform::Stamp() and the collider's shape version. The
     // body's object is the collider's or one of its parents, so the collider's stamps cover both.
