@@ -673,7 +673,7 @@ float PhysicsWorld::SyncBodies(float seconds) {
     if (b->GetType() == b2_dynamicBody) {
       for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         if (f->GetFilterData().categoryBits) dynamicLayers |= 1u << colliders_[SlotOf(f)].layer;
-      if (MayFly(s)) candidates_.push_back(i);
+      if (MayFly(s)) candidates_.push_back({i, colliders_[SlotOf(b->GetFixtureList())].layer});
       else if (s.flying) Land(s);
     } else {
       if (s.flying) Land(s);  // made kinematic in flight: its transform drives it from now on
@@ -685,10 +685,10 @@ float PhysicsWorld::SyncBodies(float seconds) {
   }
   // A body flies only if nothing it can meet moves by itself: it meets no dynamic body's layer,
   // its own included.
-  for (uint32_t i : candidates_) {
-    BodySlot& s = bodies_[i];
-    const int layer = colliders_[SlotOf(s.body->GetFixtureList())].layer;
-    if (LayerCollisionMasks()[layer] & dynamicLayers) {
+  const uint32_t* masks = LayerCollisionMasks();
+  for (const Candidate& c : candidates_) {
+    BodySlot& s = bodies_[c.slot];
+    if (masks[c.layer] & dynamicLayers) {
       if (s.flying) Land(s);
       continue;
     }

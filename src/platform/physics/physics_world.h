@@ -199,7 +199,13 @@ class PhysicsWorld final : b2ContactFilter, b2ContactListener, FlightHost {
   ContactTracker tracker_;
   std::vector<Collider*> scratch_;
   BallisticFlight flight_{*this};
-  std::vector<uint32_t> candidates_;  // body slots that may fly, gathered at each step
+  // Body slots that may fly, gathered at each step, with their one shape's layer (read while
+  // the slot is at hand).
+  struct Candidate {
+    uint32_t slot;
+    int layer;
+  };
+  std::vector<Candidate> candidates_;
 };
 
 }  // namespace korvane::detail
