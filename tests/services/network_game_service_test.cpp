@@ -164,6 +164,12 @@ TEST_F(NetworkGameServiceTest, AMistypedScoreAnswerIsAFailureNotASuccess) {
   }
 }
 
+// A request's base limit of one second instead of the game's ten, for the test it is made in.
+struct OneSecondRequests {
+  OneSecondRequests() { Http::SetRequestSeconds(1); }
+  ~OneSecondRequests() { Http::SetRequestSeconds(Http::kRequestSeconds); }
+};
+
 // What went wrong is named: a server that trickles is cut at the request's deadline, a gigabyte
 // is refused as it arrives, garbage and a closed connection are not "no answer in time".
 TEST_F(NetworkGameServiceTest, AHostileServerIsNamedForWhatItDid) {
@@ -180,10 +186,7 @@ TEST_F(NetworkGameServiceTest, AHostileServerIsNamedForWhatItDid) {
       {Mode::Trickle, "no whole answer within 1 s"},
   };
   // The trickle is cut at the request's limit: one second here rather than the game's ten.
-  Http::SetRequestSeconds(1);
-  struct UsualLimit {
-    ~UsualLimit() { Http::SetRequestSeconds(Http::kRequestSeconds); }
-  } usualLimit;
+  const OneSecondRequests limit;
   for (const Case& c : cases) {
     test::HostileHttpServer server(c.mode);
     NetworkGameService service(server.url(), tokenFile());
@@ -262,6 +265,20 @@ TEST_F(NetworkGameServiceTest, AHostileReplayDownloadIsRefusedAsItArrives) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.tooLarge) << result.error;
   }
+}
+
+// A replay coming down a poor but steady link earns its time as it arrives: it takes three
+// times the request's base limit here, and is not cut.
+TEST_F(NetworkGameServiceTest, AReplayOnASlowSteadyLinkEarnsItsTime) {
+  const OneSecondRequests limit;
+  test::HostileHttpServer server(test::HostileHttpServer::Mode::SlowBody);
+  NetworkGameService service(server.url(), tokenFile());
+  std::pair<ServiceResult, std::string> out{{false, "no answer"}, ""};
+  service.DownloadReplay("daily-2027-01-02", "0123456789abcdef0123456789abcdef", size_t{2} << 20,
+                         [&](const ServiceResult& r, const std::string& bytes) { out = {r, bytes}; });
+  service.Drain();
+  ASSERT_TRUE(out.first.ok) << out.first.error;
+  EXPECT_EQ(out.second.size(), test::HostileHttpServer::kSlowBodyBytes);
 }
 
 // At the end of a run the game waits a bounded time for an answer, then leaves the request

@@ -121,6 +121,14 @@ void HostileHttpServer::Serve(int fd) {
         }
         break;
       }
+      case Mode::SlowBody: {
+        SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                        std::to_string(kSlowBodyBytes) + "\r\n\r\n");
+        const std::string block(8 * 1024, 'r');
+        for (size_t sent = 0; sent < kSlowBodyBytes && pause(125) && SendAll(fd, block); sent += block.size()) {
+        }
+        break;
+      }
     }
   }
   std::lock_guard lock(mutex_);

@@ -1,7 +1,7 @@
 #pragma once
 // A server on the loopback that answers every request in one hostile way, on a raw socket, as
 // no well-behaved HTTP library would let a test answer: it trickles, sends garbage, closes, or
-// sends more than any answer may hold. Each connection is served on a thread of its own; the
+// sends more than any answer may hold, or an honest answer slowly. Each connection is served on a thread of its own; the
 // destructor closes them all.
 #include <atomic>
 #include <mutex>
@@ -19,7 +19,9 @@ class HostileHttpServer {
     Close,        // reads the request and closes without a byte
     HugeLength,   // announces a body of a gigabyte and starts sending it
     HugeChunked,  // a chunked body that never ends
+    SlowBody,     // kSlowBodyBytes of body at 64 KiB/s: a poor link, but a steady one (3 s)
   };
+  static constexpr size_t kSlowBodyBytes = 192 * 1024;
   explicit HostileHttpServer(Mode mode);
   ~HostileHttpServer();
   HostileHttpServer(const HostileHttpServer&) = delete;
