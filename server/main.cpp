@@ -22,6 +22,7 @@
 #include "server/redis_store.h"
 #include "server/run_ranker.h"
 #include "server/service.h"
+#include "server/stop_signals.h"
 
 namespace {
 
@@ -126,11 +127,7 @@ int Serve(const Options& o) {
   std::signal(SIGXFSZ, SIG_IGN);
   // SIGINT and SIGTERM stop the server from a thread of its own (Stop is no signal handler's
   // work), so every thread, the store's included, must start with them blocked.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = BlockStopSignals();
   // The certificate first: a bad one is a bad value of the command line, like the others.
   TlsContext tls;
   if (!o.cert.empty()) {

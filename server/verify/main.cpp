@@ -1,6 +1,5 @@
 // korvane-verify: plays the challenge runs waiting in the leaderboard service's queue and reports
 // each one accepted or refused. See server/verify/verifier.h and docs/leaderboard_service.md.
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "app/replay_file.h"
 #include "platform/core/app_info.h"
 #include "scene/main_scene.h"
+#include "server/stop_signals.h"
 #include "server/verify/verifier.h"
 
 namespace {
@@ -105,11 +105,7 @@ void Work(VerifyQueue& queue, const VerifierSetup& setup, std::chrono::milliseco
 }
 
 int Verify(const VerifyOptions& o) {
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  const sigset_t stopSignals = BlockStopSignals();
 
   VerifierSetup setup;
   setup.game = o.game.empty() ? korvane::AppInfo::ExecutableDir() / "korvane" : o.game;
