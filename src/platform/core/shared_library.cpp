@@ -22,13 +22,9 @@ void SharedLibrary::Open() {
   tried_ = true;
 }
 
-bool SharedLibrary::Available() {
-  Open();
-  return handle_ != nullptr;
-}
-
 void* SharedLibrary::FindSymbol(const char* name) {
-  if (!Available()) return nullptr;
+  Open();
+  if (!handle_) return nullptr;
   void* symbol = ::dlsym(handle_, name);
   if (!symbol) Log::Warning(std::string(what_) + ": " + soname_ + " has no " + name);
   return symbol;

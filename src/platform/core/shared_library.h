@@ -17,7 +17,6 @@ class SharedLibrary {
   F Find(const char* name) {
     return reinterpret_cast<F>(FindSymbol(name));
   }
-  bool Available();
 
  private:
   void* FindSymbol(const char* name);
